@@ -1,0 +1,35 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// Counters have one writer at a time; the progress thread reads them while
+// the scan writes, hence relaxed atomics.
+struct ScanStatistics {
+    std::atomic<int32_t> dirsScanned{0};
+    std::atomic<int32_t> filesExamined{0};
+    std::atomic<int32_t> filesExcluded{0};
+    std::atomic<int32_t> dirsExcluded{0};
+    std::atomic<int32_t> zipsListed{0};
+    std::atomic<int32_t> zipMembers{0};
+    std::atomic<int32_t> duplicates{0};
+    std::atomic<int32_t> nonCrossHidden{0};
+    std::atomic<int32_t> smallGroupsHidden{0};
+    std::atomic<int32_t> largeGroupsHidden{0};
+    std::atomic<int32_t> taggedCount{0};
+    std::atomic<int64_t> taggedBytes{0};
+    std::atomic<int32_t> deletedCount{0};
+    std::atomic<int64_t> deletedBytes{0};
+
+    // Every counter but the two deleted ones, as a scan starts.
+    void clearForScan();
+};
+
+struct DriveStatistics {
+    std::array<int32_t, 26> files{}; // indexed by drive letter - 'A'
+    std::array<int64_t, 26> bytes{};
+    void clear();
+};
+
+extern ScanStatistics scanStats;
+extern DriveStatistics driveStats;

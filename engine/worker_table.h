@@ -1,0 +1,27 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// The worker-thread table. A thread's slot holds its id while it runs and is
+// also its keep-running flag: writing 0 asks that thread to stop.
+class WorkerTable {
+public:
+    WorkerTable() { reset(); }
+
+    std::atomic<uint32_t> scanThread{0};
+    std::atomic<uint32_t> scanRunning{0}; // spans the whole scan thread
+    std::atomic<uint32_t> progressThread{0};
+    std::atomic<uint32_t> listThread{0};
+    std::atomic<uint32_t> writerThread{0};
+    std::atomic<uint32_t> report{0}; // 1: busy and end-of-job boxes are shown
+
+    void reset();
+    void clearAll();
+    bool isBusy() const;
+    bool isReporting() const { return report.load() != 0; }
+    // Clears every worker's slot but scanRunning; the caller holds the
+    // critical section where the original did.
+    void requestStop();
+};
+
+extern WorkerTable workerTable;

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/file_attributes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One entry of a directory search.
+struct FindRecord {
+    std::string name;      // the host name's exact bytes
+    uint32_t attributes = 0; // attr:: bits
+    uint64_t size = 0;
+    FileDateTime creation; // month 0 where the file system keeps no birth time
+    FileDateTime lastAccess;
+    FileDateTime lastWrite;
+};
+
+// The directory search: a mask ("*.TXT", "C:\DIR\*") in the current directory
+// of the layer or with a drive path, and an attribute word. One entry per call.
+// Files with hidden, system or directory attributes are returned only when the
+// word asks for them; read-only and archived files are returned whatever it
+// says. Only directories and regular files are returned; symbolic links are
+// not followed, the mount point of another file system is not returned, and a
+// name that holds a backslash is not returned.
+class DirSearch {
+public:
+    DirSearch();
+    ~DirSearch();
+    DirSearch(const DirSearch&) = delete;
+    DirSearch& operator=(const DirSearch&) = delete;
+
+    // Starts a search; false when nothing matches or the directory cannot be read.
+    bool first(const std::string& mask, uint32_t attributeWord, FindRecord& out);
+    // The next entry; false when no entry is left.
+    bool next(FindRecord& out);
+    void close();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The mask rules of the directory search: '*' any run, '?' one character,
+// without regard to case.
+bool searchMaskMatches(const std::string& mask, const std::string& name);

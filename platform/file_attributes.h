@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+// The attribute word of the directory search and of file status, with the
+// original system's bit values.
+namespace attr {
+inline constexpr uint32_t readOnly = 0x01;
+inline constexpr uint32_t hidden = 0x02;
+inline constexpr uint32_t system = 0x04;
+inline constexpr uint32_t directory = 0x10;
+inline constexpr uint32_t archived = 0x20;
+} // namespace attr
+
+// A file date and time as the original file system kept them: the year counted
+// from 1980, month 1 to 12 (0 when the file system keeps no such date), and
+// seconds in two-second units (0 to 29).
+struct FileDateTime {
+    int year1980 = 0;
+    int month = 0;
+    int day = 0;
+    int hours = 0;
+    int minutes = 0;
+    int twoSeconds = 0;
+};
