@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Programs run for the program and for the user. Always an argument vector,
+// never a shell. A program name is looked up as given, then on PATH, then
+// without a trailing ".exe" in any case.
+
+// The host path of the program to run, or empty when it cannot be found.
+std::string resolveProgram(const std::string& program);
+
+struct ChildResult {
+    int startError = 0; // errno of a failed start (0: started)
+    int waitError = 0;  // errno of a failed wait
+    int exitStatus = 0; // the child's exit code, or 128 + signal
+};
+
+// Runs a program with its standard output and error into one pipe, which
+// `onOutput` is given while the child runs (chunks of bytes as they come);
+// our own standard handles are never touched. Waits for the child to end.
+ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::function<void(std::string_view chunk)>& onOutput);
+
+// Starts a program detached, not waited for, in the given working directory
+// (empty: ours). Returns its process id, or 0 when it cannot be started.
+int startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& workingDirectory);
