@@ -8,10 +8,13 @@
 // never a shell. A program name is looked up as given, then on PATH, then
 // without a trailing ".exe" in any case.
 
-// The host path of the program to run, or empty when it cannot be found.
+// The host path of the program to run, or empty when it cannot be found. A
+// name with a '/' is taken as given; a bare name is looked up only in the
+// absolute directories of PATH, never in the working directory.
 std::string resolveProgram(const std::string& program);
 
 struct ChildResult {
+    int pipeError = 0;  // errno of a failed pipe creation (nothing was started)
     int startError = 0; // errno of a failed start (0: started)
     int waitError = 0;  // errno of a failed wait
     int exitStatus = 0; // the child's exit code, or 128 + signal
