@@ -11,3 +11,8 @@ struct Tone {
 void beep(unsigned frequency, unsigned milliseconds);
 std::vector<Tone> recordedTones();
 void clearRecordedTones();
+
+// How a tone is sounded; the window library installs the desktop's bell.
+// Called on the beeping thread and must not block. nullptr: the terminal bell.
+using ToneSounder = void (*)(unsigned frequency, unsigned milliseconds);
+void setToneSounder(ToneSounder sounder);

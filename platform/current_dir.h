@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // The current drive and directory of the layer: its own state, never the
@@ -13,3 +14,12 @@ int defaultDisk();
 bool setCurrentDir(const std::string& path);
 // The current directory as the system reports it: "C:\" at the root, "C:\DIR\SUB" below.
 std::string currentDirectory();
+
+// The host path of the current directory; empty when the current drive is not mapped.
+std::string currentHostDirectory();
+// The host path that a drive path names: "D:\X\Y", "\X" on the current drive,
+// or "X\Y" and ".." from the current directory. Nothing for an unmapped drive
+// or a path that climbs above its root. The file system is not consulted.
+std::optional<std::string> resolveDrivePath(const std::string& path);
+// Back to the state at start: drive C:, every drive at its root.
+void resetCurrentDirectories();

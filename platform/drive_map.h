@@ -36,5 +36,9 @@ private:
     std::vector<DriveMapping> mappings_;
 };
 
+// The default drives from the text of /proc/self/mountinfo: C: is "/", then
+// the mounted local disk file systems in mount order, up to Z:.
+std::vector<DriveMapping> defaultMappingsFromMountInfo(const std::string& mountInfo);
+
 // The one map of the process.
 DriveMap& driveMap();

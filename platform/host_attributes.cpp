@@ -1,0 +1,91 @@
+#include "platform/host_attributes.h"
+
+#include <cerrno>
+
+#include <sys/xattr.h>
+
+namespace {
+
+constexpr uint32_t dosBits = attr::readOnly | attr::hidden | attr::system | attr::archived;
+constexpr uid_t firstUserAccount = 1000;
+
+} // namespace
+
+FileDateTime toFileDateTime(std::time_t seconds) {
+    struct tm local {};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    FileDateTime d;
+    d.year1980 = local.tm_year + 1900 - 1980;
+    d.month = local.tm_mon + 1;
+    d.day = local.tm_mday;
+    d.hours = local.tm_hour;
+    d.minutes = local.tm_min;
+    // A leap second (60) still has to fit the two-second field's 0..29.
+    d.twoSeconds = (local.tm_sec > 59 ? 59 : local.tm_sec) / 2;
+    return d;
+}
+
+uint32_t hostAttributes(const struct statx& status, std::string_view name, uid_t effectiveUser) {
+    uint32_t a = 0;
+    const bool isDirectory = S_ISDIR(status.stx_mode);
+    const bool isRegular = S_ISREG(status.stx_mode);
+    if (isDirectory) {
+        a |= attr::directory;
+    }
+    if (isRegular) {
+        a |= attr::archived;
+        if (status.stx_uid < firstUserAccount && status.stx_uid != effectiveUser) {
+            a |= attr::system;
+        }
+    }
+    if ((status.stx_mode & S_IWUSR) == 0) {
+        a |= attr::readOnly;
+    }
+    if (!name.empty() && name.front() == '.') {
+        a |= attr::hidden;
+    }
+    return a;
+}
+
+std::optional<uint32_t> parseDosAttrib(std::string_view value) {
+    // Samba writes "0x" and hex digits, NUL-terminated; its newer binary form
+    // starts with that same text, so the prefix is all we read.
+    if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
+        return std::nullopt;
+    }
+    uint32_t bits = 0;
+    std::size_t i = 2;
+    for (; i < value.size() && i < 2 + 8; ++i) {
+        const char c = value[i];
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = uint32_t(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = uint32_t(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = uint32_t(c - 'A' + 10);
+        } else {
+            break;
+        }
+        bits = bits * 16 + digit;
+    }
+    if (i == 2 || (i < value.size() && value[i] != '\0')) {
+        return std::nullopt;
+    }
+    return bits & dosBits;
+}
+
+uint32_t withDosAttrib(const char* hostPath, uint32_t attributes) {
+    char value[512]; // Samba's longest form is well under this
+    const ssize_t n = lgetxattr(hostPath, "user.DOSATTRIB", value, sizeof value);
+    if (n <= 0) {
+        return attributes; // none, unsupported, or unreadable: the host's answer stands
+    }
+    const auto dos = parseDosAttrib(std::string_view(value, std::size_t(n)));
+    if (!dos) {
+        return attributes;
+    }
+    return (attributes & ~dosBits) | *dos;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/file_attributes.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// How host file status becomes the original system's attribute word and file
+// dates. Shared by the directory search and the file status query so that both
+// answer the same for the same file.
+
+// Local time in the original's date format. Years keep their real value, also
+// before 1980 (year1980 is then negative), so no date is silently changed.
+FileDateTime toFileDateTime(std::time_t seconds);
+
+// The attributes a file gets from its type, mode, owner and name: read-only
+// when the owner may not write, hidden when the name begins with '.',
+// archived for every regular file, system for a regular file of a system
+// account (uid below 1000) that is not us. Directories never get the system
+// attribute from their owner: "/" and everything under it belong to root.
+uint32_t hostAttributes(const struct statx& status, std::string_view name, uid_t effectiveUser);
+
+// The DOS attributes that Samba keeps in the extended attribute
+// user.DOSATTRIB, as read-only, hidden, system and archived bits; nothing when
+// the value is not one we understand.
+std::optional<uint32_t> parseDosAttrib(std::string_view value);
+
+// Reads user.DOSATTRIB of a host path (not following a final link) and, when
+// it parses, replaces the four DOS attributes with it.
+uint32_t withDosAttrib(const char* hostPath, uint32_t attributes);

@@ -1,0 +1,141 @@
+#include "platform/threads.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <limits.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// The original's 32 KB worker stacks are too small for the C library and the
+// window layer's cross-thread calls made on a worker; no thread gets less.
+constexpr std::size_t minimumStack = 256 * 1024;
+
+struct StartBlock {
+    std::function<void()> entry;
+    std::vector<std::atomic<uint32_t>*> slots;
+    std::mutex mutex;
+    std::condition_variable started;
+    ThreadId id = 0;
+};
+
+void* threadMain(void* arg) {
+    // The starter may return as soon as it sees the id; we hold our own share.
+    std::shared_ptr<StartBlock> block(*static_cast<std::shared_ptr<StartBlock>*>(arg));
+    delete static_cast<std::shared_ptr<StartBlock>*>(arg);
+
+    std::function<void()> entry = std::move(block->entry);
+    const ThreadId id = currentThreadId();
+    for (auto* slot : block->slots) {
+        slot->store(id);
+    }
+    {
+        std::lock_guard lock(block->mutex);
+        block->id = id;
+    }
+    block->started.notify_all();
+    block.reset();
+
+    // An exception leaving a worker would end the process without a word.
+    try {
+        entry();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "twinsift: a worker thread failed: %s\n", e.what());
+        std::abort();
+    } catch (...) {
+        std::fprintf(stderr, "twinsift: a worker thread failed with an unknown exception\n");
+        std::abort();
+    }
+    return nullptr;
+}
+
+std::mutex& critSec() {
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+ThreadId currentThreadId() { return ThreadId(gettid()); }
+
+ThreadId startThread(std::function<void()> entry, std::size_t stackBytes,
+                     std::initializer_list<std::atomic<uint32_t>*> slots) {
+    auto block = std::make_shared<StartBlock>();
+    block->entry = std::move(entry);
+    block->slots.assign(slots.begin(), slots.end());
+
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        return 0;
+    }
+    std::size_t stack = stackBytes;
+    if (stack < minimumStack) {
+        stack = minimumStack;
+    }
+    if (stack < std::size_t(PTHREAD_STACK_MIN)) {
+        stack = std::size_t(PTHREAD_STACK_MIN);
+    }
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    stack = (stack + page - 1) / page * page;
+    pthread_t thread;
+    auto* arg = new std::shared_ptr<StartBlock>(block);
+    const bool ok = pthread_attr_setstacksize(&attributes, stack) == 0 &&
+                    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                    pthread_create(&thread, &attributes, threadMain, arg) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!ok) {
+        delete arg;
+        return 0;
+    }
+    std::unique_lock lock(block->mutex);
+    block->started.wait(lock, [&] { return block->id != 0; });
+    return block->id;
+}
+
+void setThreadPriority(ThreadId thread, PriorityClass priority) {
+    if (thread == 0) {
+        return;
+    }
+    const pid_t tid = pid_t(thread);
+    sched_param none{};
+    none.sched_priority = 0;
+    // Every failure is silent: an ordinary user may not raise a priority.
+    switch (priority) {
+    case PriorityClass::idleTime:
+        sched_setscheduler(tid, SCHED_IDLE, &none);
+        break;
+    case PriorityClass::regular:
+        sched_setscheduler(tid, SCHED_OTHER, &none);
+        setpriority(PRIO_PROCESS, id_t(tid), 0);
+        break;
+    case PriorityClass::foregroundServer:
+        sched_setscheduler(tid, SCHED_OTHER, &none);
+        setpriority(PRIO_PROCESS, id_t(tid), -5);
+        break;
+    case PriorityClass::timeCritical:
+        sched_setscheduler(tid, SCHED_OTHER, &none);
+        setpriority(PRIO_PROCESS, id_t(tid), -10);
+        break;
+    }
+}
+
+void enterCritSec() { critSec().lock(); }
+
+void exitCritSec() { critSec().unlock(); }
+
+void sleepMs(unsigned milliseconds) {
+    timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
