@@ -19,9 +19,11 @@ struct FindRecord {
 // of the layer or with a drive path, and an attribute word. One entry per call.
 // Files with hidden, system or directory attributes are returned only when the
 // word asks for them; read-only and archived files are returned whatever it
-// says. Only directories and regular files are returned; symbolic links are
-// not followed, the mount point of another file system is not returned, and a
-// name that holds a backslash is not returned.
+// says. The word's must-have bits (attr::mustHave) narrow the search to the
+// entries that have those attributes. Only directories and regular files are
+// returned; symbolic links are not followed, the mount point of another file
+// system is not returned, and a name that holds a backslash is not returned.
+// "." and ".." are never returned.
 class DirSearch {
 public:
     DirSearch();
