@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The standard CRC-32 (reflected polynomial 0xEDB88320, initial value
+// 0xFFFFFFFF, final complement; the CRC of ZIP archives). `crc` is a finished
+// CRC of the bytes before (0 at the start), as zlib's crc32() takes it.
+uint32_t crc32Update(uint32_t crc, const void* data, size_t length);
+
+// What reading a file for its CRC gave.
+struct FileCrc {
+    bool ok = false;       // opened, and every read succeeded
+    bool complete = false; // the end of the file was reached
+    uint32_t crc = 0;      // of the bytes read
+    int64_t bytesRead = 0;
+    int64_t statSize = 0;  // the size the open file reported
+};
+
+// Reads a host path from its start, at most `limit` bytes (negative: all) and
+// gives the CRC of what it read. Only a regular file is read: a FIFO or device
+// put in a file's place would block or never end.
+FileCrc readFileCrc(const std::string& hostPath, int64_t limit);
+
+// CRC-32 and byte count of a whole file (a drive path or a host path). On
+// failure the result is false, crc is 0 and size is not touched.
+bool crcFile(const std::string& path, uint32_t& crc, int64_t* size);

@@ -1,0 +1,50 @@
+#include "engine/date_helpers.h"
+
+#include <cstdio>
+
+namespace {
+// clang-format off
+constexpr const char* monthNames[12] = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+};
+// clang-format on
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
+const char* monthName(int month) {
+    return month >= 1 && month <= 12 ? monthNames[month - 1] : monthNames[0];
+}
+
+int monthNumber(std::string_view text) {
+    for (int month = 0; month < 12; ++month) {
+        const char* name = monthNames[month];
+        int i = 0;
+        while (i < 3 && i < static_cast<int>(text.size()) && lowerAscii(text[i]) == lowerAscii(name[i]))
+            ++i;
+        if (i == 3)
+            return month + 1;
+    }
+    return 1;
+}
+
+std::string timeText(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char buffer[64];
+    // asctime's own layout, without its newline.
+    std::snprintf(buffer, sizeof buffer, "%.3s %.3s%3d %.2d:%.2d:%.2d %d",
+                  "SunMonTueWedThuFriSat" + 3 * (local.tm_wday % 7), monthNames[local.tm_mon % 12],
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 1900 + local.tm_year);
+    return buffer;
+}
+
+std::string currentTimeText() { return timeText(std::time(nullptr)); }
+
+std::string formatFileDate(const FileDateTime& date) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%2d-%s-%d %02d:%02d:%02d", date.day, monthName(date.month),
+                  date.year1980 + 1980, date.hours, date.minutes, date.twoSeconds * 2);
+    return buffer;
+}

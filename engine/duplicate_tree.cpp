@@ -1,0 +1,269 @@
+#include "engine/duplicate_tree.h"
+#include "engine/engine_state.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/threads.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+GroupNode fileTree;
+GroupNode crcTree;
+
+namespace {
+
+inline unsigned char foldByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+struct FoldedLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
+};
+
+// Up to this many members the same-path test reads the chain; above it a
+// group keeps a set of its paths (groups of thousands of empty files are
+// common, and a chain walk per insert would make them quadratic).
+constexpr int32_t linearPathLimit = 16;
+
+} // namespace
+
+// The insert's look-up, beside the tree and never instead of it: the tree's
+// shape stays exactly the one that plain descending would build, but a key
+// finds its group, or the node that its new group hangs from, in log time
+// even when the tree has degenerated into a chain.
+struct TreeIndex {
+    std::map<std::string_view, GroupNode*, FoldedLess> groups; // views of the nodes' keys
+    std::unordered_map<const GroupNode*, std::unordered_set<std::string_view>> paths;
+};
+
+int compareKeys(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = foldByte(a[i]);
+        const unsigned char y = foldByte(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
+                    uint32_t newCrc) {
+    path = newPath;
+    size = newSize;
+    crc = newCrc;
+    evidence = 0;
+    // A longer date text is cut to the field.
+    const size_t length = newDateText.size() < dateTextSize - 1 ? newDateText.size() : dateTextSize - 1;
+    std::memcpy(dateText, newDateText.data(), length);
+    dateText[length] = '\0';
+}
+
+FileEntry* FileEntry::append(FileEntry& first, const std::string& path, int64_t size,
+                             const std::string& dateText, uint32_t crc) {
+    FileEntry* lastEntry = &first;
+    while (lastEntry->next != nullptr)
+        lastEntry = lastEntry->next;
+    auto* entry = new FileEntry;
+    entry->set(path, size, dateText, crc);
+    lastEntry->next = entry;
+    return entry;
+}
+
+void FileEntry::clear(FileEntry& entry) {
+    std::string().swap(entry.path);
+    FileEntry* next = entry.next;
+    entry.next = nullptr;
+    while (next != nullptr) {
+        FileEntry* following = next->next;
+        delete next;
+        next = following;
+    }
+}
+
+GroupNode::~GroupNode() { clear(); }
+
+void GroupNode::clear() {
+    dropTreeIndex(*this);
+    // Flatten the subtrees by rotations and delete as we go: no recursion and
+    // no stack however deep the tree is.
+    GroupNode* node = less;
+    GroupNode* rest = greater;
+    less = greater = nullptr;
+    for (GroupNode* subtree : {node, rest}) {
+        GroupNode* current = subtree;
+        while (current != nullptr) {
+            if (current->less != nullptr) {
+                GroupNode* left = current->less;
+                current->less = left->greater;
+                left->greater = current;
+                current = left;
+            } else {
+                GroupNode* next = current->greater;
+                current->greater = nullptr;
+                delete current;
+                current = next;
+            }
+        }
+    }
+    std::string().swap(key);
+    FileEntry::clear(entries);
+    entries.size = 0;
+    entries.crc = 0;
+    entries.dateText[0] = '\0';
+    count = 0;
+    last = nullptr;
+}
+
+void dropTreeIndex(GroupNode& root) {
+    delete root.index;
+    root.index = nullptr;
+}
+
+namespace {
+
+void memoryFailure() {
+    stopReason.set("/* Memory Error !!! */");
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
+bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
+    if (group.count <= linearPathLimit) {
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            if (entry->path == path)
+                return true;
+        return false;
+    }
+    auto& paths = index.paths[&group];
+    if (paths.empty())
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            paths.insert(entry->path);
+    return paths.count(path) != 0;
+}
+
+void fillEmpty(GroupNode& node, const std::string& key, const std::string& path, int64_t size,
+               const std::string& dateText, uint32_t crc) {
+    node.key = key;
+    node.entries.set(path, size, dateText, crc);
+    node.entries.next = nullptr;
+    node.less = node.greater = nullptr;
+    node.last = &node.entries;
+    node.count = 1;
+}
+
+} // namespace
+
+void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
+                const std::string& dateText, uint32_t crc) {
+    const SettingsHolder& settings = *settingsHolder;
+    const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
+    if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
+        return;
+
+    try {
+        if (root.empty()) {
+            dropTreeIndex(root);
+            fillEmpty(root, key, path, size, dateText, crc);
+            return;
+        }
+        if (root.index == nullptr) {
+            // A tree filled before its look-up existed (or after it was
+            // dropped): index what is there, in key order.
+            auto* index = new TreeIndex;
+            std::vector<GroupNode*> stack{&root};
+            while (!stack.empty()) {
+                GroupNode* node = stack.back();
+                stack.pop_back();
+                if (!node->key.empty())
+                    index->groups.emplace(node->key, node);
+                if (node->less)
+                    stack.push_back(node->less);
+                if (node->greater)
+                    stack.push_back(node->greater);
+            }
+            root.index = index;
+        }
+        TreeIndex& index = *root.index;
+
+        auto at = index.groups.lower_bound(std::string_view(key));
+        if (at != index.groups.end() && compareKeys(at->first, key) == 0) {
+            GroupNode& group = *at->second;
+            if (holdsPath(index, group, path))
+                return; // the same file found twice is one member
+            const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (limited && duplicates >= settings.stopCount) {
+                char text[96];
+                std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
+                              static_cast<long>(duplicates), static_cast<long>(settings.stopCount));
+                stopReason.set(text);
+                CritSecGuard guard;
+                workerTable.requestStop();
+            }
+            auto* entry = new FileEntry;
+            entry->set(path, size, dateText, crc);
+            FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
+            while (tail->next != nullptr)
+                tail = tail->next;
+            tail->next = entry;
+            group.last = entry;
+            group.count += 1;
+            if (group.count > linearPathLimit) {
+                auto found = index.paths.find(&group);
+                if (found != index.paths.end())
+                    found->second.insert(entry->path);
+            }
+            linesExpected += group.count == 2 ? 3 : 1;
+            if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
+                finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
+            return;
+        }
+
+        // A new group. Plain descending would hang it below its in-order
+        // neighbour that was inserted later, which is the one whose side
+        // towards the new key is free.
+        GroupNode* parent = nullptr;
+        bool asGreater = false;
+        if (at != index.groups.begin()) {
+            GroupNode* predecessor = std::prev(at)->second;
+            if (predecessor->greater == nullptr) {
+                parent = predecessor;
+                asGreater = true;
+            }
+        }
+        if (parent == nullptr && at != index.groups.end() && at->second->less == nullptr)
+            parent = at->second; // the successor, whose less side is free
+        if (parent == nullptr) {
+            // Only a tree changed behind the look-up's back gets here:
+            // descend the plain way.
+            parent = &root;
+            for (;;) {
+                asGreater = compareKeys(key, parent->key) > 0;
+                GroupNode* child = asGreater ? parent->greater : parent->less;
+                if (child == nullptr)
+                    break;
+                parent = child;
+            }
+        }
+        auto* node = new GroupNode;
+        fillEmpty(*node, key, path, size, dateText, crc);
+        try {
+            index.groups.emplace(node->key, node);
+        } catch (...) {
+            delete node;
+            throw;
+        }
+        (asGreater ? parent->greater : parent->less) = node;
+    } catch (const std::bad_alloc&) {
+        memoryFailure();
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One member of a group: a file, or a ZIP member ("C:\DIR\A.ZIP->dir/x.txt").
+// The chain does not own its successors by type: FileEntry::clear frees it,
+// without recursion, however long it is.
+struct FileEntry {
+    static constexpr size_t dateTextSize = 32; // 31 characters and the end
+
+    std::string path;
+    FileEntry* next = nullptr;
+    int64_t size = 0;
+    uint32_t crc = 0;
+    uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
+    char dateText[dateTextSize] = {};
+
+    FileEntry() = default;
+    FileEntry(const FileEntry&) = delete;
+    FileEntry& operator=(const FileEntry&) = delete;
+
+    void set(const std::string& path, int64_t size, const std::string& dateText, uint32_t crc);
+
+    // Attaches a new entry after the last one of the chain that starts at first.
+    static FileEntry* append(FileEntry& first, const std::string& path, int64_t size,
+                             const std::string& dateText, uint32_t crc);
+    // Frees the entry's path and deletes every entry after it; the entry
+    // itself stays, with no path.
+    static void clear(FileEntry& entry);
+};
+
+struct TreeIndex;
+
+// One group of files with the same key, and the node of a binary search tree
+// of groups. The tree is not balanced: its shape is the one the inserts give,
+// because the walks' stop rules depend on it.
+struct GroupNode {
+    int32_t count = 0;
+    std::string key; // empty: the node holds no group
+    FileEntry entries; // the first member; the others follow it
+    GroupNode* less = nullptr;
+    GroupNode* greater = nullptr;
+    FileEntry* last = nullptr; // last member, so that appending does not walk the chain
+    TreeIndex* index = nullptr; // on a root only: the insert's look-up of keys and paths
+
+    GroupNode() = default;
+    ~GroupNode();
+    GroupNode(const GroupNode&) = delete;
+    GroupNode& operator=(const GroupNode&) = delete;
+
+    bool empty() const { return key.empty() && count == 0; }
+    // Deletes both subtrees with all their nodes, frees the key and the
+    // members; the node stays, empty.
+    void clear();
+};
+
+// Key order: bytes compared after folding ASCII letters to lower case; the
+// sign gives the subtree (negative: less).
+int compareKeys(std::string_view a, std::string_view b);
+
+// Inserts one file or member under its key. A key equal to a group's (without
+// regard to case) joins that group unless the group already holds the same
+// path (compared exactly); joining counts a duplicate.
+void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
+                const std::string& dateText, uint32_t crc);
+
+// Drops the insert's look-up of a tree. The walks that free members as they
+// go call it first, since the look-up refers to the members' paths.
+void dropTreeIndex(GroupNode& root);
+
+// The two trees of a scan.
+extern GroupNode fileTree; // pass 1: SortKey and MemberKey
+extern GroupNode crcTree;  // the CRC pass: CrcKey

@@ -1,0 +1,158 @@
+#include "engine/start_program.h"
+#include "engine/host_path.h"
+#include "platform/child_process.h"
+#include "platform/program_dir.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool fileExists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The program's own files are named in more than one spelling ("View.Cmd");
+// on a case-sensitive file system the exact name wins, else any spelling.
+std::string findInDirectory(const std::string& directory, const std::string& name) {
+    if (fileExists(directory + name))
+        return directory + name;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+                std::string found = directory + entry->d_name;
+                ::closedir(dir);
+                return found;
+            }
+        }
+        ::closedir(dir);
+    }
+    return directory + name;
+}
+
+// Drive paths become host paths; other words stay as they are.
+std::string asHostArgument(const std::string& word) {
+    const std::string host = hostPathFor(word);
+    return host.empty() ? word : host;
+}
+
+int startMapped(const std::string& directory, const std::string& executable,
+                std::vector<std::string> arguments, bool translatePaths) {
+    const std::string workingDirectory = hostPathFor(directory);
+    if (translatePaths)
+        for (auto& argument : arguments)
+            argument = asHostArgument(argument);
+
+    if (sameIgnoringCase(executable, "CMD.EXE")) {
+        // "/C script args": the script runs with /bin/sh from the program
+        // directory; the shell reads the script, never a command text of ours.
+        size_t first = 0;
+        if (first < arguments.size() && (sameIgnoringCase(arguments[first], "/C") ||
+                                         sameIgnoringCase(arguments[first], "/K")))
+            ++first;
+        if (first >= arguments.size())
+            return 0;
+        std::string script = arguments[first];
+        if (script.find('/') == std::string::npos)
+            script = findInDirectory(programDirectory(), script);
+        std::vector<std::string> shellArguments{script};
+        shellArguments.insert(shellArguments.end(), arguments.begin() + first + 1, arguments.end());
+        return startDetached("/bin/sh", shellArguments, workingDirectory);
+    }
+    if (sameIgnoringCase(executable, "View.Exe")) {
+        // The help file of the original is an .Inf; ours is the HTML file of
+        // the same name beside it when there is one. The topic has no place
+        // in a plain file viewer.
+        if (arguments.empty())
+            return 0;
+        std::string helpFile = arguments[0];
+        if (helpFile.size() > 4 && sameIgnoringCase(helpFile.substr(helpFile.size() - 4), ".inf")) {
+            const std::string html = helpFile.substr(0, helpFile.size() - 4) + ".html";
+            if (fileExists(html))
+                helpFile = html;
+        }
+        return startDetached("xdg-open", {helpFile}, workingDirectory);
+    }
+    return startDetached(executable, arguments, workingDirectory);
+}
+
+} // namespace
+
+std::string programDirectory() { return programDirectoryPath(); }
+
+std::vector<std::string> splitParameterWords(const std::string& parameters) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    const size_t n = parameters.size();
+    while (i < n) {
+        while (i < n && isBlank(parameters[i]))
+            ++i;
+        if (i >= n)
+            break;
+        if (parameters[i] == '"') {
+            // The closing quote is the last one followed by a blank or the end.
+            size_t close = std::string::npos;
+            for (size_t j = n; j-- > i + 1;) {
+                if (parameters[j] == '"' && (j + 1 == n || isBlank(parameters[j + 1]))) {
+                    close = j;
+                    break;
+                }
+            }
+            if (close == std::string::npos) { // no closing quote: the rest is the word
+                words.push_back(parameters.substr(i + 1));
+                break;
+            }
+            words.push_back(parameters.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            const size_t start = i;
+            while (i < n && !isBlank(parameters[i]))
+                ++i;
+            words.push_back(parameters.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+int startProgram(const std::string& /*title*/, const std::string& directory,
+                 const std::string& executable, const std::string& parameters) {
+    std::vector<std::string> words;
+    if (sameIgnoringCase(executable, "View.Exe")) {
+        // "helpfile [topic]" unquoted, and the program directory may hold
+        // blanks: the file runs up to its ".Inf".
+        const std::string lower = [&] {
+            std::string text = parameters;
+            for (char& c : text)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            return text;
+        }();
+        size_t end = lower.find(".inf");
+        while (end != std::string::npos && end + 4 < lower.size() && !isBlank(lower[end + 4]))
+            end = lower.find(".inf", end + 1);
+        if (end == std::string::npos) {
+            words = splitParameterWords(parameters);
+        } else {
+            words.push_back(parameters.substr(0, end + 4));
+            size_t topic = end + 4;
+            while (topic < parameters.size() && isBlank(parameters[topic]))
+                ++topic;
+            if (topic < parameters.size())
+                words.push_back(parameters.substr(topic));
+        }
+    } else {
+        words = splitParameterWords(parameters);
+    }
+    return startMapped(directory, executable, std::move(words), true);
+}
+
+int startProgramArgs(const std::string& /*title*/, const std::string& directory,
+                     const std::string& executable, std::vector<std::string> arguments) {
+    return startMapped(directory, executable, std::move(arguments), false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The program's directory as a host path with a trailing '/' (TWINSIFT_HOME
+// when set). Every file the program keeps is named by appending to it.
+std::string programDirectory();
+
+// Starts a program for the user, detached and not waited for. Returns its
+// process id, 0 when it could not be started (callers do not look).
+//
+// The callers' program names and parameter texts are those of the original
+// system and are mapped here:
+// - "CMD.EXE" with "/C script args": /bin/sh runs the script from the
+//   program directory with the args;
+// - "View.Exe" with "helpfile [topic]": the help viewer opens the help file;
+// - anything else runs as given.
+// The parameter text is split into words; a word in double quotes is one
+// argument whatever it holds, so a path with blanks, quotes, '$', ';' or a
+// leading '-' reaches the program whole and nothing is ever run by a shell
+// from it. Words that are drive paths are handed over as host paths. The
+// title is the session title of the original; nothing shows it here.
+int startProgram(const std::string& title, const std::string& directory,
+                 const std::string& executable, const std::string& parameters);
+
+// The same with the arguments already split: no parsing, no guessing. The
+// mappings above apply to the executable and, for "CMD.EXE", to the leading
+// "/C" and the script name; the other arguments pass as they are.
+int startProgramArgs(const std::string& title, const std::string& directory,
+                     const std::string& executable, std::vector<std::string> arguments);
+
+// The words of a parameter text as startProgram splits them. A word that
+// begins with a double quote runs to the last double quote of the text that
+// is followed by a blank or the end, so a quote inside a quoted path stays in
+// it (the callers quote at most one word: the path).
+std::vector<std::string> splitParameterWords(const std::string& parameters);
