@@ -2,6 +2,7 @@
 
 #include "engine/settings_keys.h"
 #include "engine/settings_rules.h"
+#include "engine/zip_listing.h"
 #include "platform/profile.h"
 #include "platform/program_dir.h"
 

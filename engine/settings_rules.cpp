@@ -194,11 +194,3 @@ std::string colourText(const RgbColour& colour) {
     return std::to_string(colour.red) + ' ' + std::to_string(colour.green) + ' ' +
            std::to_string(colour.blue);
 }
-
-int32_t unzipNameColumnFor(const std::string& zipView) {
-    std::string upper = zipView;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return upper.find("PKUNZIP.EXE") != std::string::npos ? 61 : 58;
-}

@@ -49,7 +49,3 @@ std::string toolBarLetterText(int32_t letter);
 // 255, each is taken modulo 256.
 RgbColour readColour(std::string_view text);
 std::string colourText(const RgbColour& colour);
-
-// Column of the member name in the unzip program's listing: PKUNZIP puts it
-// three columns further right than Info-ZIP's unzip.
-int32_t unzipNameColumnFor(const std::string& zipView);
