@@ -1,0 +1,176 @@
+#include "platform/profile.h"
+
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+#include <sys/resource.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    std::optional<std::string> query(const std::string& key, const std::string& app = "Twinsift") {
+        return queryProfileString(ini, app, key);
+    }
+    bool write(const std::string& key, const std::string& value) {
+        return writeProfileString(ini, "Twinsift", key, value);
+    }
+
+    TempTree tree;
+    std::string ini = tree.path("Twinsift.Ini");
+};
+
+} // namespace
+
+TEST_F(ProfileTest, EveryValueRoundTripsAndSafeOnesStayRaw) {
+    struct Case {
+        std::string value;
+        std::string stored; // as the line reads in the file
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"",                        "K="},
+        {"plain",                   "K=plain"},
+        {"C:\\DIR\\*.TXT",          "K=C:\\DIR\\*.TXT"},
+        {"a=b=c",                   "K=a=b=c"},
+        {";not a comment",          "K=;not a comment"},
+        {"#nor this",               "K=#nor this"},
+        {"inner \"quotes\"",        "K=inner \"quotes\""},
+        {"ends with \"",            "K=ends with \""},
+        {"ends with \\",            "K=ends with \\"},
+        {"\\\"",                    "K=\\\""},
+        {"caf\xe9 \xff\xfe",        "K=caf\xe9 \xff\xfe"},
+        {"[Section]",               "K=[Section]"},
+        {" leading",                "K=\" leading\""},
+        {"trailing ",               "K=\"trailing \""},
+        {"\ttab",                   "K=\"\\ttab\""},
+        {"  ",                      "K=\"  \""},
+        {"\"quoted\"",              "K=\"\\\"quoted\\\"\""},
+        {"\"",                      "K=\"\\\"\""},
+        {"two\nlines",              "K=\"two\\nlines\""},
+        {"cr\r",                    "K=\"cr\\r\""},
+        {" C:\\X\\ ",               "K=\" C:\\\\X\\\\ \""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write("K", c.value));
+        EXPECT_EQ(query("K"), c.value) << c.stored;
+        EXPECT_EQ(readFile(ini), "[Twinsift]\n" + c.stored + "\n") << c.stored;
+    }
+}
+
+TEST_F(ProfileTest, MissingFileApplicationOrKeyIsNothingButAnEmptyValueIsPresent) {
+    EXPECT_EQ(query("Version"), std::nullopt);
+    ASSERT_TRUE(write("Empty", ""));
+    EXPECT_EQ(query("Empty"), "");
+    EXPECT_EQ(query("Other"), std::nullopt);
+    EXPECT_EQ(query("Empty", "SomeoneElse"), std::nullopt);
+}
+
+TEST_F(ProfileTest, ReadsHandEditedFiles) {
+    tree.file("Twinsift.Ini", "; written by hand\r\n"
+                              "[Other]\r\n"
+                              "Version=9.99\r\n"
+                              "\r\n"
+                              "  [twinsift]  \r\n"
+                              "  version=2.50\r\n"
+                              "FileMask0 =*.TXT\r\n"
+                              "no equals sign here\r\n"
+                              "Quoted=\"a\\tb\\q\"\r\n"
+                              "Half=\"open\r\n"
+                              "Dup=first\r\n"
+                              "Dup=second\r\n"
+                              "Last=no line end");
+    EXPECT_EQ(query("VERSION"), "2.50");
+    EXPECT_EQ(query("FileMask0"), "*.TXT");
+    EXPECT_EQ(query("Quoted"), "a\tb\\q"); // an escape we do not know stays as typed
+    EXPECT_EQ(query("Half"), "\"open");
+    EXPECT_EQ(query("Dup"), "first");
+    EXPECT_EQ(query("Last"), "no line end");
+    EXPECT_EQ(query("Version", "Other"), "9.99");
+}
+
+TEST_F(ProfileTest, WritingKeepsOtherApplicationsCommentsAndUnknownKeys) {
+    tree.file("Twinsift.Ini", "# mine\n"
+                              "[Twinsift]\n"
+                              "Unknown=kept\n"
+                              "Version=2.40\n"
+                              "\n"
+                              "[Other]\n"
+                              "Version=9.99\n");
+    ASSERT_TRUE(writeProfileStrings(ini, "Twinsift",
+                                    {{"version", "2.50"}, {"New1", "a"}, {"New2", " b"}, {"New1", "c"}}));
+    EXPECT_EQ(readFile(ini), "# mine\n"
+                             "[Twinsift]\n"
+                             "Unknown=kept\n"
+                             "version=2.50\n"
+                             "New1=c\n"
+                             "New2=\" b\"\n"
+                             "\n"
+                             "[Other]\n"
+                             "Version=9.99\n");
+    ASSERT_TRUE(writeProfileString(ini, "Third", "K", "v"));
+    EXPECT_EQ(queryProfileString(ini, "Third", "K"), "v");
+    EXPECT_EQ(query("Unknown"), "kept");
+    EXPECT_EQ(query("Version", "Other"), "9.99");
+}
+
+TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
+    ASSERT_TRUE(write("Version", "2.50"));
+    const std::string before = readFile(ini);
+    EXPECT_EQ(access((ini + ".tmp").c_str(), F_OK), -1); // a good write leaves no temporary
+
+    // The temporary cannot be made: a directory is in its place.
+    tree.dir("Twinsift.Ini.tmp");
+    EXPECT_FALSE(write("Version", "3.00"));
+    EXPECT_EQ(readFile(ini), before);
+    rmdir((ini + ".tmp").c_str());
+
+    // The old file cannot be read: it is not replaced by a profile of one key.
+    const std::string asDirectory = tree.dir("Dir.Ini");
+    EXPECT_FALSE(writeProfileString(asDirectory, "Twinsift", "K", "v"));
+    EXPECT_EQ(access((asDirectory + ".tmp").c_str(), F_OK), -1);
+
+    // A directory that does not exist.
+    EXPECT_FALSE(writeProfileString(tree.path("missing/Twinsift.Ini"), "Twinsift", "K", "v"));
+}
+
+TEST_F(ProfileTest, FullDiskLeavesTheOldFileWhole) {
+    ASSERT_TRUE(write("Version", "2.50"));
+    const std::string before = readFile(ini);
+    // A file size limit makes the write of the temporary fail part-way, as a full disk would.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {before.size() + 8, before.size() + 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(write("Big", std::string(100000, 'x')) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
+    EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(access((ini + ".tmp").c_str(), F_OK), -1);
+}
+
+TEST_F(ProfileTest, KeepsTheFilesPermissions) {
+    ASSERT_TRUE(write("A", "1"));
+    ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+    ASSERT_TRUE(write("B", "2"));
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
