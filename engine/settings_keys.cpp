@@ -17,7 +17,7 @@ constexpr KeyWriter close = KeyWriter::close;
 // order changes no value.
 // clang-format off
 constexpr std::array keyTable{
-    //          name                count  field                   default                        size  rule                 writer
+    //          name                 count  field                   default                        size  rule                 writer
     SettingsKey{"Version",           1,     &S::version,            "",                            256,  R::text,             notebook},
     SettingsKey{"FileMask%d",        100,   &S::fileMasks,          "",                            256,  R::text,             notebook},
     SettingsKey{"ExcludeFile%d",     100,   &S::excludeFiles,       "",                            256,  R::text,             notebook},
