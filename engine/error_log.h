@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// The error log "TWINSIFT.ERR" in the program directory: one line per failed
+// step of a child program, appended. A log that cannot be written is skipped
+// without a word; it must never stop the work it reports on.
+inline constexpr const char* errorLogName = "TWINSIFT.ERR";
+
+// "<asctime> '<message>' <program> <arguments> (see HELP SYS<code>)", the
+// code in at least three digits.
+std::string errorLogEntry(const std::string& timeText, const std::string& message,
+                          const std::string& program, const std::string& arguments,
+                          long returnCode);
+
+void logError(const std::string& message, const std::string& program,
+              const std::string& arguments, long returnCode);

@@ -1,0 +1,46 @@
+#include "engine/zip_delete.h"
+
+#include "engine/error_log.h"
+#include "engine/host_path.h"
+#include "engine/zip_session.h"
+#include "platform/child_process.h"
+
+std::string zipLiteralName(const std::string& memberName) {
+    std::string literal;
+    literal.reserve(memberName.size() + 8);
+    for (char c : memberName) {
+        if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')
+            literal += '\\';
+        literal += c;
+    }
+    return literal;
+}
+
+ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName) {
+    ZipCommand command;
+    command.arguments = {"-d", hostPathFor(archivePath), "--", zipLiteralName(memberName)};
+    command.argumentText = "-d \"" + archivePath + "\" \"" + memberName + "\"";
+    return command;
+}
+
+std::string runZip(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& argumentText, std::size_t length) {
+    std::string output;
+    ChildResult result = runPiped(program, arguments, [&](std::string_view chunk) {
+        if (output.size() < length)
+            output.append(chunk.substr(0, length - output.size()));
+    });
+    if (result.pipeError != 0) {
+        logError(zipSessionMessages.createPipe, program, argumentText, result.pipeError);
+        return {};
+    }
+    if (result.startError != 0) {
+        logError(zipSessionMessages.startSession, program, argumentText, result.startError);
+        return {};
+    }
+    if (result.waitError != 0) {
+        logError(zipSessionMessages.readQueue, program, argumentText, result.waitError);
+        return {};
+    }
+    return output;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Deleting an archive member through the zip program.
+
+struct ZipCommand {
+    std::vector<std::string> arguments; // what the program is given
+    std::string argumentText;           // what the log and the deletion log show
+};
+
+// "-d \"archive\" \"member\"" for the log. The program itself gets the host
+// path of the archive and the member name as one argument each, the name
+// after the end of the options (a member named "-d" is a name) and with its
+// pattern characters escaped ("a?.txt" deletes that member, not a1.txt).
+ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName);
+
+// The zip program matches member names as patterns, and its "no wildcards"
+// option still lets '?' match any character: a backslash before each of
+// * ? [ ] and \ makes the name match only itself.
+std::string zipLiteralName(const std::string& memberName);
+
+// Runs the zip program and returns the first `length` bytes of what it wrote
+// to its output and error; the empty text when a step of the session failed
+// (written to the error log). The rest of the output is read and dropped, so
+// a talkative program never waits on a full pipe.
+std::string runZip(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& argumentText, std::size_t length);

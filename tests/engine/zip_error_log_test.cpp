@@ -1,0 +1,51 @@
+#include "engine/error_log.h"
+
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sys/stat.h>
+
+using ErrorLog = ZipFixture;
+
+TEST(ErrorLogEntry, NamesTimeMessageProgramArgumentsAndCode) {
+    // clang-format off
+    const struct { long code; const char* tail; } cases[] = {
+        {2,    "(see HELP SYS002)\n"},
+        {0,    "(see HELP SYS000)\n"},
+        {110,  "(see HELP SYS110)\n"},
+        {1234, "(see HELP SYS1234)\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(errorLogEntry("Wed Jun 30 21:49:08 1993", "Unzip: DosStartSession()", "unzip.exe",
+                                "-v \"C:\\A.ZIP\"", c.code),
+                  std::string("Wed Jun 30 21:49:08 1993 'Unzip: DosStartSession()' unzip.exe "
+                              "-v \"C:\\A.ZIP\" ") + c.tail);
+}
+
+TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
+    writeFile("../home/TWINSIFT.ERR", "an older line\n");
+    logError("Zip: DosCreatePipe()", "zip.exe", "-d \"C:\\A.ZIP\" \"x\"", 24);
+    logError("Unzip: DosReadQueue()", "unzip", "-v \"C:\\B.ZIP\"", 10);
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "an older line");
+    // asctime text: "Www Mmm dd hh:mm:ss yyyy", always in English
+    std::regex entry(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4} )"
+                     R"('Zip: DosCreatePipe\(\)' zip\.exe -d "C:\\A\.ZIP" "x" \(see HELP SYS024\))");
+    EXPECT_TRUE(std::regex_match(lines[1], entry)) << lines[1];
+    EXPECT_NE(lines[2].find("'Unzip: DosReadQueue()' unzip -v \"C:\\B.ZIP\" (see HELP SYS010)"),
+              std::string::npos)
+        << lines[2];
+}
+
+TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSkipped) {
+    ::setenv("TWINSIFT_HOME", (base_ / "no" / "such" / "dir").c_str(), 1);
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2); // nothing to see, no crash
+    std::filesystem::create_directories(home_ / "TWINSIFT.ERR"); // a folder in the way
+    ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    EXPECT_TRUE(std::filesystem::is_directory(home_ / "TWINSIFT.ERR"));
+}

@@ -1,0 +1,174 @@
+#include "engine/zip_lister.h"
+#include "engine/zip_session.h"
+
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+class UnzipSession : public ZipFixture {
+protected:
+    std::vector<UnzipMember> list(const std::string& archive, const std::string& program = "unzip") {
+        std::vector<UnzipMember> found;
+        listArchiveMembers(program, "-v \"" + drive(archive) + "\"", drive(archive), 58,
+                           [&](const UnzipMember& member) { found.push_back(member); });
+        return found;
+    }
+    static std::vector<std::string> names(const std::vector<UnzipMember>& members) {
+        std::vector<std::string> result;
+        for (const UnzipMember& member : members)
+            result.push_back(member.name);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(UnzipSession, ListsEveryMemberOfARealArchive) {
+    writeFile("a.txt", "hello\n");
+    writeFile("empty.txt", "");
+    writeFile("dir/sub/readme.txt", "readme\n");
+    writeFile("with blank.txt", "sp\n");
+    writeFile("big.txt", std::string(200000, 'x'));
+    zip({"t.zip", "a.txt", "empty.txt", "dir/sub/readme.txt", "with blank.txt", "big.txt"});
+    zip({"-0", "s.zip", "a.txt"});
+
+    std::vector<UnzipMember> members = list("t.zip");
+    EXPECT_EQ(names(members), (std::vector<std::string>{"a.txt", "empty.txt", "dir/sub/readme.txt",
+                                                        "with blank.txt", "big.txt"}));
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].length, 6);
+    EXPECT_EQ(members[0].crc, 0x363a3020u);
+    EXPECT_EQ(members[1].length, 0);
+    EXPECT_EQ(members[1].crc, 0u);
+    EXPECT_EQ(members[4].length, 200000);
+
+    std::vector<UnzipMember> stored = list("s.zip");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].crc, 0x363a3020u);
+    EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(UnzipSession, AnArchiveNameIsNeverAPattern) {
+    // Each archive holds one member named after it; a pattern in the name
+    // would list its neighbours too, or instead.
+    // clang-format off
+    const struct { const char* archive; const char* neighbour; } cases[] = {
+        {"a[1].zip", "a1.zip"},
+        {"b*.zip",   "bx.zip"},
+        {"c?.zip",   "cx.zip"},
+        {"[d].zip",  "d.zip"},
+        {"e[!x].zip", "ey.zip"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::string own = std::string("in ") + c.archive;
+        writeFile(own, "1");
+        writeFile(std::string("in ") + c.neighbour, "2");
+        zip({c.neighbour, std::string("in ") + c.neighbour});
+        zip({c.archive, own});
+        EXPECT_EQ(names(list(c.archive)), std::vector<std::string>{own}) << c.archive;
+    }
+    EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(UnzipSession, AFolderWithPatternCharactersIsOpenedAsItIs) {
+    writeFile("d[1]/x.txt", "x");
+    writeFile("d1/y.txt", "y");
+    zip({"d[1]/e.zip", "d[1]/x.txt"});
+    zip({"d1/e.zip", "d1/y.txt"});
+    EXPECT_EQ(names(list("d[1]/e.zip")), std::vector<std::string>{"d[1]/x.txt"});
+}
+
+TEST_F(UnzipSession, AMissingProgramIsTriedTwiceAndLoggedOnce) {
+    writeFile("a.txt", "a");
+    zip({"t.zip", "a.txt"});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(list("t.zip", "no-such-unzip.exe").empty());
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(300)); // 100 ms, then 200 ms
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("'Unzip: DosStartSession()' no-such-unzip.exe -v \"C:\\t.zip\" "
+                            "(see HELP SYS002)"),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST_F(UnzipSession, ADamagedArchiveGivesNoMembersAndALogLine) {
+    writeFile("a.txt", std::string(5000, 'a'));
+    zip({"good.zip", "a.txt"});
+    std::string whole = readText(host("good.zip"));
+    // clang-format off
+    const struct { const char* name; std::string content; } cases[] = {
+        {"text.zip",  "this is not an archive\n"},
+        {"empty.zip", ""},
+        {"cut.zip",   whole.substr(0, whole.size() / 2)},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        writeFile(c.name, c.content);
+        EXPECT_TRUE(list(c.name).empty()) << c.name;
+    }
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(std::string("'") + unzipExitMessage + "' unzip -v \"C:\\" +
+                                cases[i].name + "\""),
+                  std::string::npos)
+            << lines[i];
+}
+
+TEST_F(UnzipSession, AProgramThatPrintsGarbageAddsNothing) {
+    std::string garbage = script("garbage-unzip",
+                                 "i=0; while [ $i -lt 3000 ]; do"
+                                 "  printf 'Length %%ld Method\\r\\n\\377\\001\\t-- 12 x\\n'; i=$((i+1));"
+                                 "done; printf 'no line end'");
+    writeFile("a.zip", "x");
+    EXPECT_TRUE(list("a.zip", garbage).empty());
+    EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(UnzipSession, ReadsTheOldDateFormAndALongListing) {
+    // An older lister: month-first two-digit years, and more output than a pipe holds.
+    std::string old = script("old-unzip",
+                             "echo 'Archive:  x'; i=0; while [ $i -lt 20000 ]; do"
+                             "  printf '%8d  Defl:N %8d  50%% 12-31-79 23:59 0000abcd  m%d.txt\\n'"
+                             "    $i $i $i; i=$((i+1));"
+                             "done");
+    writeFile("a.zip", "x");
+    std::vector<UnzipMember> members = list("a.zip", old);
+    ASSERT_EQ(members.size(), 20000u);
+    EXPECT_EQ(members[19999].name, "m19999.txt");
+    EXPECT_EQ(members[19999].length, 19999);
+    EXPECT_EQ(members[0].dateText, "12-31-79");
+    EXPECT_EQ(members[0].crc, 0xabcdu);
+}
+
+TEST_F(UnzipSession, TheListerGetsTheHostPathAsOneArgument) {
+    std::string seen = (base_ / "seen").string();
+    std::string spy = script("spy-unzip", "for a; do printf '[%s]' \"$a\"; done > '" + seen + "'");
+    writeFile("dir with blank/it's \"odd\" $x;.zip", "x");
+    list("dir with blank/it's \"odd\" $x;.zip", spy);
+    EXPECT_EQ(readText(seen),
+              "[-v][" + host("dir with blank/it's \"odd\" $x;.zip").string() + "]");
+}
+
+TEST(UnzipLiteralPath, BracketsThePatternCharactersOfTheLastName) {
+    // clang-format off
+    const struct { const char* path; const char* literal; } cases[] = {
+        {"/d/a.zip",          "/d/a.zip"},
+        {"/d/a[1].zip",       "/d/a[[]1].zip"},
+        {"/d/*?.zip",         "/d/[*][?].zip"},
+        {"/d[1]/*/a].zip",    "/d[1]/*/a].zip"},
+        {"/d/-x.zip",         "/d/-x.zip"},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(unzipLiteralPath(c.path), c.literal) << c.path;
+}
