@@ -59,6 +59,9 @@ struct DirSearch::State {
     uid_t user = 0;
     std::string hostDir;  // with a trailing '/'
     std::string hostPath; // reused for the extended attribute of each entry
+    // Reading Samba's attributes costs a system call per entry; on a file
+    // system without extended attributes we stop asking after the first no.
+    bool noExtendedAttributes = false;
 
     ~State() {
         if (dir) {
@@ -181,8 +184,10 @@ bool DirSearch::next(FindRecord& out) {
             continue; // a mount point: the other file system is a drive of its own
         }
         uint32_t a = hostAttributes(sx, out.name, s.user);
-        s.hostPath.assign(s.hostDir).append(out.name);
-        a = withDosAttrib(s.hostPath.c_str(), a);
+        if (!s.noExtendedAttributes) {
+            s.hostPath.assign(s.hostDir).append(out.name);
+            a = withDosAttrib(s.hostPath.c_str(), a, &s.noExtendedAttributes);
+        }
         if ((a & excludingBits & ~s.allowed) != 0 || (a & s.required) != s.required) {
             continue;
         }

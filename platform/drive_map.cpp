@@ -131,14 +131,18 @@ std::vector<DriveMapping> defaultMappingsFromMountInfo(const std::string& mountI
             continue;
         }
         const auto mountPoint = cleanRoot(unescapeMountField(fields[4]));
-        if (!mountPoint || *mountPoint == "/") {
+        if (!mountPoint) {
+            continue;
+        }
+        std::string identity = std::string(fields[2]) + ' ' + unescapeMountField(fields[3]);
+        if (*mountPoint == "/") {
+            seen.push_back(std::move(identity)); // C: already; a bind of it is no new drive
             continue;
         }
         if (std::any_of(systemTrees.begin(), systemTrees.end(),
                         [&](std::string_view t) { return holds(std::string(t), *mountPoint); })) {
             continue;
         }
-        std::string identity = std::string(fields[2]) + ' ' + unescapeMountField(fields[3]);
         if (std::find(seen.begin(), seen.end(), identity) != seen.end()) {
             continue;
         }

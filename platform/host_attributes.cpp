@@ -77,9 +77,12 @@ std::optional<uint32_t> parseDosAttrib(std::string_view value) {
     return bits & dosBits;
 }
 
-uint32_t withDosAttrib(const char* hostPath, uint32_t attributes) {
+uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsupported) {
     char value[512]; // Samba's longest form is well under this
     const ssize_t n = lgetxattr(hostPath, "user.DOSATTRIB", value, sizeof value);
+    if (n < 0 && errno == ENOTSUP && unsupported != nullptr) {
+        *unsupported = true;
+    }
     if (n <= 0) {
         return attributes; // none, unsupported, or unreadable: the host's answer stands
     }

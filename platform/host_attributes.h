@@ -30,5 +30,6 @@ uint32_t hostAttributes(const struct statx& status, std::string_view name, uid_t
 std::optional<uint32_t> parseDosAttrib(std::string_view value);
 
 // Reads user.DOSATTRIB of a host path (not following a final link) and, when
-// it parses, replaces the four DOS attributes with it.
-uint32_t withDosAttrib(const char* hostPath, uint32_t attributes);
+// it parses, replaces the four DOS attributes with it. `unsupported`, when
+// given, is set when the file system keeps no user extended attributes at all.
+uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsupported = nullptr);

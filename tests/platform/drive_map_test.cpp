@@ -60,6 +60,8 @@ TEST(DriveMapFile, WithoutAMapFileTheRootIsDriveC) {
 TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {
     TempTree tree;
     const std::string data = tree.dir("data");
+    tree.dir("again");
+    tree.dir("rootbind");
     const std::string blank = tree.dir("with blank");
     const std::string usb = tree.dir("usb");
     const std::string hosts = tree.file("hosts");
@@ -71,6 +73,7 @@ TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {
         "29 28 0:26 / /tmp rw - tmpfs tmpfs rw\n"
         "30 28 8:2 / " + data + " rw shared:1 - xfs /dev/sda2 rw\n"
         "31 28 8:2 / " + tree.root() + "/again rw - xfs /dev/sda2 rw\n"          // bind duplicate
+        "31 28 8:1 / " + tree.root() + "/rootbind rw - ext4 /dev/sda1 rw\n"     // the root again
         "32 28 8:1 /srv " + tree.root() + "/with\\040blank rw - ext4 /dev/sda1 rw\n"
         "33 28 8:1 /etc/hosts " + hosts + " rw - ext4 /dev/sda1 rw\n"             // a bound file
         "34 28 0:40 / " + media + " rw - overlay overlay rw\n"
