@@ -173,13 +173,15 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
         return result;
     }
     int readEnd = aboveStandardHandles(ends[0]);
-    int writeEnd = readEnd < 0 ? -1 : aboveStandardHandles(ends[1]);
-    if (readEnd < 0 || writeEnd < 0) {
+    if (readEnd < 0) {
         result.pipeError = errno;
-        closeQuietly(readEnd);
-        if (writeEnd < 0 && ends[1] > 2)
-            ::close(ends[1]);
-        closeQuietly(writeEnd);
+        ::close(ends[1]);
+        return result;
+    }
+    int writeEnd = aboveStandardHandles(ends[1]);
+    if (writeEnd < 0) {
+        result.pipeError = errno;
+        ::close(readEnd);
         return result;
     }
     enlargePipe(writeEnd);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -189,6 +190,39 @@ TEST(RunPiped, OurDescriptorsDoNotLeakIntoTheChild) {
     Collected c = run("/bin/sh", {"-c", "ls /proc/self/fd"});
     ::close(high);
     EXPECT_EQ(c.output.find(std::to_string(high)), std::string::npos) << c.output;
+}
+
+TEST(RunPiped, APipeThatCannotBeMadeIsReportedAndNothingStarts) {
+    int probe = ::dup(0);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(probe); // no descriptor left to open
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    Collected c = run("/bin/sh", {"-c", "echo started"});
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(c.result.pipeError, EMFILE);
+    EXPECT_EQ(c.result.startError, 0);
+    EXPECT_EQ(c.chunks, 0);
+}
+
+TEST(RunPiped, WorksWhenOurOwnOutputAndErrorAreClosed) {
+    // The pipe then gets the numbers 1 and 2; the child must still write into it.
+    int savedOut = ::dup(1), savedErr = ::dup(2);
+    ASSERT_GE(savedOut, 0);
+    ASSERT_GE(savedErr, 0);
+    ::close(1);
+    ::close(2);
+    Collected c = run("/bin/sh", {"-c", "echo out; echo err >&2"});
+    bool closedAfter = ::fcntl(1, F_GETFD) < 0 && ::fcntl(2, F_GETFD) < 0;
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
+    EXPECT_EQ(c.output, "out\nerr\n");
+    EXPECT_TRUE(closedAfter);
 }
 
 TEST(RunPiped, NoChildIsLeftBehind) {
