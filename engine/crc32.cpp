@@ -123,6 +123,10 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
 }
 
 FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
+    return readFileCrc(hostPath, 0, 0, limit);
+}
+
+FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initialCrc, int64_t limit) {
     FileCrc result;
     if (hostPath.empty())
         return result;
@@ -137,11 +141,15 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
     }
     result.statSize = status.st_size;
     if (limit < 0 || limit > 256 * 1024)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        ::posix_fadvise(fd, offset, 0, POSIX_FADV_SEQUENTIAL);
+    if (offset > 0 && ::lseek(fd, offset, SEEK_SET) != offset) {
+        ::close(fd);
+        return result;
+    }
 
     // One buffer per thread: the scan thread and any helper reading for it.
     thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[readBufferSize]);
-    uint32_t crc = 0;
+    uint32_t crc = initialCrc;
     int64_t total = 0;
     bool failed = false;
     bool atEnd = false;
@@ -163,12 +171,12 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
         crc = crc32Update(crc, buffer.get(), static_cast<size_t>(got));
         total += got;
     }
-    if (!failed && !atEnd && limit >= 0 && total == limit && result.statSize <= total) {
+    if (!failed && !atEnd && limit >= 0 && total == limit && result.statSize <= offset + total) {
         // Stopped at the limit where the file claims to end: it is complete
         // only when nothing follows.
         unsigned char probe;
         for (;;) {
-            const ssize_t got = ::pread(fd, &probe, 1, total);
+            const ssize_t got = ::pread(fd, &probe, 1, offset + total);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)

@@ -13,7 +13,7 @@ struct FileCrc {
     bool ok = false;       // opened, and every read succeeded
     bool complete = false; // the end of the file was reached
     uint32_t crc = 0;      // of the bytes read
-    int64_t bytesRead = 0;
+    int64_t bytesRead = 0; // from the offset on
     int64_t statSize = 0;  // the size the open file reported
 };
 
@@ -21,6 +21,8 @@ struct FileCrc {
 // gives the CRC of what it read. Only a regular file is read: a FIFO or device
 // put in a file's place would block or never end.
 FileCrc readFileCrc(const std::string& hostPath, int64_t limit);
+// The same from `offset` on, continuing `crc` (the CRC of the bytes before it).
+FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, int64_t limit);
 
 // CRC-32 and byte count of a whole file (a drive path or a host path). On
 // failure the result is false, crc is 0 and size is not touched.

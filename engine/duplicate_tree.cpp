@@ -165,6 +165,11 @@ void fillEmpty(GroupNode& node, const std::string& key, const std::string& path,
 
 void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
                 const std::string& dateText, uint32_t crc) {
+    insertFileInto(root, key, path, size, dateText, crc);
+}
+
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
+                          int64_t size, const std::string& dateText, uint32_t crc) {
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
@@ -199,7 +204,7 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
         if (at != index.groups.end() && compareKeys(at->first, key) == 0) {
             GroupNode& group = *at->second;
             if (holdsPath(index, group, path))
-                return; // the same file found twice is one member
+                return nullptr; // the same file found twice is one member
             const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
             if (limited && duplicates >= settings.stopCount) {
                 char text[96];
@@ -225,7 +230,7 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
             linesExpected += group.count == 2 ? 3 : 1;
             if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
                 finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
-            return;
+            return &group;
         }
 
         // A new group. Plain descending would hang it below its in-order
@@ -263,7 +268,9 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
             throw;
         }
         (asGreater ? parent->greater : parent->less) = node;
+        return node;
     } catch (const std::bad_alloc&) {
         memoryFailure();
+        return nullptr;
     }
 }

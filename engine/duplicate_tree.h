@@ -65,6 +65,10 @@ int compareKeys(std::string_view a, std::string_view b);
 void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
                 const std::string& dateText, uint32_t crc);
 
+// The same, telling which group took the member (nullptr: none did).
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
+                          int64_t size, const std::string& dateText, uint32_t crc);
+
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.
 void dropTreeIndex(GroupNode& root);

@@ -1,0 +1,402 @@
+#include "engine/crc_pass.h"
+
+#include "engine/crc32.h"
+#include "engine/duplicate_tree.h"
+#include "engine/engine_state.h"
+#include "engine/host_path.h"
+#include "engine/listing.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/status_lines.h"
+#include "engine/tree_walk.h"
+#include "engine/window_refs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+// How the pass is made fast without changing what it gives:
+//
+// - The members' CRCs are computed by helper threads, group by group in the
+//   order the pass will visit them; the scan thread takes the results in that
+//   order and does everything else (the tree, the counters, the lines)
+//   exactly as one thread reading the files itself would.
+// - When a group may list only groups of two or more members, a member that
+//   no other member of its group can match is not read whole: its size as
+//   the walk saw it, or else the CRC of its first bytes and its size, is
+//   unique in the group. Its group in crcTree would hold it alone, and such a
+//   group is never listed nor counted (maxDupsInGroup at least 1). It is kept
+//   aside, out of crcTree; only where crcTree's shape could show (the list
+//   box fills up and groups are left to be counted as hidden) are those
+//   members read whole after all and crcTree rebuilt in the original order.
+
+namespace {
+
+// The first bytes compared before a file is read whole; a file no longer than
+// this is read whole at once. Large enough to split most files that differ,
+// small against the cost of opening a file.
+constexpr int64_t evidenceBytes = 16 * 1024;
+
+// The status and statistics lines of the pass are transient: written at most
+// this often, they cost nothing against the files read.
+constexpr auto lineInterval = std::chrono::milliseconds(25);
+
+// FileEntry::evidence during the pass.
+namespace note {
+constexpr uint8_t read = 1;     // crc and size are the whole file's
+constexpr uint8_t deferred = 2; // no other member can match: kept aside
+} // namespace note
+
+bool isZipMember(const std::string& path) { return path.find("->") != std::string::npos; }
+
+void readWhole(FileEntry& entry) {
+    const FileCrc result = readFileCrc(hostPathFor(entry.path), -1);
+    if (result.ok) {
+        entry.crc = result.crc;
+        entry.size = result.bytesRead;
+        entry.evidence = note::read;
+    } else {
+        // Unreadable: CRC 0 and the size of the walk, so that such files of
+        // one group stay together.
+        entry.crc = 0;
+        entry.evidence = 0;
+    }
+}
+
+// Reads what one group needs (on a helper thread). Writes each file member's
+// crc, size and note; archive members keep the listed values.
+void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cancel) {
+    std::vector<FileEntry*> files;
+    bool anyArchiveMember = false;
+    for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
+        if (isZipMember(entry->path)) {
+            anyArchiveMember = true;
+            continue;
+        }
+        entry->evidence = 0;
+        files.push_back(entry);
+    }
+    if (!useEvidence || anyArchiveMember) {
+        for (FileEntry* entry : files) {
+            if (cancel.load(std::memory_order_relaxed))
+                return;
+            readWhole(*entry);
+        }
+        return;
+    }
+
+    // A member whose walk size no other member has cannot match.
+    std::vector<FileEntry*> bySize = files;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const FileEntry* a, const FileEntry* b) { return a->size < b->size; });
+    struct Partial {
+        FileEntry* entry;
+        int64_t statSize;
+        uint32_t crc;
+    };
+    std::vector<Partial> partial;
+    for (size_t i = 0; i < bySize.size(); ++i) {
+        FileEntry& entry = *bySize[i];
+        const bool alone = (i == 0 || bySize[i - 1]->size != entry.size) &&
+                           (i + 1 == bySize.size() || bySize[i + 1]->size != entry.size);
+        if (alone) {
+            entry.evidence = note::deferred;
+            continue;
+        }
+        if (cancel.load(std::memory_order_relaxed))
+            return;
+        const FileCrc head = readFileCrc(hostPathFor(entry.path), evidenceBytes);
+        if (!head.ok) {
+            entry.crc = 0;
+        } else if (head.complete) {
+            entry.crc = head.crc;
+            entry.size = head.bytesRead;
+            entry.evidence = note::read;
+        } else {
+            partial.push_back({&entry, head.statSize, head.crc});
+        }
+    }
+
+    // Of the files longer than the first bytes, read whole only those whose
+    // size and first bytes another member shares.
+    std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
+        return a.statSize != b.statSize ? a.statSize < b.statSize : a.crc < b.crc;
+    });
+    auto same = [](const Partial& a, const Partial& b) { return a.statSize == b.statSize && a.crc == b.crc; };
+    for (size_t i = 0; i < partial.size(); ++i) {
+        FileEntry& entry = *partial[i].entry;
+        const bool alone = (i == 0 || !same(partial[i - 1], partial[i])) &&
+                           (i + 1 == partial.size() || !same(partial[i + 1], partial[i]));
+        if (alone) {
+            entry.evidence = note::deferred;
+            continue;
+        }
+        if (cancel.load(std::memory_order_relaxed))
+            return;
+        const FileCrc rest = readFileCrc(hostPathFor(entry.path), evidenceBytes, partial[i].crc, -1);
+        if (rest.ok) {
+            entry.crc = rest.crc;
+            entry.size = evidenceBytes + rest.bytesRead;
+            entry.evidence = note::read;
+        } else {
+            entry.crc = 0;
+        }
+    }
+}
+
+std::string crcKey(const std::string& groupKey, uint32_t crc) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "?%X", static_cast<unsigned>(crc));
+    return groupKey + hex;
+}
+
+class Throttle {
+public:
+    bool due() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < lineInterval)
+            return false;
+        last_ = now;
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_{};
+};
+
+class CrcPassRun {
+public:
+    explicit CrcPassRun(const SettingsHolder& settings)
+        : settings_(settings),
+          useEvidence_(settings.minDupsInGroup >= 2 && settings.maxDupsInGroup >= 1) {}
+
+    void run(GroupNode& root) {
+        dropTreeIndex(root); // the members are freed as the pass goes
+        walkDescending(
+            root, [] { return true; },
+            [&](GroupNode& node) {
+                if (qualifies(node))
+                    jobs_.push_back(&node);
+            });
+        startHelpers();
+        walkDescending(
+            root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
+        stopHelpers();
+        if (!deferred_.empty())
+            settleDeferred();
+    }
+
+private:
+    bool qualifies(const GroupNode& node) const {
+        return node.count > 0 && node.count >= settings_.minDupsInGroup;
+    }
+
+    bool mayEnter() const {
+        if (finderClosing.load() != 0 || abortCount.load() != 0)
+            return false;
+        return !(settings_.stopCount > 0 &&
+                 scanStats.duplicates.load(std::memory_order_relaxed) >= settings_.stopCount);
+    }
+
+    // Helpers -------------------------------------------------------------
+
+    void startHelpers() {
+        if (jobs_.empty())
+            return;
+        done_ = std::make_unique<std::atomic<uint8_t>[]>(jobs_.size());
+        // Reading from the cache scales with the cores; from one disk it does
+        // not suffer much from a few readers.
+        unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
+        try {
+            for (unsigned i = 0; i < helpers; ++i)
+                helpers_.emplace_back([this] { helperLoop(); });
+        } catch (const std::system_error&) {
+            // No helper could be started: the scan thread reads for itself.
+        }
+    }
+
+    void helperLoop() {
+        for (;;) {
+            const size_t job = nextJob_.fetch_add(1);
+            if (job >= jobs_.size() || cancel_.load(std::memory_order_relaxed))
+                return;
+            readGroup(*jobs_[job], useEvidence_, cancel_);
+            done_[job].store(1, std::memory_order_release);
+            done_[job].notify_all();
+        }
+    }
+
+    void stopHelpers() {
+        cancel_.store(true);
+        for (auto& helper : helpers_)
+            helper.join();
+        helpers_.clear();
+    }
+
+    void awaitResults(const GroupNode& node) {
+        // The pass visits a subsequence of the jobs' order.
+        while (cursor_ < jobs_.size() && jobs_[cursor_] != &node)
+            ++cursor_;
+        if (cursor_ >= jobs_.size())
+            return;
+        if (helpers_.empty()) {
+            readGroup(*jobs_[cursor_], useEvidence_, cancel_);
+            return;
+        }
+        done_[cursor_].wait(0, std::memory_order_acquire);
+    }
+
+    // The pass ------------------------------------------------------------
+
+    void visit(GroupNode& node) {
+        if (!qualifies(node)) {
+            FileEntry::clear(node.entries);
+            node.last = nullptr;
+            return;
+        }
+        awaitResults(node);
+        for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
+            uint32_t crc = entry->crc;
+            int64_t size = entry->size;
+            if (!isZipMember(entry->path)) {
+                if (entry->evidence & note::deferred) {
+                    deferred_.push_back({&node, std::move(entry->path), entry->size, entry->dateText});
+                    journal_.push_back(nullptr);
+                    showProgress();
+                    continue;
+                }
+                if ((entry->evidence & note::read) == 0)
+                    crc = 0;
+            }
+            if (lineThrottle_.due()) {
+                char text[64];
+                std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ", static_cast<unsigned>(crc),
+                              static_cast<long long>(size));
+                showStatus(text + entry->path);
+            }
+            GroupNode* group = insertFileInto(crcTree, crcKey(node.key, crc), entry->path, size,
+                                              entry->dateText, crc);
+            if (group != nullptr && useEvidence_)
+                journal_.push_back(group);
+            showProgress();
+        }
+        FileEntry::clear(node.entries);
+        node.last = nullptr;
+    }
+
+    void showProgress() {
+        const int32_t duplicates = scanStats.duplicates.load(std::memory_order_relaxed);
+        if (statisticsThrottle_.due() && statisticsText != nullptr)
+            statisticsText->setText(std::to_string(duplicates) + " Duplicates");
+        if (finder != nullptr)
+            finder->setProgress(duplicates, pass1Duplicates);
+    }
+
+    // The members kept aside ------------------------------------------------
+
+    static bool onSeveralDrives(const GroupNode& node) {
+        const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
+        for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
+            if (!entry->path.empty() && entry->path[0] != first)
+                return true;
+        return false;
+    }
+
+    // Whether crcTree without the members kept aside could list or count
+    // anything differently: only when the listing would stop at the list-box
+    // limit with groups left that it counts as hidden.
+    bool shapeCouldShow() {
+        int64_t lines = 1; // "/****** Sorted List ******/"
+        bool countable = false;
+        walkDescending(
+            crcTree, [] { return true; },
+            [&](const GroupNode& node) {
+                const int32_t count = node.count;
+                if (count == 0)
+                    return;
+                const bool inRange = count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup;
+                if ((count >= 2 && count < settings_.minDupsInGroup) || count > settings_.maxDupsInGroup)
+                    countable = true;
+                if (inRange) {
+                    if (settings_.crossHits != 0 && !onSeveralDrives(node))
+                        countable = true;
+                    else
+                        lines += 1 + count;
+                }
+            });
+        return countable && lines > listLimitCrcGroups;
+    }
+
+    void settleDeferred() {
+        if (finderClosing.load() != 0 || !shapeCouldShow())
+            return; // their absence shows nowhere
+        rebuild();
+    }
+
+    // Reads the members kept aside whole and inserts everything into a fresh
+    // crcTree in the order of the pass, as if nothing had been kept aside.
+    void rebuild() {
+        struct Record {
+            std::string key;
+            std::string path;
+            int64_t size;
+            std::string dateText;
+            uint32_t crc;
+        };
+        std::vector<Record> records;
+        records.reserve(journal_.size());
+        std::unordered_map<GroupNode*, FileEntry*> nextMember;
+        size_t nextDeferred = 0;
+        for (GroupNode* group : journal_) {
+            if (group == nullptr) {
+                Deferred& member = deferred_[nextDeferred++];
+                FileEntry entry;
+                entry.set(member.path, member.size, member.dateText, 0);
+                readWhole(entry);
+                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
+                                   entry.size, std::move(member.dateText), entry.crc});
+                continue;
+            }
+            auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
+            FileEntry* entry = at->second;
+            at->second = entry->next;
+            records.push_back({group->key, entry->path, entry->size, entry->dateText, entry->crc});
+        }
+        crcTree.clear();
+        scanStats.duplicates.store(0, std::memory_order_relaxed);
+        linesExpected = 1;
+        for (const Record& record : records)
+            insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc);
+    }
+
+    struct Deferred {
+        const GroupNode* group; // its key is the pass-1 key
+        std::string path;
+        int64_t size;
+        std::string dateText;
+    };
+
+    const SettingsHolder& settings_;
+    const bool useEvidence_;
+    std::vector<GroupNode*> jobs_;
+    std::unique_ptr<std::atomic<uint8_t>[]> done_;
+    std::atomic<size_t> nextJob_{0};
+    std::atomic<bool> cancel_{false};
+    std::vector<std::thread> helpers_;
+    size_t cursor_ = 0;
+    std::vector<Deferred> deferred_;
+    std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside
+    Throttle lineThrottle_;
+    Throttle statisticsThrottle_;
+};
+
+} // namespace
+
+void crcPass(GroupNode& root) { CrcPassRun(*settingsHolder).run(root); }

@@ -1,0 +1,159 @@
+#include "engine/listing.h"
+
+#include "engine/crc32.h"
+#include "engine/duplicate_tree.h"
+#include "engine/engine_state.h"
+#include "engine/list_lines.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/status_lines.h"
+#include "engine/tree_walk.h"
+#include "engine/window_refs.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isZipMember(const std::string& path) { return path.find("->") != std::string::npos; }
+
+class Listing {
+public:
+    Listing(int32_t limit, bool crcTreeLines)
+        : settings_(*settingsHolder), limit_(limit), crcTreeLines_(crcTreeLines),
+          // The scan thread is the list's only writer now: count the lines
+          // here instead of asking the list box for every one.
+          lines_(listBox != nullptr ? listBox->count() : 0) {}
+
+    void run(GroupNode& root) {
+        dropTreeIndex(root); // the members are freed as the walk goes
+        walkDescending(
+            root, [&] { return finderClosing.load() == 0 && !full_; },
+            [&](GroupNode& node) { visit(node); });
+    }
+
+private:
+    // Before every group or entry line: at the limit, "FULL" once and no more.
+    bool roomForLine() {
+        if (full_)
+            return false;
+        if (lines_ < limit_)
+            return true;
+        add("/* List Box Is FULL */");
+        full_ = true;
+        return false;
+    }
+
+    void add(const std::string& line) {
+        if (listBox != nullptr)
+            listBox->addAsLast(line);
+        ++lines_;
+    }
+
+    static bool onSeveralDrives(const GroupNode& node) {
+        const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
+        for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
+            if (!entry->path.empty() && entry->path[0] != first)
+                return true;
+        return false;
+    }
+
+    void visit(GroupNode& node) {
+        // A node without a key holds no group: only the root of an empty tree.
+        if (node.key.empty() && node.count == 0)
+            return;
+        const int32_t count = node.count;
+        if (count >= 2 && count < settings_.minDupsInGroup)
+            scanStats.smallGroupsHidden.fetch_add(1, std::memory_order_relaxed);
+        if (count > settings_.maxDupsInGroup)
+            scanStats.largeGroupsHidden.fetch_add(1, std::memory_order_relaxed);
+        if (count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup) {
+            if (settings_.crossHits != 0 && !onSeveralDrives(node))
+                scanStats.nonCrossHidden.fetch_add(1, std::memory_order_relaxed);
+            else
+                listGroup(node);
+        }
+        // Freed whether shown or not: the memory of a large scan shrinks as
+        // it is written out.
+        FileEntry::clear(node.entries);
+        node.last = nullptr;
+    }
+
+    void listGroup(GroupNode& node) {
+        if (!roomForLine())
+            return;
+        add(groupLine(nextGroupNumber, nextEntryNumber, nextEntryNumber + node.count - 1));
+        ++nextGroupNumber;
+        ++linesAdded;
+        for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
+            const std::string& path = entry->path;
+            if (path.empty() || path[0] < 'C' || path[0] > 'Z')
+                continue;
+            if (!roomForLine())
+                return;
+            CrcColumn column = CrcColumn::none;
+            if (crcTreeLines_) {
+                column = CrcColumn::known;
+            } else if (settings_.showCrc != 0) {
+                column = CrcColumn::known;
+                if (!isZipMember(path)) {
+                    uint32_t crc = 0;
+                    if (crcFile(path, crc, nullptr))
+                        entry->crc = crc;
+                    else
+                        column = CrcColumn::unknown;
+                }
+            }
+            const int letter = path[0] - 'A';
+            driveStats.files[letter] += 1;
+            driveStats.bytes[letter] += entry->size;
+            add(entryLine(entry->dateText, entry->size, column, entry->crc, path));
+            ++nextEntryNumber;
+            ++linesAdded;
+            progressStep(*entry);
+        }
+    }
+
+    // About 64 refreshes of the status line and the bar per listing.
+    void progressStep(const FileEntry& entry) {
+        int32_t every = linesExpected / 64;
+        if (every < 1)
+            every = 32;
+        if (linesAdded % every != 0)
+            return;
+        const long percent = static_cast<long>(static_cast<int64_t>(linesAdded) * 100 /
+                                               (linesExpected != 0 ? linesExpected : 1));
+        char text[96];
+        if (!crcTreeLines_ && settings_.showCrc != 0) {
+            std::snprintf(text, sizeof text, "Pass 2: (%ld%%) CRC-32 %X %lld ", percent,
+                          static_cast<unsigned>(entry.crc), static_cast<long long>(entry.size));
+            showStatus(text + entry.path);
+        } else {
+            std::snprintf(text, sizeof text, "Busy... Adding Entry %ld of %ld (%ld%%)",
+                          static_cast<long>(linesAdded), static_cast<long>(linesExpected), percent);
+            showStatus(text);
+        }
+        if (finder != nullptr)
+            finder->setProgress(linesAdded, linesExpected);
+    }
+
+    const SettingsHolder& settings_;
+    const int32_t limit_;
+    const bool crcTreeLines_;
+    int32_t lines_;
+    bool full_ = false;
+};
+
+} // namespace
+
+void listGroups(GroupNode& root) { Listing(listLimitGroups, false).run(root); }
+
+void listCrcGroups(GroupNode& root) { Listing(listLimitCrcGroups, true).run(root); }
+
+void listDriveTotals(const DriveStatistics& statistics) {
+    if (listBox == nullptr)
+        return;
+    for (int letter = 0; letter < 26; ++letter)
+        if (statistics.files[letter] > 0)
+            listBox->addAsLast(driveTotalLine(static_cast<char>('A' + letter), statistics.files[letter],
+                                              statistics.bytes[letter]));
+}

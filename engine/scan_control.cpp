@@ -1,0 +1,267 @@
+#include "engine/scan_control.h"
+
+#include "engine/crc_pass.h"
+#include "engine/date_helpers.h"
+#include "engine/duplicate_tree.h"
+#include "engine/engine_state.h"
+#include "engine/listing.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_events.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/status_lines.h"
+#include "engine/walk.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/beep.h"
+#include "platform/threads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Wakes the progress thread as soon as its slot is cleared, and tells the
+// scan thread when it has written its last line, so that its final
+// statistics line cannot land after the scan's own.
+struct ProgressControl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    bool running = false;
+};
+ProgressControl progressControl;
+
+void addLine(const std::string& line) {
+    if (listBox != nullptr)
+        listBox->addAsLast(line);
+}
+
+void setProgress(long current, long total) {
+    if (finder != nullptr)
+        finder->setProgress(current, total);
+}
+
+WindowHandle owner() { return finder != nullptr ? finder->windowHandle() : nullptr; }
+
+void endProgressThread() {
+    std::unique_lock lock(progressControl.mutex);
+    workerTable.progressThread = 0;
+    progressControl.wake.notify_all();
+    // Bounded: a progress thread stuck in a window call must not hold the scan.
+    progressControl.finished.wait_for(lock, std::chrono::seconds(2),
+                                      [] { return !progressControl.running; });
+}
+
+std::string numbered(const char* format, long value) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string numbered(const char* format, long a, long b) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+} // namespace
+
+std::string scanTimeLine(std::time_t start, std::time_t end) {
+    long seconds = static_cast<long>(end - start);
+    if (seconds < 0)
+        seconds = 0; // the clock was set back during the scan
+    char text[64];
+    std::snprintf(text, sizeof text, "/* Scan Time %02ld:%02ld:%02ld */", seconds / 3600,
+                  seconds % 3600 / 60, seconds % 60);
+    return text;
+}
+
+void beginScan() {
+    if (workerTable.isBusy())
+        return;
+    abortCount = 0;
+    workerTable.clearAll();
+    if (listBox != nullptr) {
+        listBox->removeAll();
+        listBox->addAsLast("Please Wait -- Building Directory Tree");
+    }
+    scanStats.clearForScan();
+    currentMask.store(&settingsHolder->fileMasks[0]);
+    currentDir.set(std::string());
+
+    {
+        std::lock_guard lock(progressControl.mutex);
+        progressControl.running = true;
+    }
+    if (startThread(progressWorker, progressStackBytes, {&workerTable.progressThread}) == 0) {
+        std::lock_guard lock(progressControl.mutex);
+        progressControl.running = false;
+    }
+    const std::size_t stack = settingsHolder->sameCrc != 0 ? scanStackBytesWithCrc : scanStackBytes;
+    if (startThread(scanWorker, stack, {&workerTable.scanThread, &workerTable.scanRunning}) == 0) {
+        // Without a scan thread the progress thread must end too; the list
+        // keeps its "Please Wait" line.
+        std::lock_guard lock(progressControl.mutex);
+        workerTable.progressThread = 0;
+        progressControl.wake.notify_all();
+    }
+    applyPriority();
+}
+
+void progressWorker() {
+    const int possible = settingsHolder->sameCrc;
+    std::unique_lock lock(progressControl.mutex);
+    while (workerTable.progressThread.load() != 0) {
+        lock.unlock();
+        showStatistics(possible);
+        std::string text = currentDir.get().substr(0, 1023);
+        if (const std::string* mask = currentMask.load()) {
+            if (text.size() != 1 && (text.empty() || text.back() != '\\'))
+                text += '\\';
+            text += *mask;
+        }
+        showStatus(text);
+        lock.lock();
+        progressControl.wake.wait_for(lock, std::chrono::milliseconds(110),
+                                      [] { return workerTable.progressThread.load() == 0; });
+    }
+    lock.unlock();
+    showStatistics(possible);
+    lock.lock();
+    workerTable.progressThread = 0;
+    progressControl.running = false;
+    progressControl.finished.notify_all();
+}
+
+void scanWorker() {
+    SettingsHolder& settings = *settingsHolder;
+
+    scanStats.clearForScan();
+    scanPhase = 1;
+    setProgress(0, 0);
+    fileTree.clear();
+    crcTree.clear();
+
+    scanStartTime = std::time(nullptr);
+    addLine("/****** Scan Started " + timeText(scanStartTime) + " ******/");
+    linesExpected = 1;
+    linesAdded = 0;
+
+    scanDrives();
+    reportScanEvent(ScanEvent::walkDone);
+    endProgressThread();
+
+    if (listBox != nullptr)
+        listBox->removeAll();
+    addLine("/****** Sorted List ******/");
+    nextGroupNumber = 1;
+    nextEntryNumber = 1;
+    abortCount = 0;
+    driveStats.clear();
+
+    if (settings.sameCrc != 0) {
+        pass1Duplicates = scanStats.duplicates.load();
+        scanPhase = 2;
+        linesExpected = 1;
+        scanStats.duplicates = 0;
+        if (listBox != nullptr)
+            listBox->removeAll();
+        addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
+        crcPass(fileTree);
+        reportScanEvent(ScanEvent::crcPassDone);
+        if (statusText != nullptr)
+            statusText->setText("Updating ListBox -- Please Wait --");
+        if (listBox != nullptr) {
+            listBox->enableUpdate(false);
+            listBox->removeAll();
+        }
+        addLine("/****** Sorted List ******/");
+        listCrcGroups(crcTree);
+    } else {
+        if (statusText != nullptr)
+            statusText->setText("Updating ListBox -- Please Wait --");
+        if (listBox != nullptr)
+            listBox->enableUpdate(false);
+        listGroups(fileTree);
+    }
+    reportScanEvent(ScanEvent::listingDone);
+
+    setProgress(1, 1);
+    listDriveTotals(driveStats);
+    showStatistics(0);
+    showTagSummary();
+    fileTree.clear();
+    crcTree.clear();
+    if (listBox != nullptr) {
+        listBox->enableUpdate(true);
+        listBox->refresh();
+    }
+
+    scanEndTime = std::time(nullptr);
+    const std::string finishedText = timeText(scanEndTime);
+    if (settings.beepOnStop != 0) {
+        beep(880, 150);
+        beep(440, 150);
+        beep(660, 150);
+    }
+    if (settings.crossHits != 0 && scanStats.nonCrossHidden.load() > 0)
+        addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */", scanStats.nonCrossHidden.load()));
+    if (scanStats.smallGroupsHidden.load() > 0)
+        addLine(numbered("/* %ld Groups Smaller Than %ld Not Shown */", scanStats.smallGroupsHidden.load(),
+                         settings.minDupsInGroup));
+    if (scanStats.largeGroupsHidden.load() > 0)
+        addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */", scanStats.largeGroupsHidden.load(),
+                         settings.maxDupsInGroup));
+
+    const bool completed = workerTable.scanThread.load() != 0;
+    addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopReason.get());
+    if (listBox != nullptr)
+        listBox->refresh();
+    if (workerTable.isReporting()) {
+        sleepMs(800);
+        if (completed)
+            showOkBox(owner(),
+                      "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
+                      "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n",
+                      "    Done    ", boxicon::information);
+        else
+            showOkBox(owner(), "Scan Stopped", "Aborted", boxicon::information);
+    }
+
+    addLine("/* Scan Finished " + finishedText + " */");
+    addLine(scanTimeLine(scanStartTime, scanEndTime));
+    if (listBox != nullptr) {
+        listBox->enableUpdate(true);
+        listBox->select(listBox->count() > 1 ? 1 : 0);
+        listBox->refresh();
+    }
+    reportScanEvent(ScanEvent::scanDone);
+
+    workerTable.scanRunning = 0;
+    workerTable.scanThread = 0;
+}
+
+void applyPriority() {
+    PriorityClass priority = PriorityClass::regular;
+    switch (settingsHolder != nullptr ? settingsHolder->currentPriority : 1) {
+    case 0:
+        priority = PriorityClass::idleTime;
+        break;
+    case 2:
+        priority = PriorityClass::foregroundServer;
+        break;
+    case 3:
+        priority = PriorityClass::timeCritical;
+        break;
+    default:
+        break;
+    }
+    CritSecGuard guard;
+    for (const auto* slot : {&workerTable.scanThread, &workerTable.progressThread, &workerTable.listThread,
+                             &workerTable.writerThread})
+        if (const uint32_t thread = slot->load(); thread != 0)
+            setThreadPriority(thread, priority);
+}

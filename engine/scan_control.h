@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+// Starts a scan on two worker threads unless a worker runs: the scan thread
+// (walk, trees, CRC pass, listing, closing lines) and the progress thread
+// (status and statistics lines every 110 ms while the walk runs). Runs on the
+// user-interface thread.
+void beginScan();
+
+// The two thread entries.
+void scanWorker();
+void progressWorker();
+
+// Gives every running worker the priority of SettingsHolder::currentPriority.
+void applyPriority();
+
+// The stacks the threads get. Nothing in the scan recurses with the depth of
+// the tree or of a directory; the progress thread's 32 KB of the original is
+// raised, as formatting and the window calls need more here.
+inline constexpr std::size_t scanStackBytes = 512 * 1024;
+inline constexpr std::size_t scanStackBytesWithCrc = 1024 * 1024;
+inline constexpr std::size_t progressStackBytes = 256 * 1024;
+
+// "/* Scan Time %02d:%02d:%02d */" for the whole seconds between two times.
+std::string scanTimeLine(std::time_t start, std::time_t end);

@@ -1,0 +1,14 @@
+#include "engine/scan_events.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ScanEventHook> scanEventHook{nullptr};
+}
+
+void setScanEventHook(ScanEventHook hook) { scanEventHook.store(hook); }
+
+void reportScanEvent(ScanEvent event) {
+    if (ScanEventHook hook = scanEventHook.load(std::memory_order_relaxed))
+        hook(event);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// Points of a scan that tests and the benchmark can watch: the hook runs on
+// the scan thread, at the moment the scan reaches each point.
+enum class ScanEvent : uint8_t {
+    directoryEntered, // the walk has made a directory current and read currentDir
+    walkDone,         // the drive loop has ended
+    crcPassDone,      // the CRC pass has ended (only with sameCrc)
+    listingDone,      // the groups have been written
+    scanDone,         // the last line is written
+};
+
+using ScanEventHook = void (*)(ScanEvent);
+// nullptr: no hook.
+void setScanEventHook(ScanEventHook hook);
+void reportScanEvent(ScanEvent event);

@@ -1,0 +1,295 @@
+#include "engine/walk.h"
+
+#include "engine/date_helpers.h"
+#include "engine/duplicate_tree.h"
+#include "engine/engine_state.h"
+#include "engine/scan_events.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "engine/zip_lister.h"
+#include "platform/current_dir.h"
+#include "platform/dir_search.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t fileAttributeBits = attr::readOnly | attr::hidden | attr::system | attr::archived;
+// The subdirectory search asks for directories only (the must-have bit, eight
+// places higher): the walk uses nothing else from it, and the search then
+// need not look at the files at all.
+constexpr uint32_t subdirectorySearch = attr::directory | (attr::directory << 8);
+
+bool running() { return workerTable.scanThread.load(std::memory_order_relaxed) != 0; }
+
+// The non-empty patterns of a list of 100, in order: the walk tests them for
+// every directory or file, and most of the 100 are empty.
+std::vector<const std::string*> patternsOf(const std::array<std::string, SettingsHolder::maskCount>& list) {
+    std::vector<const std::string*> patterns;
+    for (const auto& pattern : list)
+        if (!pattern.empty())
+            patterns.push_back(&pattern);
+    return patterns;
+}
+
+bool matchesAny(const std::vector<const std::string*>& patterns, const std::string& text) {
+    for (const std::string* pattern : patterns)
+        if (searchMaskMatches(*pattern, text))
+            return true;
+    return false;
+}
+
+bool endsWithZip(const std::string& path) {
+    if (path.size() <= 4)
+        return false;
+    const char* tail = path.data() + path.size() - 4;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return tail[0] == '.' && upper(tail[1]) == 'Z' && upper(tail[2]) == 'I' && upper(tail[3]) == 'P';
+}
+
+// Everything the walk needs for one scan, set up once by the drive loop.
+struct WalkContext {
+    const SettingsHolder& settings;
+    std::vector<const std::string*> exDirs = patternsOf(settings.exDirs);
+    std::vector<const std::string*> incDirs = patternsOf(settings.incDirs);
+    std::vector<const std::string*> excludeFiles = patternsOf(settings.excludeFiles);
+    std::vector<const std::string*> masks;
+    bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
+
+    // Buffers reused for every file.
+    FindRecord record;
+    std::string key;
+    std::string path;
+    std::string dateText;
+
+    explicit WalkContext(const SettingsHolder& s) : settings(s) {
+        for (const auto& mask : settings.fileMasks) {
+            if (mask.empty())
+                break; // an empty mask ends the list
+            masks.push_back(&mask);
+        }
+    }
+};
+
+WalkContext* activeContext = nullptr;
+
+// One directory level of the walk: its drive text and the subdirectories
+// still to walk. The names are read first and the search closed, so that a
+// deep tree does not hold one open directory per level.
+struct Level {
+    std::string directory; // currentDir of this level, as the system reports it
+    std::vector<std::string> subdirectories;
+    size_t next = 0;
+};
+
+std::string upperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
+std::string directoryText(const std::string& directory) {
+    std::string text = upperAscii(directory);
+    if (text.empty() || text.back() != '\\')
+        text += '\\';
+    return text;
+}
+
+// Steps 1 to 4 of a directory: false when the walk is not to go into it.
+bool enterDirectory(WalkContext& context, std::vector<Level>& levels) {
+    if (!running())
+        return false;
+    Level level;
+    level.directory = currentDirectory();
+    currentDir.set(level.directory);
+    reportScanEvent(ScanEvent::directoryEntered);
+    if (matchesAny(context.exDirs, directoryText(level.directory))) {
+        scanStats.dirsExcluded.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    DirSearch search;
+    FindRecord& entry = context.record;
+    for (bool found = search.first("*", subdirectorySearch, entry); found && running();
+         found = search.next(entry)) {
+        if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
+            continue;
+        level.subdirectories.push_back(entry.name);
+    }
+    search.close();
+    levels.push_back(std::move(level));
+    return true;
+}
+
+void insertAccepted(WalkContext& context, const std::string& name, const FindRecord& entry) {
+    const SettingsHolder& settings = context.settings;
+    const FileDateTime& date = chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite);
+    const auto size = static_cast<int64_t>(entry.size);
+    if (size < settings.minSize || (settings.maxSize > 0 && size > settings.maxSize))
+        return;
+    if (!dateInRange(settings, date) || !context.anyKey)
+        return;
+    buildSortKey(context.key, settings, name, size, date);
+    context.dateText = formatFileDate(date);
+    insertFile(fileTree, context.key, context.path, size, context.dateText, 0);
+    if (settings.lookInZip != 0 && endsWithZip(context.path))
+        listZipFile(context.path);
+}
+
+// Steps 5 to 9: the files of the current directory.
+void examineFiles(WalkContext& context, std::string directory) {
+    if (!running())
+        return;
+    if (directory.empty() || directory.back() != '\\')
+        directory += '\\';
+    currentDir.set(directory);
+    if (!matchesAny(context.incDirs, directoryText(directory)))
+        return;
+    scanStats.dirsScanned.fetch_add(1, std::memory_order_relaxed);
+
+    const SettingsHolder& settings = context.settings;
+    const auto fileAttr = static_cast<uint32_t>(settings.fileAttr);
+    FindRecord& entry = context.record;
+    DirSearch search;
+    for (const std::string* mask : context.masks) {
+        if (mask->compare(0, 4, "REM ") == 0)
+            continue;
+        currentMask.store(mask);
+        for (bool found = search.first(*mask, fileAttr, entry); found && running();
+             found = search.next(entry)) {
+            // The search returns read-only and archived files whatever the word
+            // says: the filter is ours.
+            if ((entry.attributes & fileAttributeBits & ~fileAttr) != 0)
+                continue;
+            // A directory is no file to compare, even when a hand-made
+            // attribute word lets the search return one.
+            if ((entry.attributes & attr::directory) != 0)
+                continue;
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            if (matchesAny(context.excludeFiles, entry.name)) {
+                scanStats.filesExcluded.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            context.path.assign(directory).append(entry.name);
+            insertAccepted(context, entry.name, entry);
+        }
+        search.close();
+    }
+}
+
+// "C:\DIR" -> "\DIR\NAME": the subdirectory's path without its drive part.
+std::string subdirectoryPath(const std::string& directory, const std::string& name) {
+    std::string path = directory.size() >= 2 && directory[1] == ':' ? directory.substr(2) : directory;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += name;
+    return path;
+}
+
+void walkWith(WalkContext& context) {
+    std::vector<Level> levels;
+    if (!enterDirectory(context, levels))
+        return;
+    while (!levels.empty()) {
+        Level& top = levels.back();
+        if (running() && top.next < top.subdirectories.size()) {
+            const std::string& name = top.subdirectories[top.next++];
+            if (setCurrentDir(subdirectoryPath(top.directory, name))) {
+                if (!enterDirectory(context, levels)) {
+                    // Left at once: back up as the recursion would.
+                    setCurrentDir("..");
+                    currentDir.set(currentDirectory());
+                }
+            }
+            continue;
+        }
+        const std::string directory = std::move(top.directory);
+        levels.pop_back();
+        examineFiles(context, directory);
+        if (!levels.empty()) {
+            setCurrentDir("..");
+            levels.back().directory = currentDirectory();
+            currentDir.set(levels.back().directory);
+        }
+    }
+}
+
+} // namespace
+
+const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
+                               const FileDateTime& lastAccess, const FileDateTime& lastWrite) {
+    if (whichDate == 0 && creation.month >= 1)
+        return creation;
+    if (whichDate == 2 && lastAccess.month >= 1)
+        return lastAccess;
+    return lastWrite;
+}
+
+void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
+                  int64_t size, const FileDateTime& date) {
+    key.clear();
+    char text[48];
+    if (settings.sameSize != 0) {
+        std::snprintf(text, sizeof text, "%019lld?", static_cast<long long>(size));
+        key += text;
+    }
+    if (settings.sameName != 0)
+        key += name;
+    if (settings.sameDate != 0) {
+        std::snprintf(text, sizeof text, "?%02d%02d%04d%02d%02d%02d", date.month, date.day,
+                      date.year1980 + 1980, date.hours, date.minutes, date.twoSeconds);
+        key += text;
+    }
+}
+
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
+    const int year = date.year1980 + 1980;
+    const DateLimit& low = settings.minDate;
+    const DateLimit& high = settings.maxDate;
+    if (year < low.year || year > high.year)
+        return false;
+    if (year == low.year && date.month < low.month)
+        return false;
+    if (year == high.year && date.month > high.month)
+        return false;
+    if (year == low.year && date.month == low.month && date.day < low.day)
+        return false;
+    if (year == high.year && date.month == high.month && date.day > high.day)
+        return false;
+    return true;
+}
+
+void walkDirectory() {
+    if (activeContext != nullptr) {
+        walkWith(*activeContext);
+        return;
+    }
+    WalkContext context(*settingsHolder);
+    walkWith(context);
+}
+
+void scanDrives() {
+    WalkContext context(*settingsHolder);
+    activeContext = &context;
+    const int rememberedDrive = defaultDisk();
+    const std::string rememberedDirectory = currentDirectory();
+    for (char letter = 'C'; letter <= 'Z' && running(); ++letter) {
+        if (!FinderCore::isDriveSelected(letter))
+            continue;
+        // A drive that cannot be made current is skipped without a word.
+        if (!setDefaultDisk(letter - 64))
+            continue;
+        if (!setCurrentDir("\\"))
+            continue;
+        walkWith(context);
+    }
+    activeContext = nullptr;
+    if (listBox != nullptr)
+        listBox->addAsLast("/****** Scan Done ******/");
+    setDefaultDisk(rememberedDrive);
+    setCurrentDir(rememberedDirectory);
+}

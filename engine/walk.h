@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/file_attributes.h"
+
+#include <cstdint>
+#include <string>
+
+struct SettingsHolder;
+
+// Pass 1 of a scan: the drive loop and the directory walk with every filter,
+// offering each accepted file to fileTree under its SortKey. Both stop as soon
+// as the scan thread's slot is 0.
+
+// Walks every selected drive C: to Z: from its root, then adds
+// "/****** Scan Done ******/" and makes the drive and directory current again.
+void scanDrives();
+// Walks the current directory of the current drive and everything below it.
+void walkDirectory();
+
+// The date of a file that keys, ranges and the list use (whichDate: 0
+// creation, 2 last access, else last write; a date the file system does not
+// keep has month 0 and falls back to the last write).
+const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
+                               const FileDateTime& lastAccess, const FileDateTime& lastWrite);
+
+// The SortKey of a file into `key`: "%019lld?" with the size (19 digits hold
+// every 64-bit size, so the descending order still lists the largest files
+// first), the name, and "?%02d%02d%04d%02d%02d%02d" with the date, each part
+// only when its option is on.
+void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
+                  int64_t size, const FileDateTime& date);
+
+// The date range, both limits inclusive.
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date);
