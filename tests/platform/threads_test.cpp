@@ -80,16 +80,13 @@ TEST(Threads, StackIsAtLeastTheRequest) {
 }
 
 TEST(Threads, PrioritiesReachTheThread) {
-    std::atomic<ThreadId> id{0};
     Latch changed, finished;
-    startThread(
+    const pid_t tid = pid_t(startThread(
         [&] {
-            id = currentThreadId();
             changed.wait();
             finished.open();
         },
-        64 * 1024);
-    const pid_t tid = pid_t(id.load());
+        64 * 1024));
     ASSERT_NE(tid, 0);
 
     setThreadPriority(ThreadId(tid), PriorityClass::idleTime);
