@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <limits.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,6 +60,23 @@ void* threadMain(void* arg) {
         std::abort();
     }
     return nullptr;
+}
+
+// Linux lets a thread leave SCHED_IDLE (or lower its nice value) again only
+// with CAP_SYS_NICE or a nice limit that reaches nice 0. Without either, idle
+// time would be a one-way door: a scan made idle while the window is minimized
+// would stay idle after it is restored. Then we do not lower it at all.
+bool canRaisePriorityAgain() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur >= 20) {
+        return true; // RLIM_INFINITY included
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    return (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
 }
 
 std::mutex& critSec() {
@@ -113,7 +132,9 @@ void setThreadPriority(ThreadId thread, PriorityClass priority) {
     // Every failure is silent: an ordinary user may not raise a priority.
     switch (priority) {
     case PriorityClass::idleTime:
-        sched_setscheduler(tid, SCHED_IDLE, &none);
+        if (canRaisePriorityAgain()) {
+            sched_setscheduler(tid, SCHED_IDLE, &none);
+        }
         break;
     case PriorityClass::regular:
         sched_setscheduler(tid, SCHED_OTHER, &none);

@@ -1,5 +1,7 @@
 #include "platform/threads.h"
 
+#include "temp_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,6 +109,22 @@ TEST(Threads, PrioritiesReachTheThread) {
     changed.open();
     ASSERT_TRUE(finished.wait());
     setThreadPriority(0, PriorityClass::idleTime); // no thread: nothing happens
+}
+
+TEST(Threads, IdleTimeIsNotAOneWayDoorForAnOrdinaryUser) {
+    // An ordinary user could never leave SCHED_IDLE again; the thread then
+    // keeps its priority, so that a later "regular" still holds.
+    EXPECT_TRUE(runAsOrdinaryUser([] {
+        Latch done;
+        const ThreadId id = startThread([&] { done.wait(); }, 64 * 1024);
+        setThreadPriority(id, PriorityClass::idleTime);
+        const bool stayedOrdinary = sched_getscheduler(pid_t(id)) == SCHED_OTHER;
+        setThreadPriority(id, PriorityClass::regular);
+        const bool regular = sched_getscheduler(pid_t(id)) == SCHED_OTHER &&
+                             getpriority(PRIO_PROCESS, id_t(id)) == 0;
+        done.open();
+        return stayedOrdinary && regular;
+    }));
 }
 
 TEST(Threads, CriticalSectionExcludesOtherThreads) {
