@@ -87,7 +87,8 @@ void listArchiveMembers(const std::string& program, const std::string& arguments
         return;
     }
     // The archive could not be read (damaged, not an archive, gone): its
-    // members are missing from the scan, and the log says why.
-    if (result.exitStatus != 0)
+    // members are missing from the scan, and the log says why. Exit status 1
+    // is Info-ZIP's warning with the listing complete (an empty archive).
+    if (result.exitStatus > 1)
         logError(unzipExitMessage, program, arguments, result.exitStatus);
 }

@@ -22,6 +22,6 @@ inline constexpr ChildSessionMessages zipSessionMessages{
     "Zip: DosCreateQueue()", "Zip: DosCloseQueue()"};
 // clang-format on
 
-// The unzip program ran but ended with a failure of its own (a damaged
+// The unzip program ran but ended with an error of its own (a damaged
 // archive, a file that is not one): the log names it with the exit status.
 inline constexpr const char* unzipExitMessage = "Unzip: exit status";

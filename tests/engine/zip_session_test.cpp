@@ -124,6 +124,15 @@ TEST_F(UnzipSession, ADamagedArchiveGivesNoMembersAndALogLine) {
             << lines[i];
 }
 
+TEST_F(UnzipSession, AnEmptyArchiveIsNoFailure) {
+    writeFile("a.txt", "a");
+    zip({"e.zip", "a.txt"});
+    std::string command = "zip -q -d '" + host("e.zip").string() + "' a.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(list("e.zip").empty());
+    EXPECT_EQ(errorLog(), "");
+}
+
 TEST_F(UnzipSession, AProgramThatPrintsGarbageAddsNothing) {
     std::string garbage = script("garbage-unzip",
                                  "i=0; while [ $i -lt 3000 ]; do"
