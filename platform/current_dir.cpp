@@ -119,8 +119,7 @@ bool setDefaultDisk(int driveNumber) {
     if (driveNumber < 1 || driveNumber > 26) {
         return false;
     }
-    const auto root = driveMap().hostRoot(letterOf(driveNumber));
-    if (!root || !isReadableDirectory(*root, true)) {
+    if (!driveMap().driveAnswers(letterOf(driveNumber))) {
         return false;
     }
     auto& s = state();

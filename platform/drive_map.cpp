@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,6 +232,19 @@ std::optional<std::string> DriveMap::hostRoot(char letter) const {
         }
     }
     return std::nullopt;
+}
+
+bool DriveMap::driveAnswers(char letter) const {
+    const auto root = hostRoot(letter);
+    if (!root) {
+        return false;
+    }
+    const int fd = open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }
 
 std::optional<std::string> DriveMap::toHostPath(const std::string& drivePath) const {

@@ -24,6 +24,9 @@ public:
     const std::vector<DriveMapping>& mappings() const { return mappings_; }
     std::optional<std::string> hostRoot(char letter) const;
     bool hasDrive(char letter) const { return hostRoot(letter).has_value(); }
+    // The drive probe's volume query: the drive is mapped and its root is a
+    // directory we can read. Never blocks on a user's answer.
+    bool driveAnswers(char letter) const;
 
     // "C:\home\ann\a.txt" -> "/home/ann/a.txt"; nothing for an unmapped drive,
     // a text that is not a drive path, or one that climbs above the root.

@@ -159,3 +159,17 @@ TEST(DriveMapPaths, TranslateHostPathsByTheLongestRoot) {
     narrow.set({{'D', "/home/ann"}});
     EXPECT_EQ(narrow.toDrivePath("/etc/passwd"), std::nullopt);
 }
+
+TEST(DriveMapProbe, ADriveAnswersWhenItsRootCanBeRead) {
+    TempTree tree;
+    const std::string locked = tree.dir("locked");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    driveMap().set({{'C', tree.root()}, {'D', tree.path("missing")}, {'E', tree.file("file")}, {'F', locked}});
+    EXPECT_TRUE(driveMap().driveAnswers('C'));
+    EXPECT_TRUE(driveMap().driveAnswers('c'));
+    EXPECT_FALSE(driveMap().driveAnswers('D'));
+    EXPECT_FALSE(driveMap().driveAnswers('E'));
+    EXPECT_FALSE(driveMap().driveAnswers('G'));
+    EXPECT_TRUE(runAsOrdinaryUser([] { return !driveMap().driveAnswers('F') && driveMap().driveAnswers('C'); }));
+    driveMap().set({});
+}
