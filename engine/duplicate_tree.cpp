@@ -173,13 +173,13 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
-        return;
+        return nullptr;
 
     try {
         if (root.empty()) {
             dropTreeIndex(root);
             fillEmpty(root, key, path, size, dateText, crc);
-            return;
+            return &root;
         }
         if (root.index == nullptr) {
             // A tree filled before its look-up existed (or after it was

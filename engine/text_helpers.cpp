@@ -16,8 +16,8 @@ std::string formatWithCommas(int64_t value) {
     } while (magnitude != 0);
     if (value < 0)
         digits[length++] = '-';
-    return std::string(std::string::const_reverse_iterator(digits + length),
-                       std::string::const_reverse_iterator(digits));
+    std::string text(digits, static_cast<size_t>(length));
+    return std::string(text.rbegin(), text.rend());
 }
 
 PathParts splitPath(const std::string& path) {
