@@ -41,7 +41,9 @@ void ringTerminalBell() {
 
 } // namespace
 
-void setToneSounder(ToneSounder s) { sounder.store(s); }
+void setToneSounder(ToneSounder s) {
+    sounder.store(s);
+}
 
 void beep(unsigned frequency, unsigned milliseconds) {
     {

@@ -27,9 +27,13 @@ CurrentDirs& state() {
     return s;
 }
 
-char letterOf(int drive) { return char('A' + drive - 1); }
+char letterOf(int drive) {
+    return char('A' + drive - 1);
+}
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 struct Target {
     int drive = 0;

@@ -18,9 +18,13 @@ namespace {
 // original's must-have bits, 0x0100 read-only up to 0x2000 archived).
 constexpr uint32_t excludingBits = attr::hidden | attr::system | attr::directory;
 
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char foldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 } // namespace
 
@@ -33,7 +37,8 @@ bool searchMaskMatches(const std::string& mask, const std::string& name) {
         if (m < mask.size() && mask[m] == '*') {
             starM = m++;
             starN = n;
-        } else if (m < mask.size() && (mask[m] == '?' || foldAscii(mask[m]) == foldAscii(name[n]))) {
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || foldAscii(mask[m]) == foldAscii(name[n]))) {
             ++m;
             ++n;
         } else if (starM != std::string::npos) {
@@ -73,7 +78,9 @@ struct DirSearch::State {
 DirSearch::DirSearch() = default;
 DirSearch::~DirSearch() = default;
 
-void DirSearch::close() { state_.reset(); }
+void DirSearch::close() {
+    state_.reset();
+}
 
 bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecord& out) {
     close();
@@ -180,7 +187,8 @@ bool DirSearch::next(FindRecord& out) {
         if (!isDirectory && !S_ISREG(sx.stx_mode)) {
             continue;
         }
-        if (isDirectory && (sx.stx_dev_major != s.deviceMajor || sx.stx_dev_minor != s.deviceMinor)) {
+        if (isDirectory &&
+            (sx.stx_dev_major != s.deviceMajor || sx.stx_dev_minor != s.deviceMinor)) {
             continue; // a mount point: the other file system is a drive of its own
         }
         uint32_t a = hostAttributes(sx, out.name, s.user);
@@ -193,8 +201,9 @@ bool DirSearch::next(FindRecord& out) {
         }
         out.attributes = a;
         out.size = isDirectory ? 0 : sx.stx_size;
-        out.creation = (sx.stx_mask & STATX_BTIME) ? toFileDateTime(std::time_t(sx.stx_btime.tv_sec))
-                                                   : FileDateTime{};
+        out.creation = (sx.stx_mask & STATX_BTIME)
+                           ? toFileDateTime(std::time_t(sx.stx_btime.tv_sec))
+                           : FileDateTime{};
         out.lastAccess = toFileDateTime(std::time_t(sx.stx_atime.tv_sec));
         out.lastWrite = toFileDateTime(std::time_t(sx.stx_mtime.tv_sec));
         return true;

@@ -7,7 +7,7 @@
 
 // One entry of a directory search.
 struct FindRecord {
-    std::string name;      // the host name's exact bytes
+    std::string name;        // the host name's exact bytes
     uint32_t attributes = 0; // attr:: bits
     uint64_t size = 0;
     FileDateTime creation; // month 0 where the file system keeps no birth time

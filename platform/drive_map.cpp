@@ -15,8 +15,8 @@ namespace {
 // Disk file systems that count as local drives when there is no map file.
 // clang-format off
 constexpr std::array<std::string_view, 17> diskFileSystems = {
-    "ext2", "ext3",  "ext4",   "xfs",  "btrfs",    "vfat", "exfat", "ntfs", "ntfs3",
-    "f2fs", "jfs",   "reiserfs", "zfs", "hfsplus", "udf",  "iso9660", "msdos",
+    "ext2",  "ext3",  "ext4",  "xfs",   "btrfs",    "jfs",     "reiserfs", "zfs",  "f2fs",
+    "vfat",  "msdos", "exfat", "ntfs",  "ntfs3",    "hfsplus", "udf",      "iso9660",
 };
 // Mount points below these are the system's own, never a user's drive.
 constexpr std::array<std::string_view, 4> systemTrees = {
@@ -24,11 +24,17 @@ constexpr std::array<std::string_view, 4> systemTrees = {
 };
 // clang-format on
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upperLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool isLetter(char c) {
     c = upperLetter(c);
@@ -77,9 +83,11 @@ std::optional<std::string> cleanRoot(std::string_view text) {
 std::string unescapeMountField(std::string_view field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' && field[i + 2] >= '0' &&
-            field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-            out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
+            field[i + 1] <= '3' && field[i + 2] >= '0' && field[i + 2] <= '7' &&
+            field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out +=
+                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -297,7 +305,8 @@ std::optional<std::string> DriveMap::toDrivePath(const std::string& hostPath) co
         return std::nullopt;
     }
     std::string out{best->letter, ':', '\\'};
-    std::string_view rest = std::string_view(*clean).substr(best->hostRoot == "/" ? 1 : best->hostRoot.size());
+    std::string_view rest =
+        std::string_view(*clean).substr(best->hostRoot == "/" ? 1 : best->hostRoot.size());
     if (!rest.empty() && rest.front() == '/') {
         rest.remove_prefix(1);
     }

@@ -8,8 +8,9 @@
 // '#' starts a comment line); without the file C: is "/" and D: onward are the
 // other mounted local disk file systems, in mount order.
 struct DriveMapping {
-    char letter = 0;      // 'A' to 'Z'
-    std::string hostRoot; // absolute host directory without a trailing '/' ("/" itself for the root)
+    char letter = 0; // 'A' to 'Z'
+    std::string
+        hostRoot; // absolute host directory without a trailing '/' ("/" itself for the root)
 };
 
 class DriveMap {

@@ -14,7 +14,9 @@ inline constexpr uint32_t archived = 0x20;
 // in the attribute word returns only the entries that have it (0x1010: only
 // directories; 0x2020: only archived files). A must-have bit also admits the
 // attribute, as if its may-have bit were set.
-inline constexpr uint32_t mustHave(uint32_t attributes) { return attributes << 8; }
+inline constexpr uint32_t mustHave(uint32_t attributes) {
+    return attributes << 8;
+}
 } // namespace attr
 
 // A file date and time as the original file system kept them: the year counted

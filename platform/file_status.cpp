@@ -13,9 +13,9 @@ std::optional<FileStatus> queryFileStatus(const std::string& hostPath) {
         return std::nullopt;
     }
     const auto slash = hostPath.find_last_of('/');
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(hostPath)
-                                   : std::string_view(hostPath).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(hostPath)
+                                      : std::string_view(hostPath).substr(slash + 1);
 
     FileStatus st;
     st.attributes = withDosAttrib(hostPath.c_str(), hostAttributes(sx, name, geteuid()));

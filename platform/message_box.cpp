@@ -27,7 +27,9 @@ uint32_t defaultAnswer(const MessageBoxRequest& request) {
 
 } // namespace
 
-void setMessageBoxPresenter(MessageBoxPresenter* p) { presenter.store(p); }
+void setMessageBoxPresenter(MessageBoxPresenter* p) {
+    presenter.store(p);
+}
 
 uint32_t showMessageBox(const MessageBoxRequest& request) {
     MessageBoxPresenter* p = nullptr;

@@ -24,7 +24,9 @@ std::mutex& profileMutex() {
     return m;
 }
 
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char foldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -38,7 +40,9 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 enum class ReadResult { ok, missing, failed };
 
@@ -138,11 +142,21 @@ std::string decodeValue(std::string_view raw) {
         }
         const char c = inner[++i];
         switch (c) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         default: // not ours: keep it as typed
             out += '\\';
             out += c;
@@ -167,12 +181,24 @@ std::string encodeValue(const std::string& value) {
     std::string out = "\"";
     for (char c : value) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     out += '"';
@@ -211,7 +237,8 @@ bool replaceFile(const std::string& file, const std::string& text, mode_t mode) 
     }
     // The rename itself is only durable once the directory is on disk.
     const auto slash = file.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    const std::string dir =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
     const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
@@ -222,7 +249,8 @@ bool replaceFile(const std::string& file, const std::string& text, mode_t mode) 
 
 } // namespace
 
-std::optional<std::string> queryProfileString(const std::string& file, const std::string& application,
+std::optional<std::string> queryProfileString(const std::string& file,
+                                              const std::string& application,
                                               const std::string& key) {
     std::lock_guard lock(profileMutex());
     std::string text;

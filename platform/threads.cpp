@@ -86,7 +86,9 @@ std::mutex& critSec() {
 
 } // namespace
 
-ThreadId currentThreadId() { return ThreadId(gettid()); }
+ThreadId currentThreadId() {
+    return ThreadId(gettid());
+}
 
 ThreadId startThread(std::function<void()> entry, std::size_t stackBytes,
                      std::initializer_list<std::atomic<uint32_t>*> slots) {
@@ -151,9 +153,13 @@ void setThreadPriority(ThreadId thread, PriorityClass priority) {
     }
 }
 
-void enterCritSec() { critSec().lock(); }
+void enterCritSec() {
+    critSec().lock();
+}
 
-void exitCritSec() { critSec().unlock(); }
+void exitCritSec() {
+    critSec().unlock();
+}
 
 void sleepMs(unsigned milliseconds) {
     timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};

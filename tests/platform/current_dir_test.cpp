@@ -50,7 +50,8 @@ TEST_F(CurrentDirTest, StartsAtTheRootAndFollowsAbsoluteAndRelativePaths) {
 TEST_F(CurrentDirTest, RefusesWhatIsNotADirectoryAndKeepsTheOldOne) {
     ASSERT_TRUE(setCurrentDir("\\SUB"));
     ASSERT_EQ(symlink(tree.path("d/A").c_str(), tree.path("d/SUB/link").c_str()), 0);
-    for (const char* bad : {"missing", "\\file", "link", "\\..", "..\\..", "X\\..\\..\\..", "F:\\", "Q:\\"}) {
+    for (const char* bad :
+         {"missing", "\\file", "link", "\\..", "..\\..", "X\\..\\..\\..", "F:\\", "Q:\\"}) {
         EXPECT_FALSE(setCurrentDir(bad)) << bad;
         EXPECT_EQ(currentDirectory(), "D:\\SUB") << bad;
     }
@@ -75,8 +76,8 @@ TEST_F(CurrentDirTest, EachDriveKeepsItsOwnDirectory) {
 }
 
 TEST_F(CurrentDirTest, DriveMustBeMappedAndItsRootReadable) {
-    EXPECT_FALSE(setDefaultDisk(3));  // C: not in this map
-    EXPECT_FALSE(setDefaultDisk(6));  // F: root missing
+    EXPECT_FALSE(setDefaultDisk(3)); // C: not in this map
+    EXPECT_FALSE(setDefaultDisk(6)); // F: root missing
     EXPECT_FALSE(setDefaultDisk(0));
     EXPECT_FALSE(setDefaultDisk(27));
     EXPECT_EQ(defaultDisk(), 4);

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/xattr.h>
-#include <sched.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -196,7 +196,8 @@ TEST_F(DirSearchTest, MaskNamesTheDirectoryByDrivePathOrFromTheCurrentDirectory)
     }
 
     ASSERT_TRUE(setCurrentDir("\\SUB"));
-    EXPECT_THAT(names(search("*", attr::directory)), ElementsAre("Deep", "a.txt", "b.TXT", "c.dat"));
+    EXPECT_THAT(names(search("*", attr::directory)),
+                ElementsAre("Deep", "a.txt", "b.TXT", "c.dat"));
     EXPECT_THAT(names(search("..\\*.txt", 0)), ElementsAre("top.txt"));
 }
 
@@ -302,7 +303,8 @@ TEST_F(DirSearchTest, MountedSubdirectoryIsNotReturned) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
             _exit(77);
         }

@@ -66,21 +66,36 @@ TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {
     const std::string usb = tree.dir("usb");
     const std::string hosts = tree.file("hosts");
     const std::string media = tree.dir("media");
-    const std::string info =
-        "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
-        "23 28 0:22 / /sys rw,relatime - sysfs sysfs rw\n"
-        "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
-        "29 28 0:26 / /tmp rw - tmpfs tmpfs rw\n"
-        "30 28 8:2 / " + data + " rw shared:1 - xfs /dev/sda2 rw\n"
-        "31 28 8:2 / " + tree.root() + "/again rw - xfs /dev/sda2 rw\n"          // bind duplicate
-        "31 28 8:1 / " + tree.root() + "/rootbind rw - ext4 /dev/sda1 rw\n"     // the root again
-        "32 28 8:1 /srv " + tree.root() + "/with\\040blank rw - ext4 /dev/sda1 rw\n"
-        "33 28 8:1 /etc/hosts " + hosts + " rw - ext4 /dev/sda1 rw\n"             // a bound file
-        "34 28 0:40 / " + media + " rw - overlay overlay rw\n"
-        "35 28 0:41 / " + media + " rw - nfs4 server:/export rw\n"
-        "36 24 8:3 / /dev/something rw - ext4 /dev/sda3 rw\n"
-        "37 28 8:16 / " + usb + " rw - vfat /dev/sdb rw\n"
-        "garbage line\n";
+    const std::string info = "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+                             "23 28 0:22 / /sys rw,relatime - sysfs sysfs rw\n"
+                             "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                             "29 28 0:26 / /tmp rw - tmpfs tmpfs rw\n"
+                             "30 28 8:2 / " +
+                             data +
+                             " rw shared:1 - xfs /dev/sda2 rw\n"
+                             "31 28 8:2 / " +
+                             tree.root() +
+                             "/again rw - xfs /dev/sda2 rw\n" // bind duplicate
+                             "31 28 8:1 / " +
+                             tree.root() +
+                             "/rootbind rw - ext4 /dev/sda1 rw\n" // the root again
+                             "32 28 8:1 /srv " +
+                             tree.root() +
+                             "/with\\040blank rw - ext4 /dev/sda1 rw\n"
+                             "33 28 8:1 /etc/hosts " +
+                             hosts +
+                             " rw - ext4 /dev/sda1 rw\n" // a bound file
+                             "34 28 0:40 / " +
+                             media +
+                             " rw - overlay overlay rw\n"
+                             "35 28 0:41 / " +
+                             media +
+                             " rw - nfs4 server:/export rw\n"
+                             "36 24 8:3 / /dev/something rw - ext4 /dev/sda3 rw\n"
+                             "37 28 8:16 / " +
+                             usb +
+                             " rw - vfat /dev/sdb rw\n"
+                             "garbage line\n";
     EXPECT_EQ(describe(defaultMappingsFromMountInfo(info)),
               "C=/ D=" + data + " E=" + blank + " F=" + usb);
 }
@@ -88,8 +103,8 @@ TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {
 TEST(DriveMapDefaults, StopAtDriveZ) {
     std::string info;
     for (int i = 0; i < 40; ++i) {
-        info += std::to_string(100 + i) + " 1 8:" + std::to_string(i) + " / /usr rw - ext4 /dev/sd" +
-                std::to_string(i) + " rw\n";
+        info += std::to_string(100 + i) + " 1 8:" + std::to_string(i) +
+                " / /usr rw - ext4 /dev/sd" + std::to_string(i) + " rw\n";
     }
     const auto mappings = defaultMappingsFromMountInfo(info);
     ASSERT_EQ(mappings.size(), 24u);
@@ -164,12 +179,14 @@ TEST(DriveMapProbe, ADriveAnswersWhenItsRootCanBeRead) {
     TempTree tree;
     const std::string locked = tree.dir("locked");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    driveMap().set({{'C', tree.root()}, {'D', tree.path("missing")}, {'E', tree.file("file")}, {'F', locked}});
+    driveMap().set(
+        {{'C', tree.root()}, {'D', tree.path("missing")}, {'E', tree.file("file")}, {'F', locked}});
     EXPECT_TRUE(driveMap().driveAnswers('C'));
     EXPECT_TRUE(driveMap().driveAnswers('c'));
     EXPECT_FALSE(driveMap().driveAnswers('D'));
     EXPECT_FALSE(driveMap().driveAnswers('E'));
     EXPECT_FALSE(driveMap().driveAnswers('G'));
-    EXPECT_TRUE(runAsOrdinaryUser([] { return !driveMap().driveAnswers('F') && driveMap().driveAnswers('C'); }));
+    EXPECT_TRUE(runAsOrdinaryUser(
+        [] { return !driveMap().driveAnswers('F') && driveMap().driveAnswers('C'); }));
     driveMap().set({});
 }

@@ -91,7 +91,8 @@ TEST_F(MessageBoxTest, AWaitingBoxDoesNotHoldUpOtherThreads) {
         64 * 1024);
     {
         std::unique_lock lock(presenter.mutex);
-        ASSERT_TRUE(presenter.cv.wait_for(lock, std::chrono::seconds(10), [&] { return presenter.entered; }));
+        ASSERT_TRUE(presenter.cv.wait_for(lock, std::chrono::seconds(10),
+                                          [&] { return presenter.entered; }));
     }
     // Another box is shown and answered while the first one waits.
     EXPECT_EQ(showMessageBox(yesNo("meanwhile")), boxbutton::retry);

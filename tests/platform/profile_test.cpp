@@ -109,8 +109,8 @@ TEST_F(ProfileTest, WritingKeepsOtherApplicationsCommentsAndUnknownKeys) {
                               "\n"
                               "[Other]\n"
                               "Version=9.99\n");
-    ASSERT_TRUE(writeProfileStrings(ini, "Twinsift",
-                                    {{"version", "2.50"}, {"New1", "a"}, {"New2", " b"}, {"New1", "c"}}));
+    ASSERT_TRUE(writeProfileStrings(
+        ini, "Twinsift", {{"version", "2.50"}, {"New1", "a"}, {"New2", " b"}, {"New1", "c"}}));
     EXPECT_EQ(readFile(ini), "# mine\n"
                              "[Twinsift]\n"
                              "Unknown=kept\n"
@@ -154,7 +154,9 @@ TEST_F(ProfileTest, FullDiskLeavesTheOldFileWhole) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {before.size() + 8, before.size() + 8};
+        struct rlimit limit {
+            before.size() + 8, before.size() + 8
+        };
         setrlimit(RLIMIT_FSIZE, &limit);
         _exit(write("Big", std::string(100000, 'x')) ? 1 : 0);
     }

@@ -88,7 +88,8 @@ inline bool runAsOrdinaryUser(const std::function<bool()>& check) {
         return false;
     }
     if (pid == 0) {
-        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) {
+        if (geteuid() == 0 &&
+            (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) {
             _exit(2);
         }
         _exit(check() ? 0 : 1);

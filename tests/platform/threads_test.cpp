@@ -59,7 +59,8 @@ TEST(Threads, SlotsHoldTheIdBeforeTheEntryRunsAndBeforeTheStarterGoesOn) {
 }
 
 TEST(Threads, StackIsAtLeastTheRequest) {
-    for (const std::size_t request : {std::size_t(1), std::size_t(32 * 1024), std::size_t(1024 * 1024 + 1)}) {
+    for (const std::size_t request :
+         {std::size_t(1), std::size_t(32 * 1024), std::size_t(1024 * 1024 + 1)}) {
         std::atomic<std::size_t> stack{0};
         Latch done;
         ASSERT_NE(startThread(
