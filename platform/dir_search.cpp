@@ -1,8 +1,10 @@
 #include "platform/dir_search.h"
 
 #include "platform/current_dir.h"
+#include "platform/drive_map.h"
 #include "platform/host_attributes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <dirent.h>
@@ -112,7 +114,12 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
     }
 
     auto s = std::make_unique<State>();
-    s->fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Like the current directory, a searched directory is never reached through
+    // a final symbolic link; only a drive's root may be one (the map names it).
+    const auto& roots = driveMap().mappings();
+    const bool isRoot = std::any_of(roots.begin(), roots.end(),
+                                    [&](const DriveMapping& m) { return m.hostRoot == *host; });
+    s->fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW));
     if (s->fd < 0) {
         return false;
     }

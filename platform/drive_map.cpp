@@ -1,8 +1,9 @@
 #include "platform/drive_map.h"
 
+#include "platform/regular_file.h"
+
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
@@ -172,23 +173,22 @@ void DriveMap::load(const std::string& programDir) {
         path += '/';
     }
     path += "Drives.Map";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    switch (readRegularFile(path, text)) {
+    case FileRead::ok:
+        loadText(text);
+        break;
+    case FileRead::missing:
+    case FileRead::failed: // unreadable, or not a file: as if there were none
         loadDefaults();
-        return;
+        break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    loadText(text.str());
 }
 
 void DriveMap::loadDefaults() {
-    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
-    }
-    set(defaultMappingsFromMountInfo(text.str()));
+    std::string text;
+    readRegularFile("/proc/self/mountinfo", text); // on failure: C: alone
+    set(defaultMappingsFromMountInfo(text));
 }
 
 void DriveMap::loadText(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/regular_file.h"
+
 #include <cerrno>
 #include <mutex>
 #include <string_view>
@@ -42,32 +44,6 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-enum class ReadResult { ok, missing, failed };
-
-ReadResult readWhole(const std::string& file, std::string& text) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            close(fd);
-            return ReadResult::failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        text.append(buffer, std::size_t(n));
-    }
-    close(fd);
-    return ReadResult::ok;
 }
 
 // The file as lines without their line ends (LF, or CR LF).
@@ -254,7 +230,7 @@ std::optional<std::string> queryProfileString(const std::string& file,
                                               const std::string& key) {
     std::lock_guard lock(profileMutex());
     std::string text;
-    if (readWhole(file, text) != ReadResult::ok) {
+    if (readRegularFile(file, text) != FileRead::ok) {
         return std::nullopt;
     }
     bool inApplication = false;
@@ -282,13 +258,13 @@ bool writeProfileStrings(const std::string& file, const std::string& application
                          const std::vector<std::pair<std::string, std::string>>& keyValues) {
     std::lock_guard lock(profileMutex());
     std::string text;
-    const ReadResult read = readWhole(file, text);
-    if (read == ReadResult::failed) {
+    const FileRead read = readRegularFile(file, text);
+    if (read == FileRead::failed) {
         return false; // we must not replace what we could not read
     }
     mode_t mode = 0644;
     struct stat st {};
-    if (read == ReadResult::ok && stat(file.c_str(), &st) == 0) {
+    if (read == FileRead::ok && stat(file.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
 

@@ -96,6 +96,12 @@ TEST_F(DirSearchTest, ReturnsOnlyDirectoriesAndRegularFilesAndNeverHangs) {
     ASSERT_EQ(symlink("plain.txt", tree.path("link-to-file").c_str()), 0);
 
     EXPECT_THAT(names(search("*", everything)), ElementsAre("plain.txt", "sub"));
+    for (const char* through : {"fifo\\*", "link-to-dir\\*", "loop-a\\*", "loop-self\\*"}) {
+        EXPECT_THAT(names(search(through, everything)), IsEmpty()) << through;
+        EXPECT_FALSE(setCurrentDir(std::string(through).substr(0, std::string(through).size() - 2)))
+            << through;
+    }
+    EXPECT_EQ(currentDirectory(), "D:\\");
 }
 
 TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslash) {

@@ -57,6 +57,15 @@ TEST(DriveMapFile, WithoutAMapFileTheRootIsDriveC) {
     EXPECT_EQ(map.mappings().front().hostRoot, "/");
 }
 
+TEST(DriveMapFile, AMapThatIsNotAFileGivesTheDefaultsWithoutWaiting) {
+    TempTree tree;
+    ASSERT_EQ(mkfifo(tree.path("Drives.Map").c_str(), 0644), 0);
+    DriveMap map;
+    map.load(tree.root());
+    ASSERT_FALSE(map.mappings().empty());
+    EXPECT_EQ(map.mappings().front().hostRoot, "/");
+}
+
 TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {
     TempTree tree;
     const std::string data = tree.dir("data");

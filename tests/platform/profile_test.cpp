@@ -176,3 +176,12 @@ TEST_F(ProfileTest, KeepsTheFilesPermissions) {
     ASSERT_EQ(stat(ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+TEST_F(ProfileTest, AFifoInPlaceOfTheProfileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+    EXPECT_EQ(query("Version"), std::nullopt);
+    EXPECT_FALSE(write("Version", "2.50"));
+    struct stat st {};
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it was
+}
