@@ -189,7 +189,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             while (!stack.empty()) {
                 GroupNode* node = stack.back();
                 stack.pop_back();
-                if (!node->key.empty())
+                if (!node->empty())
                     index->groups.emplace(node->key, node);
                 if (node->less)
                     stack.push_back(node->less);

@@ -37,7 +37,7 @@ struct TreeIndex;
 // because the walks' stop rules depend on it.
 struct GroupNode {
     int32_t count = 0;
-    std::string key; // empty: the node holds no group
+    std::string key;
     FileEntry entries; // the first member; the others follow it
     GroupNode* less = nullptr;
     GroupNode* greater = nullptr;
@@ -49,7 +49,8 @@ struct GroupNode {
     GroupNode(const GroupNode&) = delete;
     GroupNode& operator=(const GroupNode&) = delete;
 
-    bool empty() const { return key.empty() && count == 0; }
+    // A node without members holds no group (only a root can be so).
+    bool empty() const { return count == 0; }
     // Deletes both subtrees with all their nodes, frees the key and the
     // members; the node stays, empty.
     void clear();

@@ -59,7 +59,7 @@ private:
 
     void visit(GroupNode& node) {
         // A node without a key holds no group: only the root of an empty tree.
-        if (node.key.empty() && node.count == 0)
+        if (node.empty())
             return;
         const int32_t count = node.count;
         if (count >= 2 && count < settings_.minDupsInGroup)

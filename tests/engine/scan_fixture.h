@@ -1,0 +1,192 @@
+#pragma once
+#include "engine/engine_state.h"
+#include "engine/scan_control.h"
+#include "engine/scan_events.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/current_dir.h"
+#include "platform/drive_map.h"
+#include "platform/memory_ports.h"
+#include "platform/message_box.h"
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+// A status line that lets a test act on what the engine writes, on the
+// engine's own thread, at the moment it writes it.
+class WatchedText : public MemoryText {
+public:
+    std::function<void(const std::string&)> onText;
+    void setText(const std::string& text) override {
+        MemoryText::setText(text);
+        if (onText)
+            onText(text);
+    }
+};
+
+// Drives C: and D: over temporary directories, settings for a plain
+// size-only scan, and the in-memory list and status lines.
+class ScanFixture : public ::testing::Test {
+protected:
+    // File dates of the fixture: 4 March 2021, 05:06:08 local time.
+    static constexpr const char* fixtureDate = " 4-Mar-2021 05:06:08";
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-scan-XXXXXX").string();
+        base_ = ::mkdtemp(pattern.data());
+        std::filesystem::permissions(base_, std::filesystem::perms(0755));
+        std::filesystem::create_directories(base_ / "c");
+        std::filesystem::create_directories(base_ / "d");
+        oldMap_ = driveMap().mappings();
+        driveMap().set({{'C', (base_ / "c").string()}, {'D', (base_ / "d").string()}});
+        resetCurrentDirectories();
+
+        settings.drives = 0b11; // C: and D:
+        settings.version = "2.50";
+        settings.fileMasks[0] = "*";
+        settings.incDirs[0] = "*";
+        settings.fileAttr = 39;
+        settings.sameSize = 1;
+        settings.minSize = 0;
+        settings.maxSize = 0;
+        settings.minDate = {1, 1, 1980};
+        settings.maxDate = {12, 31, 2099};
+        settings.whichDate = 1;
+        settings.stopCount = 0;
+        settings.minDupsInGroup = 2;
+        settings.maxDupsInGroup = 10000;
+        oldSettings_ = settingsHolder;
+        settingsHolder = &settings;
+
+        listBox = &list;
+        statusText = &status;
+        statisticsText = &statistics;
+        finder = &core;
+        workerTable.reset();
+        workerTable.report = 0;
+        finderClosing = 0;
+        abortCount = 0;
+        active = this;
+        setScanEventHook(&ScanFixture::dispatch);
+    }
+
+    void TearDown() override {
+        waitForScan();
+        setScanEventHook(nullptr);
+        active = nullptr;
+        listBox = nullptr;
+        statusText = nullptr;
+        statisticsText = nullptr;
+        finder = nullptr;
+        settingsHolder = oldSettings_;
+        workerTable.reset();
+        driveMap().set(oldMap_);
+        resetCurrentDirectories();
+        std::error_code ignored;
+        std::filesystem::permissions(base_, std::filesystem::perms::all, ignored);
+        std::filesystem::remove_all(base_, ignored);
+    }
+
+    // A file on a drive ("C:\SUB\A.TXT" as "c/SUB/A.TXT"), dated fixtureDate.
+    std::filesystem::path write(const std::string& relative, const std::string& content) {
+        const std::filesystem::path file = base_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+        setDate(file);
+        return file;
+    }
+    static void setDate(const std::filesystem::path& file) {
+        std::tm local{};
+        local.tm_year = 2021 - 1900;
+        local.tm_mon = 2;
+        local.tm_mday = 4;
+        local.tm_hour = 5;
+        local.tm_min = 6;
+        local.tm_sec = 8;
+        local.tm_isdst = -1;
+        const timespec when{std::mktime(&local), 0};
+        const timespec times[2] = {when, when};
+        ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    std::filesystem::path host(const std::string& relative) const { return base_ / relative; }
+
+    // The entry line of a fixture file as the list shows it without a CRC.
+    static std::string entry(const std::string& size, const std::string& path, const std::string& crc = "-") {
+        std::string field = size;
+        if (field.size() < 9)
+            field.insert(0, 9 - field.size(), ' ');
+        return std::string(" ") + fixtureDate + " " + field + " " + crc + " " + path;
+    }
+
+    void waitForScan() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (workerTable.scanRunning.load() != 0 || workerTable.progressThread.load() != 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the scan did not end";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Runs a whole scan as Start Scanning does and gives the list's lines.
+    std::vector<std::string> scan() {
+        beginScan();
+        waitForScan();
+        return list.lines();
+    }
+
+    // The lines of a scan without its last two (finish and scan time), which
+    // carry the clock; those two are checked for their form.
+    std::vector<std::string> scanBody() {
+        std::vector<std::string> lines = scan();
+        EXPECT_GE(lines.size(), 2u);
+        if (lines.size() < 2)
+            return lines;
+        const std::string finished = lines[lines.size() - 2];
+        const std::string time = lines.back();
+        EXPECT_EQ(finished.rfind("/* Scan Finished ", 0), 0u) << finished;
+        EXPECT_EQ(time.rfind("/* Scan Time 00:00:", 0), 0u) << time;
+        lines.resize(lines.size() - 2);
+        return lines;
+    }
+
+    // What the main window's Abort does.
+    static void abortScan() {
+        stopReason.set("/* Aborted By User */");
+        abortCount += 1;
+        CritSecGuard guard;
+        workerTable.requestStop();
+    }
+
+    std::function<void(ScanEvent)> onEvent;
+
+    SettingsHolder settings;
+    MemoryListBox list;
+    WatchedText status;
+    MemoryText statistics;
+    MemoryProgress progress;
+    FinderCore core{&progress};
+
+private:
+    static void dispatch(ScanEvent event) {
+        if (active != nullptr && active->onEvent)
+            active->onEvent(event);
+    }
+    static inline ScanFixture* active = nullptr;
+
+    std::filesystem::path base_;
+    std::vector<DriveMapping> oldMap_;
+    SettingsHolder* oldSettings_ = nullptr;
+};

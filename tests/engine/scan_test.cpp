@@ -1,0 +1,435 @@
+#include "scan_fixture.h"
+
+#include "engine/status_lines.h"
+#include "platform/beep.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Scan : public ScanFixture {};
+
+TEST_F(Scan, SizeOnlyListsLargestGroupFirstDeeperMembersFirst) {
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "hello");
+    write("c/sub/deep/c.txt", "world");
+    write("c/x.bin", "12345678");
+    write("c/sub/y.bin", "abcdefgh");
+    write("c/solo", "z");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("8", "C:\\sub\\y.bin"),
+                              entry("8", "C:\\x.bin"),
+                              "/* Group 2 (3 - 5) */",
+                              entry("5", "C:\\sub\\deep\\c.txt"),
+                              entry("5", "C:\\sub\\b.txt"),
+                              entry("5", "C:\\a.txt"),
+                              "/* Drive C:         5 Files,            31 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    EXPECT_EQ(statistics.text(), statusLineText("4 Dirs, 6 Files, 3  Duplicates")); // D:\ is a directory too
+    EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 0 Files Deleted (0 bytes)"));
+    EXPECT_EQ(list.selection(), 1);
+    EXPECT_TRUE(list.updatesEnabled());
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
+    EXPECT_FALSE(workerTable.isBusy());
+}
+
+TEST_F(Scan, NothingFoundStillFramesTheList) {
+    write("c/one", "1");
+    write("c/two", "22");
+    EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}));
+}
+
+TEST_F(Scan, NameOnlyGroupsByNameWithoutRegardToCase) {
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    write("c/dup.txt", "a");
+    write("c/sub/DUP.TXT", "bb");
+    write("c/other", "a");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("2", "C:\\sub\\DUP.TXT"),
+                              entry("1", "C:\\dup.txt"),
+                              "/* Drive C:         2 Files,             3 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, SizeAndCrcSplitsSameSizedFilesThatDiffer) {
+    settings.sameCrc = 1;
+    settings.showCrc = 1;
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "world");
+    write("c/sub/deep/c.txt", "hello");
+    write("d/d.txt", "world");
+    write("c/odd", "abcde"); // same size, alone in its CRC group
+    Lines duringPass;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::crcPassDone)
+            duringPass = list.lines();
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("5", "C:\\sub\\b.txt", "3A771143"),
+                              entry("5", "D:\\d.txt", "3A771143"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
+                              entry("5", "C:\\a.txt", "3610A686"),
+                              "/* Drive C:         3 Files,            15 Bytes */",
+                              "/* Drive D:         1 Files,             5 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    EXPECT_EQ(duringPass, (Lines{"/* 4 Possible Duplicates */"}));
+    EXPECT_EQ(statistics.text(), statusLineText("4 Dirs, 5 Files, 2  Duplicates"));
+}
+
+TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
+    settings.showCrc = 1;
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "hello");
+    write("c/sub/deep/c.txt", "hello");
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            std::filesystem::remove(host("c/sub/b.txt"));
+    };
+    const std::string unknown = std::string(" ") + fixtureDate + "         5 ?? C:\\sub\\b.txt";
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
+                              unknown,
+                              entry("5", "C:\\a.txt", "3610A686"),
+                              "/* Drive C:         3 Files,            15 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, FilesVanishedBeforeTheCrcPassGroupUnderCrcZero) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s1/b", "same");
+    write("c/s1/s2/c", "same");
+    write("c/s1/s2/s3/d", "same");
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::remove(host("c/s1/b"));
+            std::filesystem::remove(host("c/s1/s2/s3/d"));
+        }
+    };
+    // Both groups have the pass-1 key; "?FC50F144" sorts above "?0".
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s1\\s2\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("4", "C:\\s1\\s2\\s3\\d", "00000000"),
+                              entry("4", "C:\\s1\\b", "00000000"),
+                              "/* Drive C:         4 Files,            16 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, HiddenGroupLines) {
+    settings.minDupsInGroup = 3;
+    settings.maxDupsInGroup = 3;
+    settings.crossHits = 1;
+    write("c/two/a", "22");
+    write("c/two/b/a", "22");
+    write("c/four/a", "4444");
+    write("c/four/b/a", "4444");
+    write("c/four/b/c/a", "4444");
+    write("c/four/b/c/d/a", "4444");
+    write("c/three/a", "333");
+    write("c/three/b/a", "333");
+    write("c/three/b/c/a", "333");
+    write("c/x/a", "55555");
+    write("c/x/b/a", "55555");
+    write("d/a", "55555");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("5", "C:\\x\\b\\a"),
+                              entry("5", "C:\\x\\a"),
+                              entry("5", "D:\\a"),
+                              "/* Drive C:         2 Files,            10 Bytes */",
+                              "/* Drive D:         1 Files,             5 Bytes */",
+                              "/* 1 Non Cross Drive Hit Groups Not Shown */",
+                              "/* 1 Groups Smaller Than 3 Not Shown */",
+                              "/* 1 Groups Larger Than 3 Not Shown */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, OnlySelectedDrivesAreWalked) {
+    settings.drives = 0b10; // D: only
+    write("c/a", "xx");
+    write("c/b/a", "xx");
+    write("d/a", "yy");
+    write("d/b/a", "yy");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("2", "D:\\b\\a"),
+                              entry("2", "D:\\a"),
+                              "/* Drive D:         2 Files,             4 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, DuplicateLimitStopsTheScanWithItsText) {
+    settings.stopCount = 2;
+    write("c/a", "1234");
+    write("c/1/a", "1234");
+    write("c/1/2/a", "1234");
+    write("c/1/2/3/a", "1234");
+    write("c/1/2/3/4/a", "1234");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("4", "C:\\1\\2\\3\\4\\a"),
+                              entry("4", "C:\\1\\2\\3\\a"),
+                              entry("4", "C:\\1\\2\\a"),
+                              "/* Drive C:         3 Files,            12 Bytes */",
+                              "/* Stopped 2 Duplicates Found (Limit = 2) */",
+                          }));
+}
+
+TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
+    settings.sameCrc = 1;
+    for (const char* sibling : {"s1", "s2"}) {
+        write(std::string("c/") + sibling + "/a", "same");
+        write(std::string("c/") + sibling + "/deep/a", "same");
+    }
+    write("c/a", "same");
+    std::vector<std::string> siblings; // in the order the file system gives them
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::directoryEntered)
+            return;
+        const std::string directory = currentDir.get();
+        if (directory == "C:\\s1" || directory == "C:\\s2") {
+            siblings.push_back(directory);
+            if (siblings.size() == 2)
+                abortScan(); // the first sibling is done, files and all
+        }
+    };
+    const Lines lines = scanBody();
+    ASSERT_EQ(siblings.size(), 2u);
+    const std::string first = siblings[0].substr(3); // "s1" or "s2"
+    EXPECT_EQ(lines, (Lines{
+                         "/****** Sorted List ******/",
+                         "/* Group 1 (1 - 2) */",
+                         entry("4", "C:\\" + first + "\\deep\\a", "FC50F144"),
+                         entry("4", "C:\\" + first + "\\a", "FC50F144"),
+                         "/* Drive C:         2 Files,             8 Bytes */",
+                         "/* Aborted By User */",
+                     }));
+}
+
+TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
+    settings.sameCrc = 1;
+    // The 20-byte group is inserted first and is the root; the 30-byte group
+    // is its greater side, the 10-byte group its less side.
+    write("c/a/b/q", std::string(20, 'x'));
+    write("c/a/r", std::string(20, 'x'));
+    write("c/a/s", std::string(30, 'y'));
+    write("c/t", std::string(30, 'y'));
+    write("c/a/v", std::string(10, 'z'));
+    write("c/u", std::string(10, 'z'));
+    bool aborted = false;
+    status.onText = [&](const std::string& text) {
+        if (!aborted && text.rfind("Pass 2:", 0) == 0) {
+            aborted = true;
+            abortScan();
+        }
+    };
+    // The 30-byte group is being read when the Abort comes; the root, which
+    // the pass is inside of, is still handled; the 10-byte group is never
+    // entered.
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("30", "C:\\a\\s", "BD89A27A"),
+                              entry("30", "C:\\t", "BD89A27A"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("20", "C:\\a\\b\\q", "27AD4247"),
+                              entry("20", "C:\\a\\r", "27AD4247"),
+                              "/* Drive C:         4 Files,           100 Bytes */",
+                              "/* Aborted By User */",
+                          }));
+    EXPECT_TRUE(aborted);
+}
+
+TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
+    settings.sameCrc = 1;
+    settings.stopCount = 1;
+    write("c/a/b/q", std::string(20, 'x'));
+    write("c/a/r", std::string(20, 'x'));
+    write("c/a/s", std::string(30, 'y'));
+    write("c/t", std::string(30, 'y'));
+    write("c/a/v", std::string(10, 'z'));
+    write("c/u", std::string(10, 'z'));
+    // The 30-byte group reaches the limit; the root is still handled on the
+    // way back; no stop text: the scan completes.
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("30", "C:\\a\\s", "BD89A27A"),
+                              entry("30", "C:\\t", "BD89A27A"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("20", "C:\\a\\b\\q", "27AD4247"),
+                              entry("20", "C:\\a\\r", "27AD4247"),
+                              "/* Drive C:         4 Files,           100 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, ThreeGibibyteFileKeepsItsTrueSize) {
+    for (const char* name : {"c/big", "c/sub/big"}) {
+        write(name, "");
+        const int fd = ::open(host(name).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, int64_t(3) << 30), 0);
+        ::close(fd);
+        setDate(host(name));
+    }
+    write("c/small", std::string(5000000, 'a'));
+    write("c/sub/small", std::string(5000000, 'a'));
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("3,221,225,472", "C:\\sub\\big"),
+                              entry("3,221,225,472", "C:\\big"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("5,000,000", "C:\\sub\\small"),
+                              entry("5,000,000", "C:\\small"),
+                              "/* Drive C:         4 Files, 6,452,450,944 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, SpecialFilesAndLinksAreLeftAloneAndNothingHangs) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/sub/a", "same");
+    ASSERT_EQ(::mkfifo(host("c/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(host("c/sub/fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory_symlink(host("c"), host("c/sub/loop"));
+    std::filesystem::create_symlink(host("c/a"), host("c/sub/link"));
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\sub\\a", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
+    write("c/a", "same");
+    write("c/open/a", "same");
+    write("c/closed/a", "same");
+    std::filesystem::permissions(host("c"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/closed"), std::filesystem::perms::none);
+    // As root every directory reads; the scan runs as an ordinary user in a
+    // child process, which reports through its exit code.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        const Lines lines = scan();
+        const Lines expected{
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("4", "C:\\open\\a"),
+            entry("4", "C:\\a"),
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/****** End Of Sorted List ******/",
+        };
+        ::_exit(lines.size() == 8 && Lines(lines.begin(), lines.begin() + 6) == expected ? 0 : 1);
+    }
+    int result = 0;
+    ASSERT_EQ(::waitpid(child, &result, 0), child);
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
+}
+
+TEST_F(Scan, TheTransientLinesOfAScan) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    Lines afterWalk;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            afterWalk = list.lines();
+    };
+    scan();
+    ASSERT_EQ(afterWalk.size(), 3u);
+    EXPECT_EQ(afterWalk[0], "Please Wait -- Building Directory Tree");
+    EXPECT_EQ(afterWalk[1].rfind("/****** Scan Started ", 0), 0u);
+    EXPECT_EQ(afterWalk[1].size(), std::string("/****** Scan Started  ******/").size() + 24);
+    EXPECT_EQ(afterWalk[2], "/****** Scan Done ******/");
+    const auto texts = status.history();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Updating ListBox -- Please Wait --"), texts.end());
+}
+
+TEST_F(Scan, EndBoxAndTonesWhenReporting) {
+    workerTable.report = 1;
+    settings.beepOnStop = 1;
+    clearRecordedTones();
+    clearRecordedMessageBoxes();
+    scriptMessageBoxAnswers({});
+    write("c/a", "same");
+    scan();
+    const auto boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "    Done    ");
+    EXPECT_EQ(boxes[0].text,
+              "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
+              "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n");
+    EXPECT_EQ(boxes[0].icon, boxicon::information);
+    EXPECT_EQ(boxes[0].owner, core.windowHandle());
+    EXPECT_EQ(recordedTones(), (std::vector<Tone>{{880, 150}, {440, 150}, {660, 150}}));
+}
+
+TEST_F(Scan, StoppedScanReportsAbortedAndStaysBusyUntilItsLastLine) {
+    workerTable.report = 1;
+    clearRecordedMessageBoxes();
+    scriptMessageBoxAnswers({});
+    write("c/a", "same");
+    write("c/b/a", "same");
+    bool busyAtEnd = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered)
+            abortScan();
+        if (event == ScanEvent::scanDone) {
+            busyAtEnd = workerTable.isBusy();
+            beginScan(); // a second scan now starts nothing
+        }
+    };
+    const Lines lines = scan();
+    EXPECT_TRUE(busyAtEnd);
+    ASSERT_EQ(lines.size(), 4u); // stopped at the first directory: nothing to list
+    EXPECT_EQ(lines[1], "/* Aborted By User */");
+    const auto boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Scan Stopped");
+    EXPECT_EQ(boxes[0].title, "Aborted");
+}
+
+TEST(ScanTimeLine, HoursMinutesSeconds) {
+    EXPECT_EQ(scanTimeLine(1000, 4700), "/* Scan Time 01:01:40 */");
+    EXPECT_EQ(scanTimeLine(0, 0), "/* Scan Time 00:00:00 */");
+    EXPECT_EQ(scanTimeLine(0, 100 * 3600 + 59), "/* Scan Time 100:00:59 */");
+}
+
+} // namespace
