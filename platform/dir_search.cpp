@@ -56,6 +56,15 @@ bool searchMaskMatches(const std::string& mask, const std::string& name) {
     return m == mask.size();
 }
 
+bool fileMaskMatches(const std::string& mask, const std::string& name) {
+    if (searchMaskMatches(mask, name)) {
+        return true;
+    }
+    const bool endsInDotStar = mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0;
+    return endsInDotStar && name.find('.') == std::string::npos &&
+           searchMaskMatches(mask.substr(0, mask.size() - 2), name);
+}
+
 struct DirSearch::State {
     DIR* dir = nullptr;
     int fd = -1;
@@ -182,7 +191,7 @@ bool DirSearch::next(FindRecord& out) {
         }
         // Matching needs a std::string; out.name is reused so its buffer is too.
         out.name.assign(name);
-        if (!searchMaskMatches(s.pattern, out.name)) {
+        if (!fileMaskMatches(s.pattern, out.name)) {
             continue;
         }
         struct statx sx {};

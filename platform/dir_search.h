@@ -45,3 +45,8 @@ private:
 // The mask rules of the directory search: '*' any run, '?' one character,
 // without regard to case.
 bool searchMaskMatches(const std::string& mask, const std::string& name);
+
+// The file system's rule for the masks of the directory search: as above, and
+// a mask ending in ".*" also matches a name without a dot ("*.*" is every
+// file, "READ*.*" finds README), as on the original file systems.
+bool fileMaskMatches(const std::string& mask, const std::string& name);

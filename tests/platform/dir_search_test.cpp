@@ -85,6 +85,26 @@ TEST(SearchMask, MatchesWildcardsWithoutRegardToAsciiCase) {
     }
 }
 
+TEST(FileMaskMatches, ATrailingDotStarAlsoFindsNamesWithoutADot) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool matches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"*.*",      "noextension", true},
+        {"*.*",      "a.b",         true},
+        {"READ*.*",  "README",      true},
+        {"READ*.*",  "NOTES",       false},
+        {"*.TXT",    "notes",       false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileMaskMatches(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
+    }
+}
+
 TEST_F(DirSearchTest, ReturnsOnlyDirectoriesAndRegularFilesAndNeverHangs) {
     tree.file("plain.txt");
     tree.dir("sub");
