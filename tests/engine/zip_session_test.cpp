@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ TEST_F(UnzipSession, ListsEveryMemberOfARealArchive) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].crc, 0x363a3020u);
     EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(UnzipSession, ANameStaysWholeBehindALengthWiderThanItsColumn) {
+    // 100,000,001 bytes take nine digits, one more than the length column.
+    {
+        std::ofstream sparse(host("huge name.bin"), std::ios::binary);
+        sparse.seekp(100000000);
+        sparse.put('\0');
+    }
+    zip({"-1", "big.zip", "huge name.bin"});
+    ASSERT_NE(listing("big.zip").find("\n100000001 "), std::string::npos) << listing("big.zip");
+    std::vector<UnzipMember> members = list("big.zip");
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, "huge name.bin");
+    EXPECT_EQ(members[0].length, 100000001);
 }
 
 TEST_F(UnzipSession, AnArchiveNameIsNeverAPattern) {
