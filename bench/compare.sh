@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Runs our scan and the duplicate finders that Debian packages on the same
+# generated tree, with a warm cache, and prints per program the median time
+# and peak memory of several runs and their ratio to ours.
+#
+#   bench/compare.sh [--files N] [--seed S] [--runs R] [--tree DIR] [--build DIR]
+#                    [--only NAME[,NAME...]] [--keep DIR]
+#
+# Our scan runs with same size and same CRC-32 on and same name off, over the
+# tree's two top directories mapped as drives C: and D:. The peers run
+# recursively over the same two directories with their defaults for a full
+# content comparison, empty files left out (as our minimum size 1 does), and
+# write their result to a file, which is only counted.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+files=100000
+seed=1
+runs=3
+tree=${TWINSIFT_BENCH_TREE:-/tmp/twinsift-bench-tree}
+build=${TWINSIFT_BUILD_DIR:-$top/build}
+only=""
+keep=""
+
+usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+while (($#)); do
+    case $1 in
+        --files) files=$2; shift 2 ;;
+        --seed) seed=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        --tree) tree=$2; shift 2 ;;
+        --build) build=$2; shift 2 ;;
+        --only) only=$2; shift 2 ;;
+        --keep) keep=$2; shift 2 ;;
+        -h|--help) usage 0 ;;
+        *) echo "compare.sh: unknown argument '$1'" >&2; usage 2 >&2 ;;
+    esac
+done
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "compare.sh: --runs needs a positive number" >&2; exit 2; }
+
+say() { printf '%s\n' "$*" >&2; }
+
+# --- the tree ----------------------------------------------------------------
+tree_matches() {
+    [[ -f $tree/tree.json ]] && python3 - "$tree/tree.json" "$files" "$seed" <<'EOF'
+import json, sys
+info = json.load(open(sys.argv[1]))
+sys.exit(0 if info["files"] == int(sys.argv[2]) and info["seed"] == int(sys.argv[3]) else 1)
+EOF
+}
+if ! tree_matches; then
+    say "== building the tree: $files files, seed $seed, in $tree"
+    "$top/bench/make_tree" --files "$files" --seed "$seed" --force "$tree" >&2
+fi
+expected=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["expected"]["files_in_groups"])' "$tree/tree.json")
+
+# --- our program ---------------------------------------------------------------
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+say "== building twinsift-scan in $build"
+cmake --build "$build" --target twinsift-scan -j"$(nproc)" >/dev/null
+scan=$build/bench/twinsift-scan
+
+# --- timing --------------------------------------------------------------------
+# One measurement: wall seconds and peak resident KiB of the command, into $1.
+if [[ -x /usr/bin/time ]]; then
+    measure() { local out=$1; shift; /usr/bin/time -f '%e %M' -o "$out" "$@"; }
+else
+    if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+        say "== installing time"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends time >/dev/null 2>&1 || true
+    fi
+    if [[ -x /usr/bin/time ]]; then
+        measure() { local out=$1; shift; /usr/bin/time -f '%e %M' -o "$out" "$@"; }
+    else
+        measure() {
+            local out=$1; shift
+            python3 - "$out" "$@" <<'EOF'
+import resource, subprocess, sys, time
+start = time.monotonic()
+code = subprocess.call(sys.argv[2:])
+wall = time.monotonic() - start
+with open(sys.argv[1], "w") as handle:
+    handle.write(f"{wall:.2f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}\n")
+sys.exit(code)
+EOF
+        }
+    fi
+fi
+
+work=$(mktemp -d /tmp/twinsift-compare.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+C=$tree/c
+D=$tree/d
+
+# --- the programs --------------------------------------------------------------
+# For each program: the command into `cmd`, and where its result goes: `to`
+# stdout (the result is its standard output) or a file named in the command.
+# $1 is the result file.
+cmd_twinsift() {
+    cmd=("$scan" --drive "C=$C" --drive "D=$D"
+        --set Drives=11 --set "FileMask0=*" --set "IncDir0=*"
+        --set SameSize=1 --set SameCrc=1 --set SameName=0 --set SameDate=0
+        --set StopCount=0 --set MinSize=1 --set MaxSize=0)
+    to=stdout
+}
+cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
+cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
+# rmlint writes rmlint.sh and rmlint.json into the working directory unless
+# told otherwise: only the duplicate-file list, in fdupes form.
+cmd_rmlint() { cmd=(rmlint -T df -o "fdupes:$1" "$C" "$D"); to=file; }
+cmd_rdfind() { cmd=(rdfind -outputname "$1" "$C" "$D"); to=file; }
+cmd_duff() { cmd=(duff -r -z -q "$C" "$D"); to=stdout; }
+
+# How many files each program reports in duplicate groups, from its result.
+count_twinsift() { grep -c '^ ' "$1" || true; }
+count_jdupes() { grep -c . "$1" || true; }
+count_fdupes() { grep -c . "$1" || true; }
+count_rmlint() { grep -c . "$1" || true; }
+count_rdfind() { grep -vc '^#' "$1" || true; }
+count_duff() { grep -Evc '^[0-9]+ files in cluster ' "$1" || true; }
+
+# shellcheck disable=SC2034
+programs=(twinsift jdupes fdupes rmlint rdfind duff)
+declare -A package=([twinsift]="" [jdupes]=jdupes [fdupes]=fdupes [rmlint]=rmlint [rdfind]=rdfind [duff]=duff)
+
+wanted() { [[ -z $only || $1 == twinsift || ,$only, == *,$1,* ]]; }
+
+# --- warm the cache ---------------------------------------------------------------
+say "== warming the cache"
+find "$C" "$D" -type f -print0 | xargs -0 -n 2000 cat >/dev/null
+
+# --- runs ----------------------------------------------------------------------
+declare -A secs mib found
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for name in "${programs[@]}"; do
+    wanted "$name" || continue
+    if [[ -n ${package[$name]} ]] && ! command -v "$name" >/dev/null; then
+        say "-- $name: not installed (apt-get install ${package[$name]})"
+        continue
+    fi
+    : >"$work/$name.times"
+    for ((i = 1; i <= runs; i++)); do
+        result=$work/$name.out
+        rm -f "$result"
+        "cmd_$name" "$result"
+        stdout=/dev/null
+        [[ $to == stdout ]] && stdout=$result
+        # Runs in the scratch directory, so nothing lands in the caller's.
+        if ! (cd "$work" && measure "$work/$name.time" "${cmd[@]}") >"$stdout" 2>"$result.err"; then
+            say "-- $name: run $i failed"
+            sed 's/^/   /' "$result.err" >&2
+        fi
+        cat "$work/$name.time" >>"$work/$name.times"
+        say "   $name run $i: $(cat "$work/$name.time") (s, KiB)"
+    done
+    secs[$name]=$(awk '{ print $1 }' "$work/$name.times" | median)
+    mib[$name]=$(awk '{ print $2 / 1024 }' "$work/$name.times" | median)
+    found[$name]=$("count_$name" "$result")
+    if [[ -n $keep ]]; then
+        mkdir -p "$keep"
+        cp "$result" "$keep/$name.out"
+        cp "$result.err" "$keep/$name.err"
+    fi
+done
+
+# --- report --------------------------------------------------------------------
+[[ -n ${secs[twinsift]:-} ]] || { say "compare.sh: our scan did not run"; exit 1; }
+echo
+echo "Tree: $tree ($files files, seed $seed), warm cache, median of $runs runs"
+echo "Expected files in duplicate groups: $expected"
+echo
+printf '%-10s %9s %9s %10s %9s %9s\n' program seconds "vs ours" "peak MiB" "vs ours" files
+for name in "${programs[@]}"; do
+    [[ -n ${secs[$name]:-} ]] || continue
+    flag=""
+    [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
+    awk -v n="$name" -v s="${secs[$name]}" -v m="${mib[$name]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" \
+        -v f="${found[$name]}" -v flag="$flag" \
+        'BEGIN { printf "%-10s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
+done
+echo
+echo "Our phases (last run):"
+sed 's/^/  /' "$work/twinsift.out.err"
+
+# The targets: at most as long as the fastest peer, at most twice its memory.
+fastest=""
+for name in "${programs[@]}"; do
+    [[ $name == twinsift || -z ${secs[$name]:-} ]] && continue
+    if [[ -z $fastest ]] || awk -v a="${secs[$name]}" -v b="${secs[$fastest]}" 'BEGIN { exit !(a < b) }'; then
+        fastest=$name
+    fi
+done
+if [[ -n $fastest ]]; then
+    echo
+    awk -v p="$fastest" -v s="${secs[$fastest]}" -v m="${mib[$fastest]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" 'BEGIN {
+        printf "Fastest peer: %s, %.2f s, %.1f MiB\n", p, s, m
+        printf "  time   %s: ours %.2f s, target <= %.2f s\n", (s0 <= s ? "met   " : "MISSED"), s0, s
+        printf "  memory %s: ours %.1f MiB, target <= %.1f MiB\n", (m0 <= 2 * m ? "met   " : "MISSED"), m0, 2 * m
+    }'
+fi
