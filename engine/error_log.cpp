@@ -35,8 +35,8 @@ std::string errorLogEntry(const std::string& timeText, const std::string& messag
            ")\n";
 }
 
-void logError(const std::string& message, const std::string& program,
-              const std::string& arguments, long returnCode) {
+void logError(const std::string& message, const std::string& program, const std::string& arguments,
+              long returnCode) {
     std::string entry = errorLogEntry(nowText(), message, program, arguments, returnCode);
     std::string path = programDirectoryPath() + errorLogName;
     std::lock_guard lock(logMutex);

@@ -12,5 +12,5 @@ std::string errorLogEntry(const std::string& timeText, const std::string& messag
                           const std::string& program, const std::string& arguments,
                           long returnCode);
 
-void logError(const std::string& message, const std::string& program,
-              const std::string& arguments, long returnCode);
+void logError(const std::string& message, const std::string& program, const std::string& arguments,
+              long returnCode);

@@ -43,13 +43,12 @@ std::vector<std::string> unzipListArguments(const std::string& hostPath) {
 
 int runUnzip(const std::string& program, const std::string& arguments,
              const std::string& archivePath) {
-    int nameColumn = settingsHolder != nullptr ? settingsHolder->unzipNameColumn
-                                               : unzipNameColumnDefault;
-    listArchiveMembers(program, arguments, archivePath, nameColumn,
-                       [&](const UnzipMember& member) {
-                           addZipMember(archivePath, member.name, member.dateText,
-                                        member.timeText, member.length, member.crc);
-                       });
+    int nameColumn =
+        settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
+    listArchiveMembers(program, arguments, archivePath, nameColumn, [&](const UnzipMember& member) {
+        addZipMember(archivePath, member.name, member.dateText, member.timeText, member.length,
+                     member.crc);
+    });
     return 0;
 }
 

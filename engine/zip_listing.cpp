@@ -32,7 +32,7 @@ int unzipNameColumnFor(const std::string& zipView) {
     for (char& c : upper)
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return upper.find("PKUNZIP.EXE") != std::string::npos ? pkunzipNameColumn
-                                                           : unzipNameColumnDefault;
+                                                          : unzipNameColumnDefault;
 }
 
 void setUnzipColumn() {

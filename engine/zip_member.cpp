@@ -31,7 +31,9 @@ int leadingNumber(std::string_view text, std::size_t from, int* digitCount = nul
     return negative ? -value : value;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 

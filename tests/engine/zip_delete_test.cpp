@@ -63,8 +63,8 @@ TEST_F(ZipDelete, AMissingMemberGivesAWarning) {
 
 TEST_F(ZipDelete, AMemberNameIsNeverAPatternOrAnOption) {
     // Every name is a member of its own; deleting it must leave all the others.
-    const std::vector<std::string> odd = {"*.txt",  "a?.txt",  "[ab].txt",  "a]b",
-                                          "-d",     "-r",      " lead.txt", "trail ",
+    const std::vector<std::string> odd = {"*.txt", "a?.txt", "[ab].txt",  "a]b",
+                                          "-d",    "-r",     " lead.txt", "trail ",
                                           "x\\*y", "back\\", "@list",     "q\"uote's $x;.txt"};
     std::vector<std::string> all = {"a1.txt", "a.txt", "b.txt", "ab", "x\\ay", "xay"};
     all.insert(all.end(), odd.begin(), odd.end());
@@ -75,7 +75,8 @@ TEST_F(ZipDelete, AMemberNameIsNeverAPatternOrAnOption) {
     for (const std::string& name : all)
         list += name + "\n";
     writeFile("names.txt", list);
-    std::string command = "cd '" + host("src").string() + "' && zip -q -nw ../t.zip -@ < ../names.txt";
+    std::string command =
+        "cd '" + host("src").string() + "' && zip -q -nw ../t.zip -@ < ../names.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_EQ(members("t.zip").size(), all.size());
 

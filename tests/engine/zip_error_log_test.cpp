@@ -22,7 +22,8 @@ TEST(ErrorLogEntry, NamesTimeMessageProgramArgumentsAndCode) {
         EXPECT_EQ(errorLogEntry("Wed Jun 30 21:49:08 1993", "Unzip: DosStartSession()", "unzip.exe",
                                 "-v \"C:\\A.ZIP\"", c.code),
                   std::string("Wed Jun 30 21:49:08 1993 'Unzip: DosStartSession()' unzip.exe "
-                              "-v \"C:\\A.ZIP\" ") + c.tail);
+                              "-v \"C:\\A.ZIP\" ") +
+                      c.tail);
 }
 
 TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
@@ -33,8 +34,9 @@ TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "an older line");
     // asctime text: "Www Mmm dd hh:mm:ss yyyy", always in English
-    std::regex entry(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4} )"
-                     R"('Zip: DosCreatePipe\(\)' zip\.exe -d "C:\\A\.ZIP" "x" \(see HELP SYS024\))");
+    std::regex entry(
+        R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4} )"
+        R"('Zip: DosCreatePipe\(\)' zip\.exe -d "C:\\A\.ZIP" "x" \(see HELP SYS024\))");
     EXPECT_TRUE(std::regex_match(lines[1], entry)) << lines[1];
     EXPECT_NE(lines[2].find("'Unzip: DosReadQueue()' unzip -v \"C:\\B.ZIP\" (see HELP SYS010)"),
               std::string::npos)
@@ -43,7 +45,8 @@ TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
 
 TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSkipped) {
     ::setenv("TWINSIFT_HOME", (base_ / "no" / "such" / "dir").c_str(), 1);
-    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2); // nothing to see, no crash
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"",
+             2);                                                 // nothing to see, no crash
     std::filesystem::create_directories(home_ / "TWINSIFT.ERR"); // a folder in the way
     ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
     logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);

@@ -153,7 +153,8 @@ TEST(ParseUnzipLine, PkunzipNamesStartAtTheirFixedColumn) {
 
 TEST(ParseUnzipListing, ALongNameIsNotCut) {
     std::string name(3000, 'n');
-    auto found = members("       1  Stored        1   0% 2026-12-16 06:13 8cdc1683  " + name + "\n");
+    auto found =
+        members("       1  Stored        1   0% 2026-12-16 06:13 8cdc1683  " + name + "\n");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].name, name);
 }

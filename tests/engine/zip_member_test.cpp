@@ -65,7 +65,8 @@ TEST(MemberKey, PartsFollowTheComparisonsInTheirOrder) {
 
 TEST(MemberKey, DatesThatDifferInMonthAndDayDiffer) {
     SettingsHolder settings = comparing(0, 0, 0, 1);
-    EXPECT_NE(memberKey(settings, "x", 1, 0, {1998, 1, 23}), memberKey(settings, "x", 1, 0, {1998, 12, 3}));
+    EXPECT_NE(memberKey(settings, "x", 1, 0, {1998, 1, 23}),
+              memberKey(settings, "x", 1, 0, {1998, 12, 3}));
 }
 
 TEST(MemberKey, SizesBeyondThirtyTwoBitsStayWhole) {

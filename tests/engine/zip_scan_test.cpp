@@ -81,19 +81,18 @@ TEST_F(ZipScan, MembersFormGroupsOfTheirOwnBySize) {
         dateArchive(archive);
     std::filesystem::remove_all(host("c/src"));
 
-    EXPECT_EQ(scanBody(),
-              (Lines{
-                  "/****** Sorted List ******/",
-                  "/* Group 1 (1 - 3) */",
-                  member("5", "C:\\1\\2\\stored.zip->a.txt"),
-                  member("5", "C:\\1\\2\\stored.zip->dir/sub/b.txt"),
-                  member("5", "C:\\1\\deflated.zip->with blank.txt"),
-                  "/* Group 2 (4 - 5) */",
-                  member("3,000", "C:\\1\\deflated.zip->big.bin"),
-                  member("3,000", "C:\\copy.zip->big.bin"),
-                  "/* Drive C:         5 Files,         6,015 Bytes */",
-                  "/****** End Of Sorted List ******/",
-              }));
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              member("5", "C:\\1\\2\\stored.zip->a.txt"),
+                              member("5", "C:\\1\\2\\stored.zip->dir/sub/b.txt"),
+                              member("5", "C:\\1\\deflated.zip->with blank.txt"),
+                              "/* Group 2 (4 - 5) */",
+                              member("3,000", "C:\\1\\deflated.zip->big.bin"),
+                              member("3,000", "C:\\copy.zip->big.bin"),
+                              "/* Drive C:         5 Files,         6,015 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
     EXPECT_EQ(errorLog(), "");
 }
 

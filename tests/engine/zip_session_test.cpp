@@ -14,7 +14,8 @@ namespace {
 
 class UnzipSession : public ZipFixture {
 protected:
-    std::vector<UnzipMember> list(const std::string& archive, const std::string& program = "unzip") {
+    std::vector<UnzipMember> list(const std::string& archive,
+                                  const std::string& program = "unzip") {
         std::vector<UnzipMember> found;
         listArchiveMembers(program, "-v \"" + drive(archive) + "\"", drive(archive), 58,
                            [&](const UnzipMember& member) { found.push_back(member); });
@@ -150,10 +151,10 @@ TEST_F(UnzipSession, AnEmptyArchiveIsNoFailure) {
 }
 
 TEST_F(UnzipSession, AProgramThatPrintsGarbageAddsNothing) {
-    std::string garbage = script("garbage-unzip",
-                                 "i=0; while [ $i -lt 3000 ]; do"
-                                 "  printf 'Length %%ld Method\\r\\n\\377\\001\\t-- 12 x\\n'; i=$((i+1));"
-                                 "done; printf 'no line end'");
+    std::string garbage = script(
+        "garbage-unzip", "i=0; while [ $i -lt 3000 ]; do"
+                         "  printf 'Length %%ld Method\\r\\n\\377\\001\\t-- 12 x\\n'; i=$((i+1));"
+                         "done; printf 'no line end'");
     writeFile("a.zip", "x");
     EXPECT_TRUE(list("a.zip", garbage).empty());
     EXPECT_EQ(errorLog(), "");
@@ -161,11 +162,11 @@ TEST_F(UnzipSession, AProgramThatPrintsGarbageAddsNothing) {
 
 TEST_F(UnzipSession, ReadsTheOldDateFormAndALongListing) {
     // An older lister: month-first two-digit years, and more output than a pipe holds.
-    std::string old = script("old-unzip",
-                             "echo 'Archive:  x'; i=0; while [ $i -lt 20000 ]; do"
-                             "  printf '%8d  Defl:N %8d  50%% 12-31-79 23:59 0000abcd  m%d.txt\\n'"
-                             "    $i $i $i; i=$((i+1));"
-                             "done");
+    std::string old =
+        script("old-unzip", "echo 'Archive:  x'; i=0; while [ $i -lt 20000 ]; do"
+                            "  printf '%8d  Defl:N %8d  50%% 12-31-79 23:59 0000abcd  m%d.txt\\n'"
+                            "    $i $i $i; i=$((i+1));"
+                            "done");
     writeFile("a.zip", "x");
     std::vector<UnzipMember> members = list("a.zip", old);
     ASSERT_EQ(members.size(), 20000u);
@@ -180,8 +181,7 @@ TEST_F(UnzipSession, TheListerGetsTheHostPathAsOneArgument) {
     std::string spy = script("spy-unzip", "for a; do printf '[%s]' \"$a\"; done > '" + seen + "'");
     writeFile("dir with blank/it's \"odd\" $x;.zip", "x");
     list("dir with blank/it's \"odd\" $x;.zip", spy);
-    EXPECT_EQ(readText(seen),
-              "[-v][" + host("dir with blank/it's \"odd\" $x;.zip").string() + "]");
+    EXPECT_EQ(readText(seen), "[-v][" + host("dir with blank/it's \"odd\" $x;.zip").string() + "]");
 }
 
 TEST(UnzipLiteralPath, BracketsThePatternCharactersOfTheLastName) {

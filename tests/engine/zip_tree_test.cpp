@@ -100,10 +100,12 @@ TEST_F(ZipTree, MembersEnterTheTreeUnderTheirKeys) {
     std::map<std::string, std::vector<Member>> expected = {
         {"a.txt?6",
          {{"C:\\t.zip->a.txt", 6, 0x363a3020u, date},
-          {"C:\\t.zip->dir/sub/a.txt", 6, 0x363a3020u, reportedDateText("t.zip", "dir/sub/a.txt")}}},
+          {"C:\\t.zip->dir/sub/a.txt", 6, 0x363a3020u,
+           reportedDateText("t.zip", "dir/sub/a.txt")}}},
         {"empty.txt?0", {{"C:\\t.zip->empty.txt", 0, 0, reportedDateText("t.zip", "empty.txt")}}},
         {"with blank.txt?3",
-         {{"C:\\t.zip->with blank.txt", 3, 0x661c9ff3u, reportedDateText("t.zip", "with blank.txt")}}},
+         {{"C:\\t.zip->with blank.txt", 3, 0x661c9ff3u,
+           reportedDateText("t.zip", "with blank.txt")}}},
     };
     EXPECT_EQ(groups(), expected);
     EXPECT_EQ(scanStats.zipsListed.load(), 1);

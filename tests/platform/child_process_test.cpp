@@ -112,9 +112,10 @@ TEST(RunPiped, StandardOutputAndErrorShareOnePipe) {
 
 TEST(RunPiped, EveryArgumentArrivesAsOneWordAndRunsNothing) {
     // A shell would split, expand or run these; an argument vector hands them over as they are.
-    const std::vector<std::string> words = {
-        "two words", "$HOME", "; echo injected", "`id`", "\"quoted\"", "it's", "-d",
-        "back\\slash", "*", "caf\xc3\xa9", "bad\xff byte", ""};
+    const std::vector<std::string> words = {"two words",   "$HOME",        "; echo injected",
+                                            "`id`",        "\"quoted\"",   "it's",
+                                            "-d",          "back\\slash",  "*",
+                                            "caf\xc3\xa9", "bad\xff byte", ""};
     std::vector<std::string> arguments = {"[%s]\n"};
     arguments.insert(arguments.end(), words.begin(), words.end());
     Collected c = run("printf", arguments);
@@ -131,7 +132,8 @@ TEST(RunPiped, ExitCodesAndSignalsAreReported) {
 }
 
 TEST(RunPiped, MissingProgramIsAStartFailureWithErrno) {
-    for (const char* name : {"no-such-program-twinsift", "/nonexistent/dir/unzip", "gone.exe", ""}) {
+    for (const char* name :
+         {"no-such-program-twinsift", "/nonexistent/dir/unzip", "gone.exe", ""}) {
         Collected c = run(name, {"-v"});
         EXPECT_EQ(c.result.startError, ENOENT) << name;
         EXPECT_EQ(c.result.pipeError, 0) << name;
