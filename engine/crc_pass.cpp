@@ -28,9 +28,10 @@
 //   order and does everything else (the tree, the counters, the lines)
 //   exactly as one thread reading the files itself would.
 // - When a group may list only groups of two or more members, a member that
-//   no other member of its group can match is not read whole: its size as
-//   the walk saw it, or else the CRC of its first bytes and its size, is
-//   unique in the group. Its group in crcTree would hold it alone, and such a
+//   no other member of its group can match is not read whole: it is longer
+//   than the first bytes read, and their CRC with its size is unique in the
+//   group. (A file that cannot be read, or an empty one, has CRC 0 and may
+//   match any other such file: those are always read.) Its group in crcTree would hold it alone, and such a
 //   group is never listed nor counted (maxDupsInGroup at least 1). It is kept
 //   aside, out of crcTree; only where crcTree's shape could show (the list
 //   box fills up and groups are left to be counted as hidden) are those
@@ -91,24 +92,17 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         return;
     }
 
-    // A member whose walk size no other member has cannot match.
-    std::vector<FileEntry*> bySize = files;
-    std::stable_sort(bySize.begin(), bySize.end(),
-                     [](const FileEntry* a, const FileEntry* b) { return a->size < b->size; });
+    // Every file is opened and its first bytes read: a file that cannot be
+    // read gets CRC 0 like an empty one, whatever its size, so nothing is
+    // known of a file before that.
     struct Partial {
         FileEntry* entry;
         int64_t statSize;
         uint32_t crc;
     };
     std::vector<Partial> partial;
-    for (size_t i = 0; i < bySize.size(); ++i) {
-        FileEntry& entry = *bySize[i];
-        const bool alone = (i == 0 || bySize[i - 1]->size != entry.size) &&
-                           (i + 1 == bySize.size() || bySize[i + 1]->size != entry.size);
-        if (alone) {
-            entry.evidence = note::deferred;
-            continue;
-        }
+    for (FileEntry* member : files) {
+        FileEntry& entry = *member;
         if (cancel.load(std::memory_order_relaxed))
             return;
         const FileCrc head = readFileCrc(hostPathFor(entry.path), evidenceBytes);
