@@ -176,6 +176,9 @@ for name in "${programs[@]}"; do
     [[ -n ${secs[$name]:-} ]] || continue
     flag=""
     [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
+    if [[ $name == twinsift ]] && grep -qF '/* List Box Is FULL */' "$work/twinsift.out"; then
+        flag="$flag (list box full)"
+    fi
     awk -v n="$name" -v s="${secs[$name]}" -v m="${mib[$name]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" \
         -v f="${found[$name]}" -v flag="$flag" \
         'BEGIN { printf "%-10s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
