@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -231,7 +232,11 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
         return result;
     }
 
-    char buffer[65536];
+    // On the heap: the scan calls this deep inside its directory recursion,
+    // on a stack of its own size.
+    constexpr size_t bufferSize = 65536;
+    std::unique_ptr<char[]> block(new char[bufferSize]);
+    char* buffer = block.get();
     bool childEnded = false;
     int status = 0;
     for (;;) {
@@ -246,7 +251,7 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
             pid_t ended = ::waitpid(pid, &status, WNOHANG);
             if (ended == pid) {
                 childEnded = true;
-                drainAvailable(readEnd, onOutput, buffer, sizeof buffer);
+                drainAvailable(readEnd, onOutput, buffer, bufferSize);
                 break;
             }
             if (ended < 0 && errno != EINTR) {
@@ -256,7 +261,7 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
             }
             continue;
         }
-        ssize_t got = ::read(readEnd, buffer, sizeof buffer);
+        ssize_t got = ::read(readEnd, buffer, bufferSize);
         if (got > 0) {
             onOutput(std::string_view(buffer, static_cast<size_t>(got)));
             continue;

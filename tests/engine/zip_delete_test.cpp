@@ -63,9 +63,10 @@ TEST_F(ZipDelete, AMissingMemberGivesAWarning) {
 
 TEST_F(ZipDelete, AMemberNameIsNeverAPatternOrAnOption) {
     // Every name is a member of its own; deleting it must leave all the others.
-    const std::vector<std::string> odd = {"*.txt", "a?.txt", "[ab].txt",  "a]b",
-                                          "-d",    "-r",     " lead.txt", "trail ",
-                                          "x\\*y", "back\\", "@list",     "q\"uote's $x;.txt"};
+    const std::vector<std::string> odd = {"*.txt",      "a?.txt", "[ab].txt",  "a]b",
+                                          "-d",         "-r",     " lead.txt", "trail ",
+                                          "x\\*y",      "back\\", "@list",     "q\"uote's $x;.txt",
+                                          "caf\xe9.txt"};
     std::vector<std::string> all = {"a1.txt", "a.txt", "b.txt", "ab", "x\\ay", "xay"};
     all.insert(all.end(), odd.begin(), odd.end());
     for (const std::string& name : all)

@@ -71,6 +71,20 @@ TEST_F(UnzipSession, ANameStaysWholeBehindALengthWiderThanItsColumn) {
     EXPECT_EQ(members[0].length, 100000001);
 }
 
+TEST_F(UnzipSession, NamesArriveAsTheListerShowsThem) {
+    // Bytes that are not UTF-8 pass unchanged; control bytes are shown by
+    // unzip in caret form, and the member is known by that name.
+    for (const char* name : {"caf\xe9.txt", "a->b.txt", "q\"uote's $x;.txt", " lead", "ctl\x01x"})
+        writeFile(std::string("src/") + name, "x");
+    std::string command = "cd '" + host("src").string() +
+                          "' && zip -q ../t.zip 'caf\xe9.txt' 'a->b.txt' 'q\"uote'\\''s $x;.txt' "
+                          "' lead' \"$(printf 'ctl\\001x')\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(names(list("t.zip")),
+              (std::vector<std::string>{"caf\xe9.txt", "a->b.txt", "q\"uote's $x;.txt", " lead",
+                                        "ctl^Ax"}));
+}
+
 TEST_F(UnzipSession, AnArchiveNameIsNeverAPattern) {
     // Each archive holds one member named after it; a pattern in the name
     // would list its neighbours too, or instead.
