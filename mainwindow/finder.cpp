@@ -1,0 +1,208 @@
+#include "mainwindow/finder.h"
+#include "mainwindow/finder_menus.h"
+
+#include "engine/scan_control.h"
+#include "engine/settings_holder.h"
+#include "resources/images.h"
+#include "uicl/retire.h"
+
+int16_t needSearchDialog = 0;
+
+std::string Finder::defaultTitle() { return "Twinsift V2.50 -- Twinsift.Exe"; }
+
+IFrameWindow::Style Finder::defaultStyle() { return IFrameWindow::defaultStyle() | sizingBorder; }
+
+IRectangle Finder::defaultFramingSpec() {
+    // 855 by 410, its top edge 10 pixels below the top of the desktop.
+    const int desktopHeight = IWindow::desktopWindow()->size().height;
+    return IRectangle(70, desktopHeight - 420, 855, 410);
+}
+
+Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+               const IFrameWindow::Style& style, const char* title)
+    : IFrameWindow(id, parent, owner, rectangle, style, title) {
+    // The engine names this window as the owner of its message boxes.
+    addHandleAlias(static_cast<const FinderCore*>(this));
+
+    buildMenuBar();
+    accelerator = new IAccelerator(id, this);
+
+    canvas = new IMultiCellCanvas(clientId, this, this);
+    canvasPopup = makeClientPopup(id, canvas);
+
+    listBox = new IListBox(id + 1, canvas, canvas);
+    listBoxPopup = makeClientPopup(id, listBox);
+    statusText = new IStaticText(id + 2, canvas, canvas);
+    statisticsText = new IStaticText(id + 3, canvas, canvas);
+    progressIndicator = new IProgressIndicator(id + 4, canvas, canvas, progressTicks);
+    setProgressPort(progressIndicator);
+
+    buildToolBar();
+
+    bindFactoryParts();
+    searchTagFactory = new FinderSearchTagFacFactory(id);
+    searchDVariable = new IVBVariablePart<SearchD>;
+    aboutDFactory = new FinderAboutDFacFactory(id);
+    aboutDVariable = new IVBVariablePart<AboutD>;
+    writeCmdFactory = new FinderWriteCmdFacFactory(id);
+    writeCmdVariable = new IVBVariablePart<WriteCmd>;
+    flyText = new IVBFlyText(this);
+    settingsFactory = new FinderSettingsFacFactory(id);
+    settingsVariable = new IVBVariablePart<Settings>;
+    infoFactory = new FinderInfoFacFactory(id);
+    infoVariable = new IVBVariablePart<Info>;
+
+    createConnections();
+
+    // The client layout: 12 columns, 8 rows; each control takes columns 2 to
+    // 11 of its row. The list box's and the statistics line's rows grow with
+    // the window, as do columns 2 to 11.
+    canvasPopupHandler = new IVBPopupMenuHandler(canvasPopup);
+    canvasPopupHandler->handleEventsFor(canvas);
+    canvas->addToCell(listBox, 2, 2, 10, 1);
+    canvas->addToCell(statisticsText, 2, 3, 10, 1);
+    canvas->addToCell(statusText, 2, 5, 10, 1);
+    canvas->addToCell(progressIndicator, 2, 7, 10, 1);
+    canvas->setColumnWidth(1, 15, false);
+    for (unsigned long column = 2; column <= 10; ++column) {
+        canvas->setColumnWidth(column, 12, true);
+    }
+    canvas->setColumnWidth(11, 50, true);
+    canvas->setRowHeight(2, 15, true);
+    canvas->setRowHeight(3, 15, true);
+    canvas->setRowHeight(4, 4, false);
+    canvas->setRowHeight(5, 15, false);
+    canvas->setRowHeight(7, 15, false);
+    // Rows 1, 6, 8 and column 12 keep the default cell; naming them gives the
+    // grid its full extent.
+    canvas->setRowHeight(8, IMultiCellCanvas::defaultCellHeight, false);
+    canvas->setColumnWidth(12, IMultiCellCanvas::defaultCellWidth, false);
+
+    listBoxPopupHandler = new IVBPopupMenuHandler(listBoxPopup);
+    listBoxPopupHandler->handleEventsFor(listBox);
+    const IFont fixed = IFont("System Monospaced", 10).setFixed();
+    listBox->setFont(fixed);
+    statusText->setFont(fixed);
+    statisticsText->setFont(fixed);
+    listBox->setMinimumSize({550, 114});
+
+    progressIndicator->moveArmToTick(0);
+    progressIndicator->setArmColor(IColor::red);
+    progressIndicator->setMinimumSize({84, 28});
+
+    styleToolBar();
+
+    setFocus();
+    setClient(canvas);
+    setBorderHeight(4);
+}
+
+Finder::~Finder() {
+    // Connections first: nothing may run on a half-destroyed part.
+    connections.clear();
+    delete menuBar;
+    delete canvasPopupHandler;
+    delete canvasPopup;
+    delete listBoxPopupHandler;
+    delete listBoxPopup;
+    delete settingsButtonPopupHandler;
+    delete settingsButtonPopup;
+    delete findButtonPopupHandler;
+    delete findButtonPopup;
+    delete openButtonPopupHandler;
+    delete openButtonPopup;
+    delete deleteButtonPopupHandler;
+    delete deleteButtonPopup;
+    delete accelerator;
+    setProgressPort(nullptr);
+    // Worker threads reach the list box, the two lines and the progress
+    // indicator through the global window references, and one may still be
+    // on its way out. Their objects stay (their windows go with the canvas)
+    // and answer at once from now on.
+    retireWindow(listBox);
+    retireWindow(statusText);
+    retireWindow(statisticsText);
+    retireWindow(progressIndicator);
+    delete canvas;
+    for (IToolBarButton* button : {settingsButton, scanButton, abortButton, findButton, folderButton,
+                                   openButton, infoButton, rexxButton, deleteButton}) {
+        delete button;
+    }
+    delete toolBar;
+    delete searchTagFactory;
+    delete aboutDFactory;
+    delete writeCmdFactory;
+    delete settingsFactory;
+    delete infoFactory;
+    delete searchDVariable;
+    delete aboutDVariable;
+    delete writeCmdVariable;
+    delete settingsVariable;
+    delete infoVariable;
+    delete flyText;
+}
+
+Finder& Finder::initializePart() {
+    makeConnections();
+    notifyObservers(readyId);
+    return *this;
+}
+
+void Finder::enableNotifications() {
+    enableNotification();
+    for (INotifier* n : std::initializer_list<INotifier*>{
+             canvas, listBox, statusText, statisticsText, progressIndicator, toolBar,
+             settingsButton, scanButton, abortButton, findButton, folderButton, openButton,
+             infoButton, rexxButton, deleteButton, searchTagFactory, searchDVariable,
+             aboutDFactory, aboutDVariable, writeCmdFactory, writeCmdVariable, flyText,
+             settingsFactory, settingsVariable, infoFactory, infoVariable}) {
+        n->enableNotification();
+    }
+    // The menu bar is listened to by the check-mark connection of item 61.
+    menuBar->enableNotification();
+}
+
+Finder& Finder::setSearchRC(long value) {
+    if (value != searchRC_) {
+        searchRC_ = value;
+        notifyObservers(searchRCId);
+    }
+    return *this;
+}
+
+Finder& Finder::setFlyHelpOn(bool value) {
+    if (value != flyHelpOn_) {
+        flyHelpOn_ = value;
+        notifyObservers(flyHelpOnId);
+    }
+    return *this;
+}
+
+void Finder::handleSystemCommand() {
+    setIcon(resid::frameIcon);
+    // The client area is hidden exactly while the window is minimized, and
+    // the workers run at the priority chosen for that state.
+    const bool minimized = isMinimized();
+    canvas->show(!minimized);
+    if (settingsHolder != nullptr) {
+        settingsHolder->currentPriority =
+            minimized ? settingsHolder->priorityIcon : settingsHolder->priorityWin;
+        applyPriority();
+    }
+}
+
+void Finder::openSettingsPage(SettingsPage page) {
+    requestedPage = page;
+    settingsFactory->create();
+}
+
+void Finder::readHelp() { showHelp(); }
+
+void Finder::searchDialogClosed() {
+    needSearchDialog = 0;
+    if (searchRC() == 1) {
+        findNext();
+    } else if (searchRC() == 2) {
+        tagBySearch();
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+#include "engine/window_refs.h"
+#include "mainwindow/factories.h"
+#include "settings/settings_page.h"
+#include "uicl/accelerator.h"
+#include "uicl/connection.h"
+#include "uicl/fly_text.h"
+#include "uicl/frame_window.h"
+#include "uicl/list_box.h"
+#include "uicl/menu.h"
+#include "uicl/multi_cell_canvas.h"
+#include "uicl/popup_menu_handler.h"
+#include "uicl/progress_indicator.h"
+#include "uicl/static_text.h"
+#include "uicl/tool_bar.h"
+#include "uicl/variable_part.h"
+
+#include <cstdint>
+#include <string>
+
+class SearchD;
+class AboutD;
+class WriteCmd;
+class Settings;
+class Info;
+
+// While set, Find Next opens the Find/Tag dialog instead of searching.
+extern int16_t needSearchDialog;
+
+// The tool-bar position letters 'T', 'B', 'L', 'R', 'F', 'H' and the locations
+// they stand for; any other letter means above the client.
+IToolBar::Location toolBarLocationOf(char letter);
+char toolBarLetterOf(IToolBar::Location location);
+
+// The main window: the result list with its statistics line, the status line
+// and the progress indicator in the client area, the tool bar, the menu bar,
+// the pop-up menus, the accelerator keys and the fly-over help, and the
+// factories of the secondary windows.
+class Finder : public IFrameWindow, public FinderCore {
+public:
+    inline static const NotificationId readyId{"Finder::readyId"};
+    inline static const NotificationId searchRCId{"Finder::searchRC"};
+    inline static const NotificationId flyHelpOnId{"Finder::flyHelpOn"};
+
+    static constexpr unsigned long windowId = 15000;
+    static constexpr int progressTicks = 33;
+
+    Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+           const IFrameWindow::Style& style, const char* title);
+    ~Finder() override;
+
+    static std::string defaultTitle();
+    static IFrameWindow::Style defaultStyle();
+    static IRectangle defaultFramingSpec();
+
+    // Makes the connections and announces readyId.
+    virtual Finder& initializePart();
+
+    // The Find/Tag dialog's choice: 1 Find Next, 2 Tag, anything else none.
+    virtual long searchRC() const { return searchRC_; }
+    virtual Finder& setSearchRC(long value);
+    virtual bool flyHelpOn() const { return flyHelpOn_; }
+    virtual Finder& setFlyHelpOn(bool value);
+
+    // The engine's message boxes are owned by this window.
+    WindowHandle windowHandle() const override { return handle(); }
+
+    // The first two steps of makeConnections: notification of the part
+    // itself, then of its subparts in the order the part protocol gives.
+    void enableNotifications();
+
+    // Actions of the window itself.
+    void setToolBarPosition(char letter);
+    void handleSystemCommand();
+    void openSettingsPage(SettingsPage page);
+    void readHelp();
+    void searchDialogClosed();
+
+    // Start-up and shutdown (finder_startup.cpp).
+    void startUp();
+    void startScan();
+    void abortWork();
+    void stopWorkers();
+    void stopWorkersOnClose();
+    // The profile (finder_profile.cpp).
+    void readIniSettings();
+    void saveIniOnClose();
+    // The connections (finder_connections.cpp): createConnections fills
+    // `connections` from the tables (called by the constructor);
+    // makeConnections enables, attaches and transfers (called by initializePart).
+    void createConnections();
+    bool makeConnections();
+
+    // The commands on the list and its entries, defined with them.
+    void openEntryFolder();
+    void showEntryInfo();
+    void runUserFunction();
+    void viewEntryFile();
+    void gotoFirstEntry();
+    void findNext();
+    void tagAllDeletedEntries();
+    void untagAll();
+    void toggleEntryTag();
+    void tagBySearch();
+    void copyLineOrGroup();
+    void removeLineOrGroup();
+    void removeAllTaggedEntries();
+    void removeAllNonTaggedEntries();
+    void removeAllDeletedEntries();
+    void saveContents();
+    void restoreContents();
+    void deleteFile();
+    void deleteAllTaggedFiles();
+    void deleteAllNonTaggedFiles();
+    void viewDeletedLog();
+    void doubleClickAction();
+    void showHelp(const std::string& topic = std::string());
+
+    // The part's windows and objects, in declaration order.
+    IMenuBar* menuBar;
+    IAccelerator* accelerator;
+    IMultiCellCanvas* canvas;
+    IPopUpMenu* canvasPopup;
+    IVBPopupMenuHandler* canvasPopupHandler;
+    IListBox* listBox;
+    IPopUpMenu* listBoxPopup;
+    IVBPopupMenuHandler* listBoxPopupHandler;
+    IStaticText* statusText;
+    IStaticText* statisticsText;
+    IProgressIndicator* progressIndicator;
+    IToolBar* toolBar;
+    IToolBarButton* settingsButton;
+    IPopUpMenu* settingsButtonPopup;
+    IVBPopupMenuHandler* settingsButtonPopupHandler;
+    IToolBarButton* scanButton;
+    IToolBarButton* abortButton;
+    IToolBarButton* findButton;
+    IPopUpMenu* findButtonPopup;
+    IVBPopupMenuHandler* findButtonPopupHandler;
+    IToolBarButton* folderButton;
+    IToolBarButton* openButton;
+    IPopUpMenu* openButtonPopup;
+    IVBPopupMenuHandler* openButtonPopupHandler;
+    IToolBarButton* infoButton;
+    IToolBarButton* rexxButton;
+    IToolBarButton* deleteButton;
+    IPopUpMenu* deleteButtonPopup;
+    IVBPopupMenuHandler* deleteButtonPopupHandler;
+    FinderSearchTagFacFactory* searchTagFactory;
+    IVBVariablePart<SearchD>* searchDVariable;
+    FinderAboutDFacFactory* aboutDFactory;
+    IVBVariablePart<AboutD>* aboutDVariable;
+    FinderWriteCmdFacFactory* writeCmdFactory;
+    IVBVariablePart<WriteCmd>* writeCmdVariable;
+    IVBFlyText* flyText;
+    FinderSettingsFacFactory* settingsFactory;
+    IVBVariablePart<Settings>* settingsVariable;
+    FinderInfoFacFactory* infoFactory;
+    IVBVariablePart<Info>* infoVariable;
+    ConnectionList<Finder> connections;
+
+private:
+    void buildMenuBar();
+    void buildToolBar();
+    void styleToolBar();
+
+    long searchRC_ = 0;
+    bool flyHelpOn_ = false;
+};

@@ -1,0 +1,35 @@
+// Stand-ins for the main window's members that are built with their own
+// features (start-up, profile, connections, list commands). Each stays until
+// its real definition arrives: whoever defines a member deletes its line
+// here (the linker reports the duplicate otherwise), and the file goes when
+// it is empty.
+#include "mainwindow/finder.h"
+
+void Finder::createConnections() {}
+bool Finder::makeConnections() {
+    enableNotifications();
+    return true;
+}
+void Finder::openEntryFolder() {}
+void Finder::showEntryInfo() {}
+void Finder::runUserFunction() {}
+void Finder::viewEntryFile() {}
+void Finder::gotoFirstEntry() {}
+void Finder::findNext() {}
+void Finder::tagAllDeletedEntries() {}
+void Finder::untagAll() {}
+void Finder::toggleEntryTag() {}
+void Finder::tagBySearch() {}
+void Finder::copyLineOrGroup() {}
+void Finder::removeLineOrGroup() {}
+void Finder::removeAllTaggedEntries() {}
+void Finder::removeAllNonTaggedEntries() {}
+void Finder::removeAllDeletedEntries() {}
+void Finder::saveContents() {}
+void Finder::restoreContents() {}
+void Finder::deleteFile() {}
+void Finder::deleteAllTaggedFiles() {}
+void Finder::deleteAllNonTaggedFiles() {}
+void Finder::viewDeletedLog() {}
+void Finder::doubleClickAction() {}
+void Finder::showHelp(const std::string&) {}

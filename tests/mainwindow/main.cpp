@@ -1,0 +1,17 @@
+// The window tests need the application object; they run headless unless a
+// platform is named.
+#include "uicl/application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QTEST_DISABLE_STACK_DUMP", "1", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    IApplication app(argc, argv);
+    // A test that closes its last window must not end the loop for the rest.
+    app.setEndOnLastWindowClose(false);
+    return RUN_ALL_TESTS();
+}

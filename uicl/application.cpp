@@ -1,0 +1,94 @@
+#include "uicl/application.h"
+#include "uicl/ui_thread.h"
+
+#include "resources/resource_init.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+IApplication* theApplication = nullptr;
+}
+
+IApplication::IApplication(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)), argc_(argc), argv_(argv) {
+    theApplication = this;
+    initTwinsiftResources();
+    uithread::start();
+    // Workers waiting on the user interface must not wait for a loop that
+    // will never turn again.
+    QObject::connect(app_.get(), &QCoreApplication::aboutToQuit, [] { uithread::shutDown(); });
+}
+
+IApplication::~IApplication() {
+    uithread::shutDown();
+    theApplication = nullptr;
+}
+
+IApplication& IApplication::current() { return *theApplication; }
+
+bool IApplication::exists() { return theApplication != nullptr; }
+
+IApplication& IApplication::setUserResourceLibrary(const char*) {
+    initTwinsiftResources();
+    return *this;
+}
+
+IApplication& IApplication::setArgs(int argc, char** argv) {
+    argc_ = argc;
+    argv_ = argv;
+    return *this;
+}
+
+void IApplication::run() {
+    app_->exec();
+    raiseKeptFailure();
+}
+
+void IApplication::quit() { QCoreApplication::quit(); }
+
+IApplication& IApplication::setEndOnLastWindowClose(bool on) {
+    QGuiApplication::setQuitOnLastWindowClosed(on);
+    return *this;
+}
+
+void IApplication::processEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    raiseKeptFailure();
+}
+
+bool IApplication::waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() >= timeoutMs) {
+            return condition();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        raiseKeptFailure();
+        if (!condition()) {
+            QThread::usleep(200);
+        }
+    }
+    return true;
+}
+
+void IApplication::keepFailure(std::exception_ptr failure) {
+    if (theApplication == nullptr) {
+        std::rethrow_exception(failure);
+    }
+    if (!theApplication->failure_) {
+        theApplication->failure_ = failure;
+    }
+    QCoreApplication::exit(1);
+}
+
+void IApplication::raiseKeptFailure() {
+    if (failure_) {
+        std::exception_ptr failure = failure_;
+        failure_ = nullptr;
+        std::rethrow_exception(failure);
+    }
+}

@@ -1,0 +1,121 @@
+#include "uicl/button.h"
+#include "uicl/qt_support.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+IButton::IButton(unsigned long id, IWindow* parent, IWindow* owner) : IWindow(id, parent, owner) {}
+
+void IButton::adoptButton(QAbstractButton* b, const IRectangle& rect) {
+    setWidget(b);
+    QObject::connect(b, &QAbstractButton::clicked, b,
+                     [this] { uiclqt::fromQt([this] { notifyObservers(buttonClickId); }); });
+    if (rect.width() > 0 || rect.height() > 0) {
+        moveSizeTo(rect);
+    }
+    b->show();
+}
+
+QAbstractButton* IButton::button() const { return static_cast<QAbstractButton*>(widget()); }
+
+IButton& IButton::setText(const std::string& text) {
+    text_ = text;
+    if (QAbstractButton* b = button()) {
+        b->setText(uiclqt::mnemonicText(text));
+    }
+    return *this;
+}
+
+IButton& IButton::click() {
+    if (QAbstractButton* b = button()) {
+        b->click();
+    }
+    return *this;
+}
+
+IButton& IButton::setGroup(bool on) {
+    group_ = on;
+    return *this;
+}
+
+IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+    : IButton(id, parent, owner) {
+    adoptButton(new QPushButton(parent ? parent->widget() : nullptr), rect);
+}
+
+IPushButton& IPushButton::setDefault(bool on) {
+    if (auto* b = static_cast<QPushButton*>(button())) {
+        b->setDefault(on);
+        b->setAutoDefault(on);
+    }
+    return *this;
+}
+
+bool IPushButton::isDefault() const {
+    auto* b = static_cast<QPushButton*>(button());
+    return b != nullptr && b->isDefault();
+}
+
+ISettingButton& ISettingButton::select(bool on) {
+    if (QAbstractButton* b = button()) {
+        b->setChecked(on);
+    }
+    return *this;
+}
+
+bool ISettingButton::isSelected() const {
+    QAbstractButton* b = button();
+    return b != nullptr && b->isChecked();
+}
+
+ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+    : ISettingButton(id, parent, owner) {
+    adoptButton(new QCheckBox(parent ? parent->widget() : nullptr), rect);
+}
+
+IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+    : ISettingButton(id, parent, owner) {
+    auto* b = new QRadioButton(parent ? parent->widget() : nullptr);
+    // The group is kept by the library (group-start marks), not by Qt's
+    // one-group-per-parent rule.
+    b->setAutoExclusive(false);
+    adoptButton(b, rect);
+    QObject::connect(b, &QAbstractButton::toggled, b, [this](bool on) {
+        if (on) {
+            uiclqt::fromQt([this] { deselectGroupMates(); });
+        }
+    });
+}
+
+void IRadioButton::deselectGroupMates() {
+    if (parent() == nullptr) {
+        return;
+    }
+    // The radio buttons of the parent in creation order, cut into groups at
+    // every group-start button.
+    std::vector<IRadioButton*> group;
+    bool mine = false;
+    for (IWindow* w : parent()->children()) {
+        auto* radio = dynamic_cast<IRadioButton*>(w);
+        if (radio == nullptr) {
+            continue;
+        }
+        if (radio->isGroup() && !group.empty()) {
+            if (mine) {
+                break;
+            }
+            group.clear();
+        }
+        group.push_back(radio);
+        mine = mine || radio == this;
+    }
+    if (!mine) {
+        return;
+    }
+    for (IRadioButton* other : group) {
+        if (other != this && other->isSelected()) {
+            other->deselect();
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "uicl/window.h"
+
+#include <string>
+
+class QAbstractButton;
+
+// The buttons. A click notifies "IButton::buttonClick" to the button's
+// observers.
+class IButton : public IWindow {
+public:
+    inline static const NotificationId buttonClickId{"IButton::buttonClick"};
+
+    IButton& setText(const std::string& text); // '~' marks the mnemonic
+    std::string text() const { return text_; }
+    // Clicks it as the user would.
+    IButton& click();
+    // The first control of a keyboard group.
+    IButton& setGroup(bool on = true);
+    bool isGroup() const { return group_; }
+
+protected:
+    IButton(unsigned long id, IWindow* parent, IWindow* owner);
+    void adoptButton(QAbstractButton* button, const IRectangle& rect);
+    QAbstractButton* button() const;
+
+private:
+    std::string text_;
+    bool group_ = false;
+};
+
+class IPushButton : public IButton {
+public:
+    IPushButton(unsigned long id, IWindow* parent, IWindow* owner,
+                const IRectangle& rect = IRectangle());
+    // The frame's default button (Enter).
+    IPushButton& setDefault(bool on = true);
+    bool isDefault() const;
+};
+
+// Check boxes and radio buttons check themselves when clicked.
+class ISettingButton : public IButton {
+public:
+    ISettingButton& select(bool on = true);
+    ISettingButton& deselect() { return select(false); }
+    bool isSelected() const;
+
+protected:
+    using IButton::IButton;
+};
+
+class ICheckBox : public ISettingButton {
+public:
+    ICheckBox(unsigned long id, IWindow* parent, IWindow* owner,
+              const IRectangle& rect = IRectangle());
+};
+
+// Radio buttons with the same parent form a group from a group-start button
+// to the next one; selecting one deselects the others of its group.
+class IRadioButton : public ISettingButton {
+public:
+    IRadioButton(unsigned long id, IWindow* parent, IWindow* owner,
+                 const IRectangle& rect = IRectangle());
+
+private:
+    void deselectGroupMates();
+};

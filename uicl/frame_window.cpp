@@ -1,0 +1,359 @@
+#include "uicl/frame_window.h"
+#include "uicl/frame_widget.h"
+#include "uicl/message_box_presenter.h"
+#include "uicl/qt_support.h"
+#include "uicl/system_command.h"
+#include "uicl/ui_thread.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QWindowStateChangeEvent>
+
+FrameWidget::FrameWidget(IFrameWindow* frame, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), frame_(frame) {
+    outer_ = new QVBoxLayout(this);
+    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setSpacing(0);
+    areas_[0] = new QVBoxLayout;
+    areas_[1] = new QVBoxLayout;
+    areas_[2] = new QHBoxLayout;
+    areas_[3] = new QHBoxLayout;
+    for (QBoxLayout* area : areas_) {
+        area->setContentsMargins(0, 0, 0, 0);
+        area->setSpacing(0);
+    }
+    middle_ = new QHBoxLayout;
+    middle_->setContentsMargins(0, 0, 0, 0);
+    middle_->setSpacing(0);
+    middle_->addLayout(areas_[2]);
+    middle_->addStretch(1); // stands for the client until there is one
+    middle_->addLayout(areas_[3]);
+    outer_->addLayout(areas_[0]);
+    outer_->addLayout(middle_, 1);
+    outer_->addLayout(areas_[1]);
+}
+
+void FrameWidget::setMenuBar(QMenuBar* bar) { outer_->setMenuBar(bar); }
+
+void FrameWidget::setClient(QWidget* client) {
+    if (client_ == client) {
+        return;
+    }
+    QLayoutItem* old = middle_->takeAt(1);
+    if (old != nullptr) {
+        if (old->widget() != nullptr) {
+            old->widget()->hide();
+        }
+        delete old;
+    }
+    client_ = client;
+    if (client != nullptr) {
+        client->setParent(this);
+        middle_->insertWidget(1, client, 1);
+        client->show();
+    } else {
+        middle_->insertStretch(1, 1);
+    }
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    if (frame_ != nullptr) {
+        IFrameWindow* frame = frame_;
+        uiclqt::fromQt([&] { frame->closeRequested(event->spontaneous()); });
+    }
+    event->accept();
+}
+
+namespace {
+
+IFrameWindow::Style& classDefaultStyle() {
+    static IFrameWindow::Style style =
+        IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::minimizeButton |
+        IFrameWindow::maximizeButton | IFrameWindow::sizingBorder | IFrameWindow::windowList |
+        IFrameWindow::appDBCSStatus;
+    return style;
+}
+
+Qt::WindowFlags flagsFor(const IFrameWindow::Style& style) {
+    const bool dialog = style.contains(IFrameWindow::dialogBorder) ||
+                        !style.contains(IFrameWindow::windowList);
+    Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    // clang-format off
+    struct Hint { IFrameWindow::Style style; Qt::WindowFlags flags; };
+    const Hint hints[] = {
+        {IFrameWindow::titleBar,       Qt::WindowTitleHint},
+        {IFrameWindow::systemMenu,     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint},
+        {IFrameWindow::minimizeButton, Qt::WindowMinimizeButtonHint},
+        {IFrameWindow::maximizeButton, Qt::WindowMaximizeButtonHint},
+    };
+    // clang-format on
+    for (const Hint& hint : hints) {
+        if (style.contains(hint.style)) {
+            flags |= hint.flags;
+        }
+    }
+    return flags;
+}
+
+} // namespace
+
+IFrameWindow::Style IFrameWindow::defaultStyle() { return classDefaultStyle(); }
+
+void IFrameWindow::setDefaultStyle(const Style& style) { classDefaultStyle() = style; }
+
+IFrameWindow::IFrameWindow(unsigned long id, IWindow* parent, IWindow* owner,
+                           const IRectangle& rect, const Style& style, const char* title)
+    : IWindow(id, parent ? parent : desktopWindow(), owner), style_(style) {
+    auto* w = new FrameWidget(this, flagsFor(style));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(w);
+    if (title != nullptr) {
+        w->setWindowTitle(QString::fromUtf8(title));
+    }
+    moveSizeTo(rect);
+    if (owner != nullptr) {
+        setOwner(owner);
+    }
+}
+
+IFrameWindow::~IFrameWindow() {
+    if (auto* w = frameWidget()) {
+        w->frameGone();
+    }
+}
+
+FrameWidget* IFrameWindow::frameWidget() const { return static_cast<FrameWidget*>(widget()); }
+
+QBoxLayout* IFrameWindow::toolBarArea(int location) const {
+    FrameWidget* w = frameWidget();
+    return w ? w->area(location) : nullptr;
+}
+
+IFrameWindow& IFrameWindow::setClient(IWindow* client) {
+    client_ = client;
+    if (FrameWidget* w = frameWidget()) {
+        w->setClient(client ? client->widget() : nullptr);
+    }
+    return *this;
+}
+
+IFrameWindow& IFrameWindow::setTitle(const std::string& title) {
+    if (QWidget* w = widget()) {
+        w->setWindowTitle(uiclqt::toQString(title));
+    }
+    return *this;
+}
+
+std::string IFrameWindow::title() const {
+    QWidget* w = widget();
+    return w ? uiclqt::toStdString(w->windowTitle()) : std::string();
+}
+
+IFrameWindow& IFrameWindow::setIcon(unsigned long pointerResourceId) {
+    iconId_ = pointerResourceId;
+    if (QWidget* w = widget()) {
+        w->setWindowIcon(uiclqt::pointerIcon(pointerResourceId));
+    }
+    return *this;
+}
+
+IFrameWindow& IFrameWindow::setBorderHeight(unsigned long pixels) {
+    borderHeight_ = pixels;
+    return *this;
+}
+
+IPoint IFrameWindow::position() const {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return {};
+    }
+    const QRect frame = w->frameGeometry();
+    return {frame.x(), uiclqt::desktopHeight() - (frame.y() + frame.height())};
+}
+
+ISize IFrameWindow::size() const {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return {};
+    }
+    const QRect frame = w->frameGeometry();
+    return {frame.width(), frame.height()};
+}
+
+IWindow& IFrameWindow::moveTo(const IPoint& position) {
+    return moveSizeTo(IRectangle(position, size()));
+}
+
+IWindow& IFrameWindow::sizeTo(const ISize& size) {
+    // The lower-left corner stays: that is where the frame's position is.
+    return moveSizeTo(IRectangle(position(), size));
+}
+
+IWindow& IFrameWindow::moveSizeTo(const IRectangle& rect) {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return *this;
+    }
+    const QRect frame = w->frameGeometry();
+    const int extraWidth = frame.width() - w->width();
+    const int extraHeight = frame.height() - w->height();
+    const QSize inner(std::max(1, rect.width() - extraWidth), std::max(1, rect.height() - extraHeight));
+    if (style_.contains(sizingBorder)) {
+        w->resize(inner);
+    } else {
+        w->setFixedSize(inner);
+    }
+    // The widget may refuse a size below its layout's minimum; place what it
+    // took, so the lower-left corner is where it was asked to be.
+    const int outerHeight = w->height() + extraHeight;
+    w->move(rect.left(), uiclqt::desktopHeight() - rect.bottom() - outerHeight);
+    return *this;
+}
+
+IWindow& IFrameWindow::setOwner(IWindow* owner) {
+    IWindow::setOwner(owner);
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return *this;
+    }
+    QWidget* ownerWidget = owner && owner->frameWindow() ? owner->frameWindow()->widget() : nullptr;
+    if (w->parentWidget() == ownerWidget) {
+        return *this;
+    }
+    // A window-type child stays in front of its owner and leaves with it.
+    const bool visible = w->isVisible();
+    const QPoint at = w->pos();
+    w->setParent(ownerWidget, w->windowFlags());
+    w->move(at);
+    if (visible) {
+        w->show();
+    }
+    return *this;
+}
+
+bool IFrameWindow::isMinimized() const {
+    QWidget* w = widget();
+    return w != nullptr && (w->windowState() & Qt::WindowMinimized);
+}
+
+bool IFrameWindow::isMaximized() const {
+    QWidget* w = widget();
+    return w != nullptr && (w->windowState() & Qt::WindowMaximized);
+}
+
+IFrameWindow& IFrameWindow::minimize() {
+    if (QWidget* w = widget()) {
+        w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+    }
+    return *this;
+}
+
+IFrameWindow& IFrameWindow::maximize() {
+    if (QWidget* w = widget()) {
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+    return *this;
+}
+
+IFrameWindow& IFrameWindow::restore() {
+    if (QWidget* w = widget()) {
+        w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+    return *this;
+}
+
+IFrameWindow& IFrameWindow::close() {
+    if (!uithread::isUiThread()) {
+        uithread::call([this] { close(); });
+        return *this;
+    }
+    if (QWidget* w = widget()) {
+        w->close();
+    }
+    return *this;
+}
+
+void IFrameWindow::closeRequested(bool fromDesktop) {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    std::weak_ptr<int> alive = life_;
+    // Boxes that workers show over this frame get Cancel now: left open, the
+    // close would run inside their nested loops and their workers would wait
+    // on a window that is going.
+    QtMessageBoxPresenter::cancelBoxesOver(this);
+    if (fromDesktop) {
+        notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::close)));
+    }
+    if (alive.expired()) {
+        return;
+    }
+    notifyObservers(closeId);
+    if (alive.expired()) {
+        return;
+    }
+    closed_ = true;
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+}
+
+unsigned long IFrameWindow::showModally() {
+    QWidget* w = widget();
+    if (w == nullptr || closed_) {
+        return result_;
+    }
+    std::weak_ptr<int> alive = life_;
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    if (alive.expired()) {
+        return 0;
+    }
+    modalLoop_ = nullptr;
+    return result_;
+}
+
+IFrameWindow& IFrameWindow::dismiss(unsigned long result) {
+    result_ = result;
+    return close();
+}
+
+bool IFrameWindow::handleEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowStateChange: {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const Qt::WindowStates now = widget()->windowState();
+        SystemCommand command = SystemCommand::restore;
+        if (now & Qt::WindowMinimized) {
+            command = SystemCommand::minimize;
+        } else if (now & Qt::WindowMaximized) {
+            command = SystemCommand::maximize;
+        }
+        if (change->oldState() != now) {
+            notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(command)));
+        }
+        break;
+    }
+    case QEvent::Move:
+        if (event->spontaneous()) {
+            notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::move)));
+        }
+        break;
+    case QEvent::Resize:
+        if (event->spontaneous()) {
+            notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::size)));
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}

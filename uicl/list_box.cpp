@@ -1,0 +1,441 @@
+#include "uicl/list_box.h"
+#include "uicl/exception.h"
+#include "uicl/qt_support.h"
+#include "uicl/ui_thread.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QEvent::Type drainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool sameText(const char* a, const char* b, std::size_t n, bool caseSensitive) {
+    if (caseSensitive) {
+        return std::equal(a, a + n, b);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool matches(const std::string& line, const std::string& text, bool caseSensitive,
+             IListBox::SearchType search) {
+    if (text.size() > line.size()) {
+        return false;
+    }
+    if (search == IListBox::prefix) {
+        return sameText(line.data(), text.data(), text.size(), caseSensitive);
+    }
+    const std::size_t last = line.size() - text.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (sameText(line.data() + at, text.data(), text.size(), caseSensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The screen's copy of the lines. It changes only on the user-interface
+// thread, in the order the writes were made.
+class ListBoxModel : public QAbstractListModel {
+public:
+    explicit ListBoxModel(IListBox& box) : box_(box) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(rows.size())) {
+            return {};
+        }
+        return uiclqt::toQString(rows[std::size_t(index.row())]);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == drainEvent) {
+            uiclqt::fromQt([&] { box_.drain(); });
+            return true;
+        }
+        return QAbstractListModel::event(e);
+    }
+
+    void addRows(std::vector<std::string>& texts) {
+        if (texts.empty()) {
+            return;
+        }
+        const int first = int(rows.size());
+        beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+        for (auto& t : texts) {
+            rows.push_back(std::move(t));
+        }
+        endInsertRows();
+        texts.clear();
+    }
+
+    void putRow(int at, std::string text) {
+        beginInsertRows(QModelIndex(), at, at);
+        rows.insert(rows.begin() + at, std::move(text));
+        endInsertRows();
+    }
+    void setRow(int at, std::string text) {
+        rows[std::size_t(at)] = std::move(text);
+        const QModelIndex i = index(at);
+        emit dataChanged(i, i);
+    }
+    void dropRow(int at) {
+        beginRemoveRows(QModelIndex(), at, at);
+        rows.erase(rows.begin() + at);
+        endRemoveRows();
+    }
+    void dropAll() {
+        beginResetModel();
+        rows.clear();
+        endResetModel();
+    }
+
+    std::vector<std::string> rows;
+    QPointer<QListView> view;
+
+private:
+    IListBox& box_;
+};
+
+IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+    : IWindow(id, parent, owner), model_(std::make_unique<ListBoxModel>(*this)) {
+    auto* view = new QListView(parent ? parent->widget() : nullptr);
+    // Uniform line heights: without them every change measures every line
+    // and filling a long list grows with the square of its length.
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(model_.get());
+    model_->view = view;
+    setWidget(view);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [this] { uiclqt::fromQt([this] { viewSelectionChanged(); }); });
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view,
+                     [this] { uiclqt::fromQt([this] { notifyObservers(enterId); }); });
+    if (rect.width() > 0 || rect.height() > 0) {
+        moveSizeTo(rect);
+    }
+    view->show();
+}
+
+IListBox::~IListBox() {
+    std::lock_guard lock(mutex_);
+    viewAlive_ = false;
+    pending_.clear();
+}
+
+void IListBox::widgetDestroyed() {
+    std::lock_guard lock(mutex_);
+    viewAlive_ = false;
+    pending_.clear();
+}
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+}
+
+int IListBox::count() {
+    Lock lock(mutex_);
+    return int(lines_.size());
+}
+
+std::string IListBox::itemText(int index) {
+    Lock lock(mutex_);
+    return index >= 0 && index < int(lines_.size()) ? lines_[std::size_t(index)] : std::string();
+}
+
+int IListBox::selection() {
+    Lock lock(mutex_);
+    return selection_;
+}
+
+int IListBox::locateText(const std::string& text, bool caseSensitive, SearchType search,
+                         int startIndex) {
+    Lock lock(mutex_);
+    const int n = int(lines_.size());
+    if (n == 0) {
+        return notFound;
+    }
+    const int start = std::clamp(startIndex, -1, n - 1);
+    for (int i = start + 1; i < n; ++i) {
+        if (matches(lines_[std::size_t(i)], text, caseSensitive, search)) {
+            return i;
+        }
+    }
+    for (int i = 0; i <= start; ++i) {
+        if (matches(lines_[std::size_t(i)], text, caseSensitive, search)) {
+            return i;
+        }
+    }
+    return notFound;
+}
+
+// Each write changes the lines under the lock and queues the same change for
+// the screen. On the user-interface thread the screen takes it at once; from
+// another thread the first write after a drain posts one drain call, which
+// takes everything that has gathered by the time it runs.
+template <class Change> void IListBox::write(Change&& change, Op op, bool validIndex) {
+    const bool ui = uithread::isUiThread();
+    {
+        Lock lock(mutex_);
+        if (!change()) {
+            validIndex = false;
+        } else if (viewAlive_) {
+            pending_.push_back(std::move(op));
+            if (!ui && !posted_) {
+                posted_ = true;
+                QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent));
+            }
+        }
+    }
+    if (!validIndex) {
+        if (ui) {
+            throw IAccessError("List box: no line " + std::to_string(op.index));
+        }
+        return;
+    }
+    if (ui) {
+        drain();
+    }
+}
+
+int IListBox::addAsLast(const std::string& text) {
+    int index = 0;
+    write(
+        [&] {
+            index = int(lines_.size());
+            lines_.push_back(text);
+            return true;
+        },
+        Op{Op::add, 0, text}, true);
+    return index;
+}
+
+void IListBox::insertAt(int index, const std::string& text) {
+    int at = index;
+    write(
+        [&] {
+            if (at < 0 || at > int(lines_.size())) {
+                at = int(lines_.size());
+            }
+            lines_.insert(lines_.begin() + at, text);
+            if (selection_ >= at) {
+                ++selection_;
+            }
+            return true;
+        },
+        Op{Op::insert, index, text}, true);
+}
+
+void IListBox::setItemText(int index, const std::string& text) {
+    write(
+        [&] {
+            if (index < 0 || index >= int(lines_.size())) {
+                return false;
+            }
+            lines_[std::size_t(index)] = text;
+            return true;
+        },
+        Op{Op::set, index, text}, true);
+}
+
+void IListBox::remove(int index) {
+    write(
+        [&] {
+            if (index < 0 || index >= int(lines_.size())) {
+                return false;
+            }
+            lines_.erase(lines_.begin() + index);
+            if (selection_ == index) {
+                selection_ = -1;
+            } else if (selection_ > index) {
+                --selection_;
+            }
+            return true;
+        },
+        Op{Op::remove, index, {}}, true);
+}
+
+void IListBox::removeAll() {
+    write(
+        [&] {
+            lines_.clear();
+            selection_ = -1;
+            return true;
+        },
+        Op{Op::removeAll, 0, {}}, true);
+}
+
+void IListBox::enableUpdate(bool on) {
+    write(
+        [&] {
+            updates_ = on;
+            return true;
+        },
+        Op{Op::updates, on ? 1 : 0, {}}, true);
+}
+
+void IListBox::refresh() {
+    write([] { return true; }, Op{Op::refresh, 0, {}}, true);
+}
+
+void IListBox::select(int index) {
+    write(
+        [&] {
+            selection_ = index >= 0 && index < int(lines_.size()) ? index : -1;
+            return true;
+        },
+        Op{Op::select, index, {}}, true);
+}
+
+void IListBox::flush() {
+    if (uithread::isUiThread()) {
+        drain();
+    }
+}
+
+void IListBox::drain() {
+    std::vector<Op> ops;
+    int selection = -1;
+    {
+        Lock lock(mutex_);
+        posted_ = false;
+        ops.swap(pending_);
+        // Taken together with the changes: once they are on the screen, the
+        // screen's selection is the one of the lines at this moment.
+        selection = selection_;
+    }
+    ListBoxModel& m = *model_;
+    QListView* view = m.view;
+    if (view == nullptr) {
+        return;
+    }
+    std::vector<std::string> adds;
+    bool scroll = false;
+    for (Op& op : ops) {
+        if (op.kind != Op::add) {
+            m.addRows(adds);
+        }
+        const int rows = int(m.rows.size());
+        switch (op.kind) {
+        case Op::add:
+            adds.push_back(std::move(op.text));
+            break;
+        case Op::insert: {
+            m.putRow(op.index < 0 || op.index > rows ? rows : op.index, std::move(op.text));
+            break;
+        }
+        case Op::set:
+            if (op.index >= 0 && op.index < rows) {
+                m.setRow(op.index, std::move(op.text));
+            }
+            break;
+        case Op::remove:
+            if (op.index >= 0 && op.index < rows) {
+                m.dropRow(op.index);
+            }
+            break;
+        case Op::removeAll:
+            m.dropAll();
+            break;
+        case Op::updates:
+            view->setUpdatesEnabled(op.index != 0);
+            break;
+        case Op::refresh:
+            view->viewport()->update();
+            break;
+        case Op::select:
+            scroll = true;
+            break;
+        }
+    }
+    m.addRows(adds);
+    syncing_ = true;
+    QItemSelectionModel* model = view->selectionModel();
+    const QModelIndexList shown = model->selectedRows();
+    const int shownRow = shown.isEmpty() ? -1 : shown.front().row();
+    if (selection != shownRow) {
+        if (selection >= 0 && selection < int(m.rows.size())) {
+            model->setCurrentIndex(m.index(selection), QItemSelectionModel::ClearAndSelect);
+        } else {
+            model->clearSelection();
+        }
+    }
+    if (scroll && selection >= 0 && selection < int(m.rows.size())) {
+        view->scrollTo(m.index(selection));
+    }
+    syncing_ = false;
+}
+
+void IListBox::viewSelectionChanged() {
+    if (syncing_) {
+        return;
+    }
+    QListView* view = model_->view;
+    const QModelIndexList rows = view ? view->selectionModel()->selectedRows() : QModelIndexList();
+    int row = rows.isEmpty() ? -1 : rows.front().row();
+    {
+        Lock lock(mutex_);
+        // The screen may be behind the lines: carry the row over the changes
+        // that have not reached it yet.
+        for (const Op& op : pending_) {
+            if (row < 0) {
+                break;
+            }
+            if (op.kind == Op::insert && row >= op.index) {
+                ++row;
+            } else if (op.kind == Op::remove) {
+                row = row == op.index ? -1 : (row > op.index ? row - 1 : row);
+            } else if (op.kind == Op::removeAll) {
+                row = -1;
+            }
+        }
+        selection_ = row;
+    }
+    notifyObservers(selectId);
+}
+
+int IListBox::shownCount() const { return int(model_->rows.size()); }
+
+std::string IListBox::shownText(int index) const {
+    const auto& rows = model_->rows;
+    return index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)] : std::string();
+}
+
+bool IListBox::isUpdateEnabled() const {
+    QListView* view = model_->view;
+    return view != nullptr && view->updatesEnabled();
+}
+
+bool IListBox::handleEvent(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            notifyObservers(enterId);
+            return true;
+        }
+    }
+    return false;
+}
+
+void IListBox::applyColors() {
+    IWindow::applyColors();
+    if (QWidget* w = widget()) {
+        w->setAutoFillBackground(false);
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include "platform/window_ports.h"
+#include "uicl/window.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ListBoxModel;
+
+// The list box: lines of text kept with their exact bytes (the screen decodes
+// them as UTF-8), one line selected at most, lines numbered from 0.
+//
+// Every operation may be called from any thread. The lines live here, under a
+// lock, so a read (count, itemText, selection, locateText) sees every write
+// made before it, from whichever thread. Writes from a worker thread are
+// queued in order and the screen takes all that have gathered in one go on
+// the user-interface thread; no worker waits for the screen, and after the
+// window is gone the calls still return at once.
+//
+// A bad line index raises IAccessError on the user-interface thread (where a
+// connection drops it and the action ends); a worker has no connection to
+// catch it, so there the call does nothing.
+class IListBox : public IWindow, public ListBoxPort {
+public:
+    inline static const NotificationId enterId{"IBaseListBox::enter"};
+    inline static const NotificationId selectId{"IBaseListBox::select"};
+    static constexpr int notFound = -1;
+    enum SearchType { prefix, substring };
+
+    IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
+    ~IListBox() override;
+
+    int count() override;
+    bool isEmpty() { return count() == 0; }
+    std::string itemText(int index) override; // empty when out of range
+    int addAsLast(const std::string& text) override;
+    // An index past the end appends.
+    void insertAt(int index, const std::string& text) override;
+    void setItemText(int index, const std::string& text) override;
+    void remove(int index) override;
+    void removeAll() override;
+    void enableUpdate(bool on = true) override;
+    void disableUpdate() { enableUpdate(false); }
+    void refresh() override;
+    // Selects the line and scrolls it into view; out of range: none selected.
+    void select(int index) override;
+    int selection() override;
+
+    // Searches the lines after startIndex to the last one, then from line 0 up
+    // to and including startIndex; returns the first line that begins with
+    // the text (prefix) or contains it (substring), or notFound. An empty text
+    // is contained in every line. Without case, ASCII letters match either case.
+    int locateText(const std::string& text, bool caseSensitive = true, SearchType search = prefix,
+                   int startIndex = notFound);
+
+    // The screen's side, for tests: the lines the view shows now, and whether
+    // it paints.
+    int shownCount() const;
+    std::string shownText(int index) const;
+    bool isUpdateEnabled() const;
+    // Takes what workers have queued (the event loop does it by itself).
+    void flush();
+
+protected:
+    bool handleEvent(QEvent* event) override;
+    void applyColors() override;
+
+private:
+    friend class ListBoxModel;
+    struct Op {
+        enum Kind { add, insert, set, remove, removeAll, updates, refresh, select } kind;
+        int index = 0;
+        std::string text;
+    };
+    // Runs a write: change holds the lock and returns false for a bad index.
+    template <class Change> void write(Change&& change, Op op, bool validIndex);
+    void drain();
+    void viewSelectionChanged();
+    void widgetDestroyed() override;
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int selection_ = -1;
+    bool updates_ = true;
+    std::vector<Op> pending_;
+    bool posted_ = false;
+    bool viewAlive_ = true;
+    bool syncing_ = false;
+    std::unique_ptr<ListBoxModel> model_;
+};
+
+using IBaseListBox = IListBox;

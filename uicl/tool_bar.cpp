@@ -1,0 +1,126 @@
+#include "uicl/tool_bar.h"
+#include "uicl/frame_widget.h"
+#include "uicl/frame_window.h"
+#include "uicl/qt_support.h"
+
+#include <QBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tool bar's own widget: a box of buttons that turns with its location.
+class ToolBarWidget : public QWidget {
+public:
+    explicit ToolBarWidget(QWidget* parent) : QWidget(parent) {
+        layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        layout_->setContentsMargins(2, 2, 2, 2);
+        layout_->setSpacing(2);
+        layout_->addStretch(1);
+    }
+    void add(QWidget* w) { layout_->insertWidget(layout_->count() - 1, w); }
+    void setVertical(bool vertical) {
+        layout_->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    }
+
+private:
+    QBoxLayout* layout_;
+};
+
+} // namespace
+
+IToolBar::IToolBar(unsigned long id, IFrameWindow* frame, Location location, bool)
+    : IWindow(id, frame, frame), frame_(frame), location_(location) {
+    auto* w = new ToolBarWidget(frame ? frame->widget() : nullptr);
+    setWidget(w);
+    place();
+}
+
+IToolBar::~IToolBar() { delete floatWindow_.data(); }
+
+IToolBar& IToolBar::addAsLast(IWindow* control, bool) {
+    controls_.push_back(control);
+    if (auto* w = static_cast<ToolBarWidget*>(widget()); w && control->widget()) {
+        w->add(control->widget());
+        control->widget()->show();
+    }
+    return *this;
+}
+
+IToolBar& IToolBar::setLocation(Location location) {
+    location_ = location;
+    place();
+    return *this;
+}
+
+void IToolBar::place() {
+    auto* w = static_cast<ToolBarWidget*>(widget());
+    if (w == nullptr || frame_ == nullptr || frame_->frameWidget() == nullptr) {
+        return;
+    }
+    FrameWidget* frameWidget = frame_->frameWidget();
+    if (location_ == hidden) {
+        w->hide();
+        if (floatWindow_ != nullptr) {
+            floatWindow_->hide();
+        }
+        return;
+    }
+    if (location_ == floating) {
+        if (floatWindow_ == nullptr) {
+            // A small window of its own that stays in front of the frame.
+            floatWindow_ = new QWidget(frameWidget, Qt::Tool | Qt::WindowTitleHint |
+                                                        Qt::CustomizeWindowHint);
+            floatWindow_->setWindowTitle(frameWidget->windowTitle());
+            auto* box = new QVBoxLayout(floatWindow_);
+            box->setContentsMargins(0, 0, 0, 0);
+        }
+        w->setVertical(false);
+        floatWindow_->layout()->addWidget(w);
+        w->show();
+        if (!floatPlaced_) {
+            floatPlaced_ = true;
+            floatWindow_->move(frameWidget->pos() + QPoint(40, 80));
+        }
+        floatWindow_->adjustSize();
+        if (frameWidget->isVisible()) {
+            floatWindow_->show();
+        }
+        return;
+    }
+    if (floatWindow_ != nullptr) {
+        floatWindow_->hide();
+    }
+    w->setVertical(location_ == leftOfClient || location_ == rightOfClient);
+    frameWidget->area(int(location_))->addWidget(w);
+    w->show();
+}
+
+IPoint IToolBar::floatingPosition() const {
+    if (floatWindow_ == nullptr || location_ != floating) {
+        return {};
+    }
+    const QRect g = floatWindow_->frameGeometry();
+    return {g.x(), uiclqt::desktopHeight() - (g.y() + g.height())};
+}
+
+IToolBarButton::IToolBarButton(unsigned long id, IWindow* parent, IWindow* owner,
+                               const IRectangle& rect)
+    : IButton(id, parent, owner) {
+    auto* b = new QToolButton(parent ? parent->widget() : nullptr);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(32, 32));
+    b->setAutoRaise(false);
+    // Tool-bar buttons do not take the focus from the list.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(56);
+    adoptButton(b, rect);
+}
+
+IToolBarButton& IToolBarButton::setBitmap(unsigned long bitmapId) {
+    bitmap_ = bitmapId;
+    if (auto* b = static_cast<QToolButton*>(widget())) {
+        b->setIcon(QIcon(uiclqt::bitmapPixmap(bitmapId)));
+    }
+    return *this;
+}
