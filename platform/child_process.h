@@ -22,11 +22,15 @@ struct ChildResult {
 
 // Runs a program with its standard output and error into one pipe, which
 // `onOutput` is given while the child runs (chunks of bytes as they come);
-// our own standard handles are never touched. Waits for the child to end.
+// its input is /dev/null, and our own standard handles are never touched.
+// Waits for the child to end; a program the child leaves running in the
+// background does not keep the call waiting.
 ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
                      const std::function<void(std::string_view chunk)>& onOutput);
 
-// Starts a program detached, not waited for, in the given working directory
-// (empty: ours). Returns its process id, or 0 when it cannot be started.
+// Starts a program detached, not waited for, in its own session and the
+// given working directory (empty: ours), with its input from /dev/null; no
+// zombie is left. Returns its process id, or 0 when it cannot be started
+// (not found, not executable, or the directory cannot be entered).
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingDirectory);
