@@ -36,6 +36,7 @@ while (($#)); do
         *) echo "compare.sh: unknown argument '$1'" >&2; usage 2 >&2 ;;
     esac
 done
+tree=$(realpath -m -- "$tree")
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "compare.sh: --runs needs a positive number" >&2; exit 2; }
 
 say() { printf '%s\n' "$*" >&2; }
@@ -113,13 +114,32 @@ cmd_rmlint() { cmd=(rmlint -T df -o "fdupes:$1" "$C" "$D"); to=file; }
 cmd_rdfind() { cmd=(rdfind -outputname "$1" "$C" "$D"); to=file; }
 cmd_duff() { cmd=(duff -r -z -q "$C" "$D"); to=stdout; }
 
-# How many files each program reports in duplicate groups, from its result.
-count_twinsift() { grep -c '^ ' "$1" || true; }
-count_jdupes() { grep -c . "$1" || true; }
-count_fdupes() { grep -c . "$1" || true; }
-count_rmlint() { grep -c . "$1" || true; }
-count_rdfind() { grep -vc '^#' "$1" || true; }
-count_duff() { grep -Evc '^[0-9]+ files in cluster ' "$1" || true; }
+# The files a program reports in duplicate groups, from its result: how many,
+# and a digest of the sorted host paths, so that the sets can be compared.
+files_found() {
+    python3 - "$1" "$2" "$C" "$D" <<'EOF'
+import hashlib, re, sys
+form, result, c_root, d_root = sys.argv[1:5]
+roots = {b"C": c_root.encode(), b"D": d_root.encode()}
+paths = []
+with open(result, "rb") as handle:
+    for line in handle:
+        line = line.rstrip(b"\n")
+        if form == "twinsift":  # entry lines begin with a blank; the path at "X:\"
+            if line.startswith(b" "):
+                at = line.find(b":\\", 20) - 1
+                paths.append(roots[line[at:at + 1]] + b"/" + line[at + 3:].replace(b"\\", b"/"))
+        elif form == "rdfind":  # "duptype id depth size device inode priority name"
+            if line and not line.startswith(b"#"):
+                paths.append(line.split(None, 7)[7])
+        elif form == "duff":  # a header line per cluster, then its files
+            if line and not re.match(rb"^[0-9]+ files in cluster ", line):
+                paths.append(line)
+        elif line:  # fdupes form: the files of a set, a blank line after it
+            paths.append(line)
+print(len(paths), hashlib.sha1(b"\n".join(sorted(paths))).hexdigest()[:12])
+EOF
+}
 
 # shellcheck disable=SC2034
 programs=(twinsift jdupes fdupes rmlint rdfind duff)
@@ -132,7 +152,7 @@ say "== warming the cache"
 find "$C" "$D" -type f -print0 | xargs -0 -n 2000 cat >/dev/null
 
 # --- runs ----------------------------------------------------------------------
-declare -A secs mib found
+declare -A secs mib found digest
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for name in "${programs[@]}"; do
     wanted "$name" || continue
@@ -157,7 +177,7 @@ for name in "${programs[@]}"; do
     done
     secs[$name]=$(awk '{ print $1 }' "$work/$name.times" | median)
     mib[$name]=$(awk '{ print $2 / 1024 }' "$work/$name.times" | median)
-    found[$name]=$("count_$name" "$result")
+    read -r "found[$name]" "digest[$name]" < <(files_found "$name" "$result")
     if [[ -n $keep ]]; then
         mkdir -p "$keep"
         cp "$result" "$keep/$name.out"
@@ -176,6 +196,7 @@ for name in "${programs[@]}"; do
     [[ -n ${secs[$name]:-} ]] || continue
     flag=""
     [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
+    [[ $name == twinsift || ${digest[$name]} == "${digest[twinsift]}" ]] || flag="$flag (not the files we list)"
     if [[ $name == twinsift ]] && grep -qF '/* List Box Is FULL */' "$work/twinsift.out"; then
         flag="$flag (list box full)"
     fi
