@@ -5,11 +5,6 @@
 // it is empty.
 #include "mainwindow/finder.h"
 
-void Finder::createConnections() {}
-bool Finder::makeConnections() {
-    enableNotifications();
-    return true;
-}
 void Finder::openEntryFolder() {}
 void Finder::showEntryInfo() {}
 void Finder::runUserFunction() {}

@@ -1,0 +1,101 @@
+// Start-up of the main window, the actions that start and stop work, and the
+// stop requests of the close.
+#include "mainwindow/finder.h"
+#include "mainwindow/list_busy.h"
+
+#include "engine/engine_state.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_control.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/status_lines.h"
+#include "engine/worker_table.h"
+#include "platform/beep.h"
+#include "platform/threads.h"
+#include "resources/images.h"
+
+namespace {
+
+constexpr const char* currentVersion = "2.50";
+
+constexpr const char* reviewSettingsText =
+    "Review The Settings Notebook (Settings Notebook... F2) And Review All Parameters Since The "
+    "TWINSIFT.INI Has Not Been Saved With This Version Of Twinsift.\n\n*** Also Edit 'VIEW.CMD' "
+    "See HELP for details.";
+
+constexpr int driveCount = 24; // C: to Z:
+
+} // namespace
+
+void Finder::startUp() {
+    abortCount = 0;
+    needSearchDialog = 1;
+    finderClosing = 0;
+    setIcon(resid::frameIcon);
+    scanStats.taggedCount = 0;
+    scanStats.taggedBytes = 0;
+    scanStats.deletedCount = 0;
+    scanStats.deletedBytes = 0;
+    workerTable.reset();
+    // The engine and the workers reach this window only through these.
+    ::finder = this;
+    ::statisticsText = statisticsText;
+    ::statusText = statusText;
+    ::listBox = listBox;
+    readIniSettings();
+    showStatistics(0);
+    showStatus(std::string());
+}
+
+void Finder::startScan() {
+    if (workerTable.isBusy()) {
+        if (workerTable.isReporting()) {
+            reportListBusy(handle(), "Start Scan");
+        }
+        return;
+    }
+    // Only the settings notebook writes the version, so the first scan of a
+    // new installation passes through the notebook.
+    if (settingsHolder->version != currentVersion) {
+        showOkBox(handle(), reviewSettingsText, "REVIEW SETTINGS FIRST", boxicon::information);
+        openSettingsPage(SettingsPage::drives);
+        return;
+    }
+    int selected = 0;
+    for (int16_t drive = 0; drive < driveCount; ++drive) {
+        selected += isDriveSelected(drive);
+    }
+    if (selected == 0) {
+        return;
+    }
+    needSearchDialog = 1;
+    beginScan();
+}
+
+void Finder::abortWork() {
+    abortCount += 1;
+    if (workerTable.scanThread == 0 && workerTable.progressThread == 0 &&
+        workerTable.listThread == 0 && workerTable.writerThread == 0) {
+        // Nothing to stop: a plain tone, whatever the error-beep setting says.
+        beep(250, 200);
+        return;
+    }
+    stopReason.set("/* Aborted By User */");
+    stopWorkers();
+    sleepMs(50);
+    setProgress(0, 0);
+}
+
+void Finder::stopWorkers() {
+    // No slot may change between a worker's test of it and its clearing here.
+    CritSecGuard inside;
+    workerTable.requestStop();
+}
+
+void Finder::stopWorkersOnClose() {
+    // For the rest of the run: no busy or end-of-job boxes, and the CRC pass
+    // and the listing return at once.
+    workerTable.report = 0;
+    finderClosing = 1;
+    stopWorkers();
+}

@@ -1,0 +1,13 @@
+#include "mainwindow/list_busy.h"
+
+#include "engine/error_beep.h"
+#include "engine/message_boxes.h"
+
+std::string listBusyText(const std::string& operation) {
+    return "Can Not " + operation + " While List Box Is Being Read Or Modified";
+}
+
+void reportListBusy(WindowHandle owner, const std::string& operation) {
+    errorBeep();
+    showOkBox(owner, listBusyText(operation), "List Box Is Busy", boxicon::error);
+}

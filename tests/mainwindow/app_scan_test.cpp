@@ -1,0 +1,238 @@
+// The program from start to end: F5 or the Scan button scans, Abort stops
+// the walk, a second F5 during a scan is refused, an old profile sends the
+// user to the settings first, and closing during a scan ends quietly.
+#include "tests/mainwindow/app_fixture.h"
+
+#include "engine/scan_statistics.h"
+#include "engine/status_lines.h"
+#include "uicl/simulate.h"
+
+namespace apptest {
+namespace {
+
+class AppScan : public AppTest {
+protected:
+    void writeTwoGroups() {
+        writeTreeFile("c/a.txt", "hello");
+        writeTreeFile("c/sub/b.txt", "hello");
+        writeTreeFile("c/x.bin", "12345678");
+        writeTreeFile("c/sub/y.bin", "abcdefgh");
+        writeTreeFile("c/solo", "z");
+    }
+    static Lines twoGroups() {
+        return {
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("8", "C:\\sub\\y.bin"),
+            entry("8", "C:\\x.bin"),
+            "/* Group 2 (3 - 4) */",
+            entry("5", "C:\\sub\\b.txt"),
+            entry("5", "C:\\a.txt"),
+            "/* Drive C:         4 Files,            26 Bytes */",
+            "/****** End Of Sorted List ******/",
+        };
+    }
+};
+
+// The two ways of starting a scan from the window.
+struct Trigger {
+    const char* name;
+    void (*press)(Finder&);
+};
+void pressF5(Finder& w) { ASSERT_TRUE(simulate::pressKey(w, "F5")); }
+void clickScan(Finder& w) { w.scanButton->click(); }
+void chooseStartScanning(Finder& w) { w.menuBar->chooseItem(w.id() + 40); }
+
+// clang-format off
+const Trigger triggers[] = {
+    {"F5",             pressF5},
+    {"ScanButton",     clickScan},
+    {"StartScanning",  chooseStartScanning},
+};
+// clang-format on
+
+class AppScanTrigger : public AppScan, public ::testing::WithParamInterface<Trigger> {};
+
+TEST_P(AppScanTrigger, ScansTheDrivesAndListsTheGroups) {
+    writeScanProfile();
+    writeTwoGroups();
+    start();
+    EXPECT_EQ(window_->statusText->text(), statusLineText(""));
+    GetParam().press(*window_);
+    ASSERT_TRUE(waitForScanEnd());
+    app().processEvents();
+
+    EXPECT_EQ(scanBody(), twoGroups());
+    EXPECT_EQ(window_->listBox->selection(), 1);
+    // What the screen shows is what the list holds.
+    ASSERT_EQ(window_->listBox->shownCount(), window_->listBox->count());
+    EXPECT_EQ(window_->listBox->shownText(2), entry("8", "C:\\sub\\y.bin"));
+    ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "    Done    ");
+    EXPECT_EQ(recordedMessageBoxes()[0].owner, window_->handle());
+    EXPECT_EQ(needSearchDialog, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, AppScanTrigger, ::testing::ValuesIn(triggers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppScan, AbortDuringTheWalkEndsTheScanWithTheStopReason) {
+    writeScanProfile();
+    writeTwoGroups();
+    start();
+    ScanGate::instance().arm();
+    window_->scanButton->click();
+    ASSERT_TRUE(waitForGate()); // held in C:\, nothing inserted yet
+    window_->abortButton->click();
+    EXPECT_EQ(workerTable.scanThread, 0u);
+    EXPECT_NE(workerTable.scanRunning, 0u) << "the scan stays busy until its last line";
+    EXPECT_EQ(window_->progressIndicator->armTickOffset(), 0);
+    ScanGate::instance().release();
+    ASSERT_TRUE(waitForScanEnd());
+    app().processEvents();
+
+    EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
+    EXPECT_EQ(boxTitles(), (std::vector<std::string>{"Aborted"}));
+    EXPECT_EQ(recordedMessageBoxes()[0].text, "Scan Stopped");
+    // The walk's end zeroed the count that the Abort raised.
+    EXPECT_EQ(abortCount, 0);
+    for (const Tone& tone : recordedTones()) {
+        EXPECT_NE(tone, (Tone{250, 200})) << "Abort during a scan is no idle tone";
+    }
+}
+
+TEST_F(AppScan, AbortWithNothingRunningOnlySoundsTheTone) {
+    writeScanProfile();
+    start();
+    stopReason.set("/* earlier */");
+    window_->abortButton->click();
+    EXPECT_EQ(recordedTones(), (std::vector<Tone>{{250, 200}}));
+    EXPECT_EQ(stopReason.get(), "/* earlier */");
+    EXPECT_EQ(abortCount, 1);
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+TEST_F(AppScan, SecondF5DuringTheScanGivesTheBusyBoxAndStartsNothing) {
+    writeScanProfile({"EnableErrorBeep=1"});
+    writeTwoGroups();
+    start();
+    ScanGate::instance().arm();
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    ASSERT_TRUE(waitForGate());
+    const uint32_t scan = workerTable.scanThread;
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    window_->scanButton->click();
+
+    const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const MessageBoxRequest& box : boxes) {
+        EXPECT_EQ(box.title, "List Box Is Busy");
+        EXPECT_EQ(box.text, "Can Not Start Scan While List Box Is Being Read Or Modified");
+        EXPECT_EQ(box.icon, boxicon::error);
+        EXPECT_EQ(box.owner, window_->handle());
+    }
+    EXPECT_EQ(recordedTones(), (std::vector<Tone>{{201, 250}, {201, 250}}));
+    EXPECT_EQ(workerTable.scanThread, scan) << "the running scan goes on";
+
+    clearRecordedMessageBoxes();
+    ScanGate::instance().release();
+    ASSERT_TRUE(waitForScanEnd());
+    EXPECT_EQ(scanBody(), twoGroups());
+    EXPECT_EQ(boxTitles(), (std::vector<std::string>{"    Done    "}));
+}
+
+// Only the notebook writes the current version.
+class AppOldProfile : public AppScan, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AppOldProfile, StartScanningAsksForAReviewFirst) {
+    writeTwoGroups();
+    const std::string version = GetParam();
+    Lines profile{"FileMask0=*", "IncDir0=*", "SameSize=1"};
+    if (version != "absent") {
+        profile.push_back("Version=" + version);
+    }
+    writeProfile(profile);
+    start();
+    requestedPage = SettingsPage::none;
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+
+    const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "REVIEW SETTINGS FIRST");
+    EXPECT_EQ(boxes[0].text,
+              "Review The Settings Notebook (Settings Notebook... F2) And Review All Parameters "
+              "Since The TWINSIFT.INI Has Not Been Saved With This Version Of Twinsift.\n\n*** "
+              "Also Edit 'VIEW.CMD' See HELP for details.");
+    EXPECT_EQ(boxes[0].icon, boxicon::information);
+    EXPECT_EQ(boxes[0].owner, window_->handle());
+    // The notebook is asked for on its first page.
+    EXPECT_EQ(requestedPage, SettingsPage::drives);
+    EXPECT_EQ(workerTable.scanRunning, 0u);
+    EXPECT_EQ(window_->listBox->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AppOldProfile,
+                         ::testing::Values("absent", "", "2.40", "2.5", "2.50 ", "2.500"));
+
+TEST_F(AppScan, NoDriveSelectedStartsNothingAndSaysNothing) {
+    writeScanProfile({"Drives=000000000000000000000000"});
+    writeTwoGroups();
+    start();
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    EXPECT_EQ(workerTable.scanRunning, 0u);
+    EXPECT_EQ(window_->listBox->count(), 0);
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+TEST_F(AppScan, ClosingDuringTheScanShowsNoBoxSkipsTheListingAndEnds) {
+    writeScanProfile();
+    writeTwoGroups();
+    start();
+    ScanGate::instance().arm();
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    ASSERT_TRUE(waitForGate());
+    window_->close();
+    EXPECT_TRUE(window_->isClosed());
+    EXPECT_EQ(workerTable.report, 0u);
+    EXPECT_EQ(finderClosing, 1);
+    // The profile is written before anything is stopped.
+    EXPECT_NE(profileText().find("\nW="), std::string::npos) << profileText();
+    ScanGate::instance().release();
+    ASSERT_TRUE(app().waitFor(workersEnded, scanBoundMs));
+
+    EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+    EXPECT_TRUE(finishProgram(window_, scanBoundMs));
+    window_ = nullptr;
+    EXPECT_EQ(settingsHolder, nullptr);
+    EXPECT_EQ(listBox, nullptr);
+}
+
+// Closed when the walk is over, with every file in the tree: the listing is
+// skipped, and the close, asked for from the scan thread, runs on the
+// user-interface thread while the scan waits for it.
+Finder* closeAtWalkEnd = nullptr;
+
+TEST_F(AppScan, ClosingAfterTheWalkListsNoGroup) {
+    writeScanProfile();
+    writeTwoGroups();
+    start();
+    closeAtWalkEnd = window_;
+    setScanEventHook([](ScanEvent event) {
+        if (event == ScanEvent::walkDone && closeAtWalkEnd != nullptr) {
+            closeAtWalkEnd->close();
+        }
+    });
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    const bool ended = app().waitFor(workersEnded, scanBoundMs);
+    setScanEventHook(nullptr);
+    closeAtWalkEnd = nullptr;
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(window_->isClosed());
+    EXPECT_EQ(scanStats.duplicates, 2) << "both groups were in the tree";
+    EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+} // namespace
+} // namespace apptest
