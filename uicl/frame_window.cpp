@@ -192,9 +192,17 @@ IWindow& IFrameWindow::sizeTo(const ISize& size) {
 }
 
 IWindow& IFrameWindow::moveSizeTo(const IRectangle& rect) {
+    if (!settled_) {
+        wanted_ = rect;
+    }
+    place(rect);
+    return *this;
+}
+
+void IFrameWindow::place(const IRectangle& rect) {
     QWidget* w = widget();
     if (w == nullptr) {
-        return *this;
+        return;
     }
     const QRect frame = w->frameGeometry();
     const int extraWidth = frame.width() - w->width();
@@ -209,7 +217,6 @@ IWindow& IFrameWindow::moveSizeTo(const IRectangle& rect) {
     // took, so the lower-left corner is where it was asked to be.
     const int outerHeight = w->height() + extraHeight;
     w->move(rect.left(), uiclqt::desktopHeight() - rect.bottom() - outerHeight);
-    return *this;
 }
 
 IWindow& IFrameWindow::setOwner(IWindow* owner) {
@@ -327,6 +334,26 @@ IFrameWindow& IFrameWindow::dismiss(unsigned long result) {
 }
 
 bool IFrameWindow::handleEvent(QEvent* event) {
+    // Until the frame is on the screen its borders are unknown (0); once they
+    // are, the place asked for is taken again with them. A desktop with a
+    // window manager tells them only after the first show, with its first
+    // move or size of the frame.
+    if (!settled_ && wanted_) {
+        QWidget* w = widget();
+        const bool bordersKnown = w->frameGeometry().size() != w->size();
+        if (event->type() == QEvent::Show) {
+            if (bordersKnown) {
+                settled_ = true;
+                place(*wanted_);
+            }
+        } else if (event->spontaneous() && w->isVisible() &&
+                   (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            settled_ = true;
+            if (bordersKnown) {
+                place(*wanted_);
+            }
+        }
+    }
     switch (event->type()) {
     case QEvent::WindowStateChange: {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class FrameWidget;
@@ -120,7 +121,7 @@ protected:
 private:
     friend class FrameWidget;
     void closeRequested(bool fromDesktop);
-    void placeAfterShow();
+    void place(const IRectangle& rect);
 
     Style style_;
     IWindow* client_ = nullptr;
@@ -129,6 +130,10 @@ private:
     bool closed_ = false;
     bool closing_ = false;
     unsigned long result_ = 0;
+    // The place asked for before the desktop knew the frame's borders; it is
+    // applied again once they are known.
+    std::optional<IRectangle> wanted_;
+    bool settled_ = false;
     QEventLoop* modalLoop_ = nullptr;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

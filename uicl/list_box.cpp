@@ -327,6 +327,9 @@ void IListBox::drain() {
     }
     std::vector<std::string> adds;
     bool scroll = false;
+    // Selection changes that the view makes while it follows the changes are
+    // not the user's.
+    syncing_ = true;
     for (Op& op : ops) {
         if (op.kind != Op::add) {
             m.addRows(adds);
@@ -365,7 +368,6 @@ void IListBox::drain() {
         }
     }
     m.addRows(adds);
-    syncing_ = true;
     QItemSelectionModel* model = view->selectionModel();
     const QModelIndexList shown = model->selectedRows();
     const int shownRow = shown.isEmpty() ? -1 : shown.front().row();

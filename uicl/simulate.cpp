@@ -83,6 +83,7 @@ void doubleClick(IListBox& listBox, int line) {
         return;
     }
     listBox.flush();
+    view->doItemsLayout();
     const QModelIndex index = view->model()->index(line, 0);
     const QPoint at = view->visualRect(index).center();
     QWidget* target = view->viewport();

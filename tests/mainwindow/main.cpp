@@ -4,9 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
+
 #include <cstdlib>
 
+namespace {
+
+// The headless platform says for every window what it cannot do; that is
+// noise here.
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) {
+        return;
+    }
+    qt_message_output(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietHandler);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QTEST_DISABLE_STACK_DUMP", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);

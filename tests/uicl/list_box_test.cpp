@@ -1,0 +1,163 @@
+#include "uicl/application.h"
+#include "uicl/canvas.h"
+#include "uicl/exception.h"
+#include "uicl/list_box.h"
+
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct ListBoxTest : ::testing::Test {
+    std::unique_ptr<ICanvas> canvas = std::make_unique<ICanvas>(1, nullptr, nullptr, IRectangle(0, 0, 400, 300));
+    IListBox* box = new IListBox(15001, canvas.get(), canvas.get(), IRectangle(0, 0, 400, 300));
+    void TearDown() override {
+        delete box;
+        canvas.reset();
+    }
+    void fill(std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            box->addAsLast(line);
+        }
+    }
+    // Runs fn on a thread of its own and waits for it.
+    template <class Fn> void onWorker(Fn fn) { std::thread(fn).join(); }
+};
+
+TEST_F(ListBoxTest, LocateTextSearchesAfterTheStartThenWrapsToIt) {
+    fill({"/* Group 1 */", "* C:\\A.TXT", "  C:\\B.txt", "D C:\\a.txt", "* C:\\C.TXT"});
+    struct Case {
+        const char* text;
+        bool caseSensitive;
+        IListBox::SearchType search;
+        int start;
+        int found;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"*",      true,  IListBox::prefix,    0,  1},
+        {"*",      true,  IListBox::prefix,    1,  4},
+        {"*",      true,  IListBox::prefix,    4,  1},   // wraps to the top
+        {"/*",     true,  IListBox::prefix,    0,  0},   // the start line itself comes last
+        {"a.txt",  true,  IListBox::substring, 0,  3},
+        {"a.txt",  false, IListBox::substring, 0,  1},
+        {"a.txt",  false, IListBox::substring, 1,  3},
+        {"a.txt",  false, IListBox::substring, 3,  1},
+        {"A.TXT",  true,  IListBox::prefix,    0,  IListBox::notFound},
+        {"",       true,  IListBox::substring, 2,  3},   // an empty text is in every line
+        {"",       true,  IListBox::prefix,    4,  0},
+        {"zzz",    false, IListBox::substring, 0,  IListBox::notFound},
+        {"*",      true,  IListBox::prefix,   -1,  1},   // from the top
+        {"*",      true,  IListBox::prefix,   99,  1},   // past the end: the whole list
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(box->locateText(c.text, c.caseSensitive, c.search, c.start), c.found)
+            << '"' << c.text << "\" from " << c.start;
+    }
+    box->removeAll();
+    EXPECT_EQ(box->locateText("", true, IListBox::substring, 0), IListBox::notFound);
+}
+
+TEST_F(ListBoxTest, ReadsSeeEveryEarlierWriteFromAnyThread) {
+    onWorker([&] {
+        box->enableUpdate(false);
+        for (int i = 0; i < 1000; ++i) {
+            EXPECT_EQ(box->addAsLast("line " + std::to_string(i)), i);
+        }
+        box->insertAt(0, "top");
+        box->setItemText(500, "changed");
+        box->remove(1);
+        EXPECT_EQ(box->count(), 1000);
+        EXPECT_EQ(box->itemText(0), "top");
+        EXPECT_EQ(box->itemText(499), "changed");
+        EXPECT_EQ(box->locateText("changed", true, IListBox::prefix, 0), 499);
+        box->enableUpdate(true);
+    });
+    // The user-interface thread reads the same before the screen has caught up.
+    EXPECT_EQ(box->count(), 1000);
+    EXPECT_EQ(box->itemText(1), "line 1");
+    // The screen takes the writes in their order.
+    ASSERT_TRUE(IApplication::current().waitFor([&] { return box->shownCount() == 1000; }, 10000));
+    for (int i : {0, 1, 499, 999}) {
+        EXPECT_EQ(box->shownText(i), box->itemText(i));
+    }
+    EXPECT_TRUE(box->isUpdateEnabled());
+}
+
+TEST_F(ListBoxTest, TheSelectionMovesWithItsLine) {
+    fill({"a", "b", "c", "d"});
+    box->select(2);
+    box->insertAt(0, "new");
+    EXPECT_EQ(box->selection(), 3);
+    box->remove(1);
+    EXPECT_EQ(box->selection(), 2);
+    EXPECT_EQ(box->itemText(box->selection()), "c");
+    box->remove(2);
+    EXPECT_EQ(box->selection(), -1);
+    box->select(99);
+    EXPECT_EQ(box->selection(), -1);
+    box->select(0);
+    box->removeAll();
+    EXPECT_EQ(box->selection(), -1);
+}
+
+TEST_F(ListBoxTest, AUserSelectionWhileWritesArePendingNamesTheSameLine) {
+    fill({"a", "b", "c"});
+    // A worker inserts two lines at the top; the screen has not seen them.
+    onWorker([&] {
+        box->insertAt(0, "x");
+        box->insertAt(0, "y");
+    });
+    auto* view = static_cast<QListView*>(box->widget());
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    view->selectionModel()->setCurrentIndex(view->model()->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(box->itemText(box->selection()), "b");
+    box->flush();
+    EXPECT_EQ(view->selectionModel()->selectedRows().front().row(), 3);
+}
+
+TEST_F(ListBoxTest, ABadIndexRaisesOnTheInterfaceThreadAndIsIgnoredByAWorker) {
+    fill({"a"});
+    EXPECT_THROW(box->remove(1), IAccessError);
+    EXPECT_THROW(box->setItemText(-1, "x"), IAccessError);
+    EXPECT_EQ(box->itemText(5), "");
+    onWorker([&] {
+        EXPECT_NO_THROW(box->remove(7));
+        EXPECT_NO_THROW(box->setItemText(7, "x"));
+    });
+    EXPECT_EQ(box->count(), 1);
+    box->insertAt(50, "appended");
+    EXPECT_EQ(box->itemText(1), "appended");
+}
+
+TEST_F(ListBoxTest, KeepsTheExactBytesOfItsLines) {
+    const std::string raw = std::string("  C:\\caf") + char(0xE9) + "\\x\"y'-z";
+    box->addAsLast(raw);
+    EXPECT_EQ(box->itemText(0), raw);
+    EXPECT_EQ(box->shownText(0), raw);
+}
+
+TEST_F(ListBoxTest, AfterTheWindowIsGoneCallsStillAnswerAtOnce) {
+    fill({"a", "b"});
+    canvas.reset(); // takes the list box's window with it
+    EXPECT_FALSE(box->isValid());
+    onWorker([&] {
+        box->addAsLast("c");
+        box->enableUpdate(false);
+        EXPECT_EQ(box->count(), 3);
+        EXPECT_EQ(box->itemText(2), "c");
+    });
+    box->addAsLast("d");
+    EXPECT_EQ(box->count(), 4);
+}
+
+} // namespace
