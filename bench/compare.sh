@@ -208,6 +208,30 @@ echo
 echo "Our phases (last run):"
 sed 's/^/  /' "$work/twinsift.out.err"
 
+# CRC-32 speed on cached data: one group of four identical 256 MiB files,
+# which the CRC pass must read whole, on one drive of their own.
+crc_dir=$tree-crc
+if [[ ! -f $crc_dir/c/d.bin ]]; then
+    say "== making $crc_dir (4 x 256 MiB)"
+    rm -rf "$crc_dir"
+    mkdir -p "$crc_dir/c"
+    head -c $((256 << 20)) /dev/urandom >"$crc_dir/c/a.bin"
+    for copy in b c d; do cp "$crc_dir/c/a.bin" "$crc_dir/c/$copy.bin"; done
+fi
+cat "$crc_dir"/c/*.bin >/dev/null
+crc_bytes=$(cat "$crc_dir"/c/*.bin | wc -c)
+: >"$work/crc.times"
+for ((i = 1; i <= runs; i++)); do
+    "$scan" --drive "C=$crc_dir/c" --set Drives=1 --set "FileMask0=*" --set "IncDir0=*" \
+        --set SameSize=1 --set SameCrc=1 --set SameName=0 --set StopCount=0 >/dev/null 2>"$work/crc.err"
+    awk '$1 == "crc" && $2 == "pass" { print $3 }' "$work/crc.err" >>"$work/crc.times"
+done
+crc_secs=$(median <"$work/crc.times")
+echo
+awk -v b="$crc_bytes" -v s="$crc_secs" 'BEGIN {
+    printf "CRC pass over %.0f MiB of cached files (whole reads): %.3f s, %.2f GB/s\n", b / 1048576, s, (s > 0 ? b / s / 1e9 : 0)
+}'
+
 # The targets: at most as long as the fastest peer, at most twice its memory.
 fastest=""
 for name in "${programs[@]}"; do
