@@ -27,15 +27,17 @@
 //   order the pass will visit them; the scan thread takes the results in that
 //   order and does everything else (the tree, the counters, the lines)
 //   exactly as one thread reading the files itself would.
-// - When a group may list only groups of two or more members, a member that
-//   no other member of its group can match is not read whole: it is longer
-//   than the first bytes read, and their CRC with its size is unique in the
-//   group. (A file that cannot be read, or an empty one, has CRC 0 and may
-//   match any other such file: those are always read.) Its group in crcTree would hold it alone, and such a
-//   group is never listed nor counted (maxDupsInGroup at least 1). It is kept
-//   aside, out of crcTree; only where crcTree's shape could show (the list
-//   box fills up and groups are left to be counted as hidden) are those
-//   members read whole after all and crcTree rebuilt in the original order.
+// - When the listing shows only groups of two or more members, a member that
+//   no other member of its group matches would sit alone in its crcTree
+//   group, which is never listed nor counted (maxDupsInGroup at least 1).
+//   Such a member stays out of crcTree. It is not even read whole when it is
+//   longer than the first bytes read and their CRC with its size is unique in
+//   the group. (A file that cannot be read gets CRC 0 like an empty one and
+//   may match any such file: every file is opened.)
+// - Only where crcTree's shape could show (the list box fills up while groups
+//   are left that the listing counts as hidden) are the members kept aside
+//   remembered, read whole if need be, and crcTree rebuilt in the order of
+//   the pass with them.
 
 namespace {
 
@@ -51,7 +53,8 @@ constexpr auto lineInterval = std::chrono::milliseconds(25);
 // FileEntry::evidence during the pass.
 namespace note {
 constexpr uint8_t read = 1;     // crc and size are the whole file's
-constexpr uint8_t deferred = 2; // no other member can match: kept aside
+constexpr uint8_t unread = 2;   // alone by its first bytes: not read whole
+constexpr uint8_t alone = 4;    // no other member of the group has its CRC
 } // namespace note
 
 bool isZipMember(const std::string& path) { return path.find("->") != std::string::npos; }
@@ -70,18 +73,34 @@ void readWhole(FileEntry& entry) {
     }
 }
 
+// Marks the members whose CRC no other member of the group has.
+void markAlone(std::vector<FileEntry*>& members) {
+    std::vector<FileEntry*> known;
+    for (FileEntry* entry : members)
+        if ((entry->evidence & note::unread) == 0)
+            known.push_back(entry);
+    std::stable_sort(known.begin(), known.end(),
+                     [](const FileEntry* a, const FileEntry* b) { return a->crc < b->crc; });
+    for (size_t i = 0; i < known.size(); ++i) {
+        const uint32_t crc = known[i]->crc;
+        if ((i == 0 || known[i - 1]->crc != crc) && (i + 1 == known.size() || known[i + 1]->crc != crc))
+            known[i]->evidence |= note::alone;
+    }
+}
+
 // Reads what one group needs (on a helper thread). Writes each file member's
 // crc, size and note; archive members keep the listed values.
 void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cancel) {
+    std::vector<FileEntry*> members;
     std::vector<FileEntry*> files;
     bool anyArchiveMember = false;
     for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
-        if (isZipMember(entry->path)) {
-            anyArchiveMember = true;
-            continue;
-        }
         entry->evidence = 0;
-        files.push_back(entry);
+        members.push_back(entry);
+        if (isZipMember(entry->path))
+            anyArchiveMember = true;
+        else
+            files.push_back(entry);
     }
     if (!useEvidence || anyArchiveMember) {
         for (FileEntry* entry : files) {
@@ -89,6 +108,8 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
                 return;
             readWhole(*entry);
         }
+        if (useEvidence)
+            markAlone(members);
         return;
     }
 
@@ -128,7 +149,7 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         const bool alone = (i == 0 || !same(partial[i - 1], partial[i])) &&
                            (i + 1 == partial.size() || !same(partial[i + 1], partial[i]));
         if (alone) {
-            entry.evidence = note::deferred;
+            entry.evidence = note::unread | note::alone;
             continue;
         }
         if (cancel.load(std::memory_order_relaxed))
@@ -142,6 +163,7 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
             entry.crc = 0;
         }
     }
+    markAlone(members);
 }
 
 std::string crcKey(const std::string& groupKey, uint32_t crc) {
@@ -172,18 +194,29 @@ public:
 
     void run(GroupNode& root) {
         dropTreeIndex(root); // the members are freed as the pass goes
+        int64_t lineBound = 1;
+        int32_t largest = 0;
         walkDescending(
             root, [] { return true; },
             [&](GroupNode& node) {
-                if (qualifies(node))
-                    jobs_.push_back(&node);
+                if (!qualifies(node))
+                    return;
+                jobs_.push_back(&node);
+                lineBound += node.count + node.count / 2;
+                largest = std::max(largest, node.count);
             });
+        // Whether crcTree's shape could ever show: the list must be able to
+        // fill up, and some group must be able to count as hidden.
+        const bool countable = settings_.crossHits != 0 || settings_.minDupsInGroup > 2 ||
+                               largest > settings_.maxDupsInGroup;
+        keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
+
         startHelpers();
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         stopHelpers();
-        if (!deferred_.empty())
-            settleDeferred();
+        if (!aside_.empty())
+            settleAside();
     }
 
 private:
@@ -257,27 +290,26 @@ private:
         }
         awaitResults(node);
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
-            uint32_t crc = entry->crc;
-            int64_t size = entry->size;
-            if (!isZipMember(entry->path)) {
-                if (entry->evidence & note::deferred) {
-                    deferred_.push_back({&node, std::move(entry->path), entry->size, entry->dateText});
-                    journal_.push_back(nullptr);
-                    showProgress();
-                    continue;
-                }
-                if ((entry->evidence & note::read) == 0)
-                    crc = 0;
-            }
-            if (lineThrottle_.due()) {
+            const uint32_t crc = entry->crc;
+            const int64_t size = entry->size;
+            const bool known = (entry->evidence & note::unread) == 0;
+            if (known && lineThrottle_.due()) {
                 char text[64];
                 std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ", static_cast<unsigned>(crc),
                               static_cast<long long>(size));
                 showStatus(text + entry->path);
             }
+            if (entry->evidence & note::alone) {
+                if (keepAside_) {
+                    aside_.push_back({&node, std::move(entry->path), size, entry->dateText, crc, known});
+                    journal_.push_back(nullptr);
+                }
+                showProgress();
+                continue;
+            }
             GroupNode* group = insertFileInto(crcTree, crcKey(node.key, crc), entry->path, size,
                                               entry->dateText, crc);
-            if (group != nullptr && useEvidence_)
+            if (group != nullptr && keepAside_)
                 journal_.push_back(group);
             showProgress();
         }
@@ -303,9 +335,8 @@ private:
         return false;
     }
 
-    // Whether crcTree without the members kept aside could list or count
-    // anything differently: only when the listing would stop at the list-box
-    // limit with groups left that it counts as hidden.
+    // Whether the listing of crcTree stops at the list-box limit with groups
+    // left that it counts as hidden.
     bool shapeCouldShow() {
         int64_t lines = 1; // "/****** Sorted List ******/"
         bool countable = false;
@@ -328,14 +359,15 @@ private:
         return countable && lines > listLimitCrcGroups;
     }
 
-    void settleDeferred() {
+    void settleAside() {
         if (finderClosing.load() != 0 || !shapeCouldShow())
             return; // their absence shows nowhere
         rebuild();
     }
 
-    // Reads the members kept aside whole and inserts everything into a fresh
-    // crcTree in the order of the pass, as if nothing had been kept aside.
+    // Reads the members kept aside whole where need be and inserts everything
+    // into a fresh crcTree in the order of the pass, as if nothing had been
+    // kept aside.
     void rebuild() {
         struct Record {
             std::string key;
@@ -347,15 +379,16 @@ private:
         std::vector<Record> records;
         records.reserve(journal_.size());
         std::unordered_map<GroupNode*, FileEntry*> nextMember;
-        size_t nextDeferred = 0;
+        size_t nextAside = 0;
         for (GroupNode* group : journal_) {
             if (group == nullptr) {
-                Deferred& member = deferred_[nextDeferred++];
+                Aside& member = aside_[nextAside++];
                 FileEntry entry;
-                entry.set(member.path, member.size, member.dateText, 0);
-                readWhole(entry);
-                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
-                                   entry.size, std::move(member.dateText), entry.crc});
+                entry.set(member.path, member.size, member.dateText, member.crc);
+                if (!member.known)
+                    readWhole(entry);
+                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path), entry.size,
+                                   std::move(member.dateText), entry.crc});
                 continue;
             }
             auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
@@ -370,22 +403,25 @@ private:
             insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc);
     }
 
-    struct Deferred {
+    struct Aside {
         const GroupNode* group; // its key is the pass-1 key
         std::string path;
         int64_t size;
         std::string dateText;
+        uint32_t crc;
+        bool known; // false: not read whole
     };
 
     const SettingsHolder& settings_;
     const bool useEvidence_;
+    bool keepAside_ = false;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};
     std::atomic<bool> cancel_{false};
     std::vector<std::thread> helpers_;
     size_t cursor_ = 0;
-    std::vector<Deferred> deferred_;
+    std::vector<Aside> aside_;
     std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside
     Throttle lineThrottle_;
     Throttle statisticsThrottle_;

@@ -43,8 +43,40 @@ std::string timeText(std::time_t time) {
 std::string currentTimeText() { return timeText(std::time(nullptr)); }
 
 std::string formatFileDate(const FileDateTime& date) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%2d-%s-%d %02d:%02d:%02d", date.day, monthName(date.month),
-                  date.year1980 + 1980, date.hours, date.minutes, date.twoSeconds * 2);
-    return buffer;
+    // Every scanned file gets one: formatted by hand, the walk's hot path.
+    const int year = date.year1980 + 1980;
+    const bool plain = date.day >= 0 && date.day <= 99 && year >= 0 && year <= 9999 && date.hours >= 0 &&
+                       date.hours <= 99 && date.minutes >= 0 && date.minutes <= 99 && date.twoSeconds >= 0 &&
+                       date.twoSeconds <= 49;
+    if (!plain) {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "%2d-%s-%d %02d:%02d:%02d", date.day, monthName(date.month), year,
+                      date.hours, date.minutes, date.twoSeconds * 2);
+        return buffer;
+    }
+    char text[21];
+    auto two = [](char* at, int value) {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+    };
+    int at = 0;
+    text[at++] = date.day >= 10 ? static_cast<char>('0' + date.day / 10) : ' ';
+    text[at++] = static_cast<char>('0' + date.day % 10);
+    text[at++] = '-';
+    const char* month = monthName(date.month);
+    text[at++] = month[0];
+    text[at++] = month[1];
+    text[at++] = month[2];
+    text[at++] = '-';
+    std::string result(text, static_cast<size_t>(at));
+    result += std::to_string(year);
+    char time[9];
+    time[0] = ' ';
+    two(time + 1, date.hours);
+    time[3] = ':';
+    two(time + 4, date.minutes);
+    time[6] = ':';
+    two(time + 7, date.twoSeconds * 2);
+    result.append(time, 9);
+    return result;
 }

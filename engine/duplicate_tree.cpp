@@ -28,26 +28,60 @@ struct FoldedLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
 };
+struct FoldedHash {
+    size_t operator()(std::string_view key) const {
+        uint64_t hash = 14695981039346656037ull; // FNV-1a
+        for (char c : key)
+            hash = (hash ^ foldByte(c)) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() && compareKeys(a, b) == 0;
+    }
+};
 
 // Up to this many members the same-path test reads the chain; above it a
 // group keeps a set of its paths (groups of thousands of empty files are
 // common, and a chain walk per insert would make them quadratic).
 constexpr int32_t linearPathLimit = 16;
 
+// A new group is hung into the tree by descending from the root, as the
+// original did. Keys that arrive sorted make the tree a chain; once a descent
+// is this deep the tree gets an ordered look-up that finds the place in log
+// time instead.
+constexpr int deepDescent = 64;
+
 } // namespace
 
 // The insert's look-up, beside the tree and never instead of it: the tree's
-// shape stays exactly the one that plain descending would build, but a key
-// finds its group, or the node that its new group hangs from, in log time
-// even when the tree has degenerated into a chain.
+// shape stays exactly the one that plain descending builds. A key finds its
+// group through the hash; a new key finds the node it hangs from by
+// descending, or, in a tree that has degenerated, through the ordered map:
+// plain descending hangs it below its in-order neighbour that was inserted
+// later, which is the one whose side towards the new key is free.
 struct TreeIndex {
-    std::map<std::string_view, GroupNode*, FoldedLess> groups; // views of the nodes' keys
+    std::unordered_map<std::string_view, GroupNode*, FoldedHash, FoldedEqual> groups; // views of the nodes' keys
+    std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
+    bool deep = false;
     std::unordered_map<const GroupNode*, std::unordered_set<std::string_view>> paths;
 };
 
 int compareKeys(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    // Keys share long prefixes (the zero-padded sizes): skip equal bytes a
+    // word at a time; bytes that are equal are equal folded too.
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+        i += 8;
+    }
+    for (; i < n; ++i) {
         const unsigned char x = foldByte(a[i]);
         const unsigned char y = foldByte(b[i]);
         if (x != y)
@@ -56,9 +90,19 @@ int compareKeys(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+namespace {
+uint16_t tagOf(std::string_view path) {
+    uint32_t hash = 2166136261u;
+    for (char c : path)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return static_cast<uint16_t>(hash ^ (hash >> 16));
+}
+} // namespace
+
 void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
                     uint32_t newCrc) {
     path = newPath;
+    pathTag = tagOf(newPath);
     size = newSize;
     crc = newCrc;
     evidence = 0;
@@ -139,8 +183,9 @@ void memoryFailure() {
 
 bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
     if (group.count <= linearPathLimit) {
+        const uint16_t tag = tagOf(path);
         for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
-            if (entry->path == path)
+            if (entry->pathTag == tag && entry->path == path)
                 return true;
         return false;
     }
@@ -183,8 +228,9 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
         }
         if (root.index == nullptr) {
             // A tree filled before its look-up existed (or after it was
-            // dropped): index what is there, in key order.
+            // dropped): index what is there.
             auto* index = new TreeIndex;
+            root.index = index;
             std::vector<GroupNode*> stack{&root};
             while (!stack.empty()) {
                 GroupNode* node = stack.back();
@@ -196,13 +242,12 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
                 if (node->greater)
                     stack.push_back(node->greater);
             }
-            root.index = index;
         }
         TreeIndex& index = *root.index;
 
-        auto at = index.groups.lower_bound(std::string_view(key));
-        if (at != index.groups.end() && compareKeys(at->first, key) == 0) {
-            GroupNode& group = *at->second;
+        auto found = index.groups.find(std::string_view(key));
+        if (found != index.groups.end()) {
+            GroupNode& group = *found->second;
             if (holdsPath(index, group, path))
                 return nullptr; // the same file found twice is one member
             const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -223,9 +268,9 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             group.last = entry;
             group.count += 1;
             if (group.count > linearPathLimit) {
-                auto found = index.paths.find(&group);
-                if (found != index.paths.end())
-                    found->second.insert(entry->path);
+                auto set = index.paths.find(&group);
+                if (set != index.paths.end())
+                    set->second.insert(entry->path);
             }
             linesExpected += group.count == 2 ? 3 : 1;
             if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
@@ -233,23 +278,23 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             return &group;
         }
 
-        // A new group. Plain descending would hang it below its in-order
-        // neighbour that was inserted later, which is the one whose side
-        // towards the new key is free.
+        // A new group: find the node it hangs from.
         GroupNode* parent = nullptr;
         bool asGreater = false;
-        if (at != index.groups.begin()) {
-            GroupNode* predecessor = std::prev(at)->second;
-            if (predecessor->greater == nullptr) {
-                parent = predecessor;
-                asGreater = true;
+        if (index.deep) {
+            auto at = index.ordered.lower_bound(std::string_view(key));
+            if (at != index.ordered.begin()) {
+                GroupNode* predecessor = std::prev(at)->second;
+                if (predecessor->greater == nullptr) {
+                    parent = predecessor;
+                    asGreater = true;
+                }
             }
+            if (parent == nullptr && at != index.ordered.end() && at->second->less == nullptr)
+                parent = at->second; // the successor, whose less side is free
         }
-        if (parent == nullptr && at != index.groups.end() && at->second->less == nullptr)
-            parent = at->second; // the successor, whose less side is free
         if (parent == nullptr) {
-            // Only a tree changed behind the look-up's back gets here:
-            // descend the plain way.
+            int depth = 0;
             parent = &root;
             for (;;) {
                 asGreater = compareKeys(key, parent->key) > 0;
@@ -257,13 +302,22 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
                 if (child == nullptr)
                     break;
                 parent = child;
+                ++depth;
+            }
+            if (depth > deepDescent && !index.deep) {
+                for (const auto& [view, node] : index.groups)
+                    index.ordered.emplace(view, node);
+                index.deep = true;
             }
         }
         auto* node = new GroupNode;
         fillEmpty(*node, key, path, size, dateText, crc);
         try {
             index.groups.emplace(node->key, node);
+            if (index.deep)
+                index.ordered.emplace(node->key, node);
         } catch (...) {
+            index.groups.erase(std::string_view(node->key));
             delete node;
             throw;
         }

@@ -14,6 +14,7 @@ struct FileEntry {
     int64_t size = 0;
     uint32_t crc = 0;
     uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
+    uint16_t pathTag = 0; // a hash of the path: the same-path test reads a path only when it matches
     char dateText[dateTextSize] = {};
 
     FileEntry() = default;

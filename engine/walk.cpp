@@ -229,20 +229,50 @@ const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
     return lastWrite;
 }
 
+namespace {
+// Appends a number in decimal, at least `width` digits with leading zeros.
+void appendDigits(std::string& text, uint64_t value, int width) {
+    char digits[24];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (length < width)
+        digits[length++] = '0';
+    while (length > 0)
+        text += digits[--length];
+}
+} // namespace
+
 void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
                   int64_t size, const FileDateTime& date) {
     key.clear();
-    char text[48];
     if (settings.sameSize != 0) {
-        std::snprintf(text, sizeof text, "%019lld?", static_cast<long long>(size));
-        key += text;
+        if (size < 0) {
+            key += '-';
+            size = -size;
+        }
+        appendDigits(key, static_cast<uint64_t>(size), 19);
+        key += '?';
     }
     if (settings.sameName != 0)
         key += name;
     if (settings.sameDate != 0) {
-        std::snprintf(text, sizeof text, "?%02d%02d%04d%02d%02d%02d", date.month, date.day,
-                      date.year1980 + 1980, date.hours, date.minutes, date.twoSeconds);
-        key += text;
+        key += '?';
+        auto field = [&](int value, int width) {
+            if (value < 0) {
+                key += '-';
+                value = -value;
+            }
+            appendDigits(key, static_cast<uint64_t>(value), width);
+        };
+        field(date.month, 2);
+        field(date.day, 2);
+        field(date.year1980 + 1980, 4);
+        field(date.hours, 2);
+        field(date.minutes, 2);
+        field(date.twoSeconds, 2);
     }
 }
 

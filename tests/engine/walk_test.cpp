@@ -1,0 +1,225 @@
+#include "scan_fixture.h"
+
+#include "engine/status_lines.h"
+#include "engine/walk.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Walk : public ScanFixture {
+protected:
+    // The listed paths of a scan, in list order.
+    Lines listedPaths() {
+        Lines paths;
+        for (const std::string& line : scan()) {
+            const size_t at = line.find(":\\", 20);
+            if (line.rfind("/*", 0) != 0 && at != std::string::npos)
+                paths.push_back(line.substr(at - 1));
+        }
+        return paths;
+    }
+    int32_t count(const std::atomic<int32_t>& counter) { return counter.load(); }
+};
+
+TEST_F(Walk, ExcludedDirectoryTakesItsSubtreeAlong) {
+    settings.exDirs[0] = "";
+    settings.exDirs[1] = "c:\\temp\\*"; // typed in any case, empty patterns skipped
+    write("c/TEMP/a", "xx");
+    write("c/TEMP/sub/a", "xx");
+    write("c/keep/a", "xx");
+    write("c/a", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\keep\\a", "C:\\a"}));
+    EXPECT_EQ(count(scanStats.dirsExcluded), 1);
+}
+
+TEST_F(Walk, ExcludingTheRootSkipsTheDrive) {
+    settings.exDirs[0] = "C:\\";
+    write("c/a", "xx");
+    write("c/b/a", "xx");
+    write("d/a", "xx");
+    write("d/b/a", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"D:\\b\\a", "D:\\a"}));
+    EXPECT_EQ(count(scanStats.dirsExcluded), 1);
+}
+
+TEST_F(Walk, WithoutIncludePatternsNothingIsExaminedButAllIsWalked) {
+    settings.incDirs[0] = "";
+    write("c/a", "xx");
+    write("c/b/a", "xx");
+    std::vector<std::string> entered;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered)
+            entered.push_back(currentDir.get());
+    };
+    EXPECT_EQ(listedPaths(), Lines{});
+    EXPECT_EQ(count(scanStats.dirsScanned), 0);
+    EXPECT_EQ(count(scanStats.filesExamined), 0);
+    EXPECT_EQ(entered, (Lines{"C:\\", "C:\\b", "D:\\"}));
+}
+
+TEST_F(Walk, IncludePatternLimitsTheFilesNotTheWalk) {
+    settings.incDirs[0] = "C:\\KEEP\\*";
+    write("c/keep/a", "xx");
+    write("c/keep/deep/a", "xx");
+    write("c/other/a", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\keep\\deep\\a", "C:\\keep\\a"}));
+    EXPECT_EQ(count(scanStats.dirsScanned), 2);
+}
+
+TEST_F(Walk, MasksInOrderRemSkippedEmptyEnds) {
+    settings.fileMasks[0] = "*.txt";
+    settings.fileMasks[1] = "REM *";
+    settings.fileMasks[2] = "*.DAT";
+    settings.fileMasks[3] = "";
+    settings.fileMasks[4] = "*";
+    write("c/a.TXT", "xx");
+    write("c/s/b.txt", "xx");
+    write("c/c.dat", "xx");
+    write("c/d.bin", "xx");
+    write("c/s/e.bin", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\b.txt", "C:\\a.TXT", "C:\\c.dat"}));
+    EXPECT_EQ(count(scanStats.filesExamined), 3);
+}
+
+TEST_F(Walk, AFileFoundByTwoMasksIsOneMember) {
+    settings.fileMasks[0] = "*";
+    settings.fileMasks[1] = "*.txt";
+    write("c/a.txt", "xx");
+    write("c/s/a.txt", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a.txt", "C:\\a.txt"}));
+    EXPECT_EQ(count(scanStats.filesExamined), 4);
+    EXPECT_EQ(count(scanStats.duplicates), 1);
+}
+
+TEST_F(Walk, AttributeFilter) {
+    write("c/plain", "xx");
+    write("c/.dot", "xx");
+    write("c/s/plain", "xx");
+    write("c/.hiddendir/a", "xx");
+    write("c/s/ro", "xx");
+    ::chmod(host("c/s/ro").c_str(), 0444);
+    // clang-format off
+    const struct { int32_t fileAttr; Lines paths; } cases[] = {
+        {39,   {"C:\\s\\plain", "C:\\s\\ro", "C:\\plain", "C:\\.dot"}},
+        {0x25, {"C:\\s\\plain", "C:\\s\\ro", "C:\\plain"}},   // not hidden: no dot file
+        {0x26, {"C:\\s\\plain", "C:\\plain", "C:\\.dot"}},    // not read-only
+        {6,    {}},                                           // every file here is archived
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        settings.fileAttr = c.fileAttr;
+        Lines paths = listedPaths();
+        // The order of two files of one directory is the file system's.
+        std::sort(paths.begin(), paths.end());
+        Lines expected = c.paths;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(paths, expected) << c.fileAttr;
+    }
+}
+
+TEST_F(Walk, ExcludedFilesAreCountedAndLeftOut) {
+    settings.excludeFiles[3] = "*.LOG";
+    write("c/a.log", "xx");
+    write("c/s/a.log", "xx");
+    write("c/b", "xx");
+    write("c/s/b", "xx");
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\b", "C:\\b"}));
+    EXPECT_EQ(count(scanStats.filesExcluded), 2);
+    EXPECT_EQ(count(scanStats.filesExamined), 4);
+}
+
+TEST_F(Walk, SizeRangeIsInclusive) {
+    for (int size : {3, 4, 5, 6, 7})
+        for (const char* dir : {"c/", "c/s/"})
+            write(dir + std::to_string(size), std::string(size, 'x'));
+    settings.minSize = 4;
+    settings.maxSize = 6;
+    const Lines paths = listedPaths();
+    EXPECT_EQ(paths, (Lines{"C:\\s\\6", "C:\\6", "C:\\s\\5", "C:\\5", "C:\\s\\4", "C:\\4"}));
+}
+
+TEST_F(Walk, DateRangeIsInclusive) {
+    write("c/a", "xx");
+    write("c/s/a", "xx");
+    // clang-format off
+    const struct { DateLimit low, high; bool listed; } cases[] = {
+        {{3, 4, 2021}, {3, 4, 2021},  true},
+        {{3, 5, 2021}, {12, 31, 2099}, false},
+        {{1, 1, 1980}, {3, 3, 2021},  false},
+        {{4, 1, 2021}, {12, 31, 2021}, false},
+        {{1, 1, 2020}, {2, 28, 2021}, false},
+        {{1, 1, 2022}, {1, 1, 2023},  false},
+        {{12, 31, 2020}, {1, 1, 2022}, true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        settings.minDate = c.low;
+        settings.maxDate = c.high;
+        EXPECT_EQ(listedPaths().size(), c.listed ? 2u : 0u)
+            << c.low.month << "/" << c.low.day << "/" << c.low.year;
+    }
+}
+
+TEST_F(Walk, SameDateSplitsBySecondsInTwoSecondUnits) {
+    settings.sameDate = 1;
+    write("c/a", "xx");
+    write("c/s/a", "xx");
+    write("c/s/t/a", "xx");
+    // Two seconds later: another key.
+    const timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+    struct stat status {};
+    ::stat(host("c/s/t/a").c_str(), &status);
+    timespec times[2] = {later[0], {status.st_mtime + 2, 0}};
+    ::utimensat(AT_FDCWD, host("c/s/t/a").c_str(), times, 0);
+    EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a", "C:\\a"}));
+}
+
+TEST(SortKey, PartsInOrder) {
+    SettingsHolder settings;
+    FileDateTime date;
+    date.year1980 = 41;
+    date.month = 3;
+    date.day = 4;
+    date.hours = 5;
+    date.minutes = 6;
+    date.twoSeconds = 4;
+    std::string key;
+    settings.sameSize = 1;
+    settings.sameName = 1;
+    settings.sameDate = 1;
+    buildSortKey(key, settings, "Name.TXT", 3221225472, date);
+    EXPECT_EQ(key, "0000000003221225472?Name.TXT?03042021050604");
+    settings.sameName = settings.sameDate = 0;
+    buildSortKey(key, settings, "x", 9223372036854775807, date);
+    EXPECT_EQ(key, "9223372036854775807?");
+    settings.sameSize = 0;
+    buildSortKey(key, settings, "x", 1, date);
+    EXPECT_EQ(key, "");
+}
+
+TEST(SortKey, LargerSizesSortHigher) {
+    SettingsHolder settings;
+    settings.sameSize = 1;
+    std::string small, large;
+    buildSortKey(small, settings, "", 999999999, {});
+    buildSortKey(large, settings, "", 1000000000, {});
+    EXPECT_LT(small, large); // with nine digits these two came out the wrong way
+}
+
+TEST(ChosenDate, FallsBackToTheLastWrite) {
+    FileDateTime none, access, write;
+    access.month = 2;
+    write.month = 3;
+    EXPECT_EQ(&chosenDate(0, none, access, write), &write); // no creation date kept
+    EXPECT_EQ(&chosenDate(2, none, access, write), &access);
+    EXPECT_EQ(&chosenDate(2, none, none, write), &write);
+    EXPECT_EQ(&chosenDate(7, access, access, write), &write);
+    FileDateTime created;
+    created.month = 1;
+    EXPECT_EQ(&chosenDate(0, created, access, write), &created);
+}
+
+} // namespace
