@@ -4,6 +4,7 @@
 #include "platform/beep.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -424,6 +425,46 @@ TEST_F(Scan, StoppedScanReportsAbortedAndStaysBusyUntilItsLastLine) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Scan Stopped");
     EXPECT_EQ(boxes[0].title, "Aborted");
+}
+
+TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
+    settings.sameCrc = 1;
+    write("c/sub/a", "same");
+    write("c/a", "same");
+    std::string shown, counted;
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::directoryEntered || currentDir.get() != "C:\\sub")
+            return;
+        // The progress thread refreshes every 110 ms; wait for it here, on
+        // the scan thread, with a bound.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (status.text() != statusLineText("C:\\sub\\*") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        shown = status.text();
+        counted = statistics.text();
+    };
+    scan();
+    EXPECT_EQ(shown, statusLineText("C:\\sub\\*"));
+    EXPECT_EQ(counted, statusLineText("0 Dirs, 0 Files, 0 Possible Duplicates"));
+    // After the walk the progress thread is gone before the final line.
+    EXPECT_EQ(statistics.text(), statusLineText("3 Dirs, 2 Files, 1  Duplicates"));
+    EXPECT_EQ(workerTable.progressThread.load(), 0u);
+}
+
+TEST(ApplyPriority, ClassFromTheSetting) {
+    SettingsHolder settings;
+    SettingsHolder* old = settingsHolder;
+    settingsHolder = &settings;
+    workerTable.clearAll();
+    workerTable.listThread = currentThreadId();
+    settings.currentPriority = 0;
+    applyPriority();
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_IDLE);
+    settings.currentPriority = 7; // any other value is the regular class
+    applyPriority();
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+    workerTable.clearAll();
+    settingsHolder = old;
 }
 
 TEST(ScanTimeLine, HoursMinutesSeconds) {

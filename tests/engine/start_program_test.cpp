@@ -1,0 +1,128 @@
+#include "engine/start_program.h"
+#include "platform/drive_map.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(SplitParameterWords, QuotedWordsStayWhole) {
+    // clang-format off
+    const struct { const char* text; Words words; } cases[] = {
+        {"/C View.Cmd \"C:\\A B\\x.txt\" A 1234",   {"/C", "View.Cmd", "C:\\A B\\x.txt", "A", "1234"}},
+        {"/C View.Cmd \"C:\\a\"b.txt\" B 5",        {"/C", "View.Cmd", "C:\\a\"b.txt", "B", "5"}},
+        {"/C View.Cmd \"C:\\q\" r\" A 1",           {"/C", "View.Cmd", "C:\\q\" r", "A", "1"}},
+        {"/C View.Cmd \"$(rm -rf x); `y`\" A 1",    {"/C", "View.Cmd", "$(rm -rf x); `y`", "A", "1"}},
+        {"/C View.Cmd \"-n\" A 1",                  {"/C", "View.Cmd", "-n", "A", "1"}},
+        {"  a   b  ",                               {"a", "b"}},
+        {"\"unclosed rest",                         {"unclosed rest"}},
+        {"",                                        {}},
+        {"\"\"",                                    {""}},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(splitParameterWords(c.text), c.words) << c.text;
+}
+
+// A program directory with a script that writes its arguments, one per line.
+class StartProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-start-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        home_ = dir_ / "home";
+        std::filesystem::create_directories(home_);
+        std::filesystem::create_directories(dir_ / "drive" / "my dir");
+        if (const char* old = std::getenv("TWINSIFT_HOME"))
+            oldHome_ = old;
+        ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
+        oldMap_ = driveMap().mappings();
+        driveMap().set({{'C', (dir_ / "drive").string()}});
+        out_ = dir_ / "args.txt";
+        std::ofstream(home_ / "Echo.Cmd") << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_.string()
+                                          << ".tmp'\nmv '" << out_.string() << ".tmp' '" << out_.string() << "'\n";
+    }
+    void TearDown() override {
+        driveMap().set(oldMap_);
+        if (oldHome_.empty())
+            ::unsetenv("TWINSIFT_HOME");
+        else
+            ::setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // The arguments the script got, once it has written them.
+    Words written() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(out_)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return {"(the script did not run)"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Words words;
+        std::ifstream in(out_);
+        for (std::string line; std::getline(in, line);)
+            words.push_back(line);
+        return words;
+    }
+
+    std::filesystem::path dir_, home_, out_;
+    std::string oldHome_;
+    std::vector<DriveMapping> oldMap_;
+};
+
+TEST_F(StartProgram, CommandScriptGetsEachWordWholeAndRunsNothingElse) {
+    const std::string path = "C:\\my dir\\$(touch pwned); x \"q\".txt";
+    const std::string parameters = "/C echo.cmd \"" + path + "\" A 1234";
+    EXPECT_NE(startProgram("(TWINSIFT) View File", programDirectory(), "CMD.EXE", parameters), 0);
+    // The drive path reaches the script as the host path; the other spelling
+    // of the script's name finds it.
+    EXPECT_EQ(written(), (Words{(dir_ / "drive" / "my dir" / "$(touch pwned); x \"q\".txt").string(), "A", "1234"}));
+    EXPECT_FALSE(std::filesystem::exists(home_ / "pwned"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
+}
+
+TEST_F(StartProgram, ArgumentVectorPassesAsItIs) {
+    EXPECT_NE(startProgramArgs("t", programDirectory(), "CMD.EXE", {"/C", "Echo.Cmd", "-rf", "a b", "C:\\x", "*"}),
+              0);
+    EXPECT_EQ(written(), (Words{"-rf", "a b", "C:\\x", "*"}));
+}
+
+TEST_F(StartProgram, HelpViewerOpensTheHelpFile) {
+    // A stand-in for the desktop's opener, first on the path.
+    const std::filesystem::path bin = dir_ / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string() << ".tmp'\nmv '"
+                                    << out_.string() << ".tmp' '" << out_.string() << "'\n";
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    std::ofstream(home_ / "Twinsift.html") << "<html></html>";
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const std::string parameters = programDirectory() + "Twinsift.Inf Settings Notebook";
+    const int started = startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_NE(started, 0);
+    EXPECT_EQ(written(), (Words{(home_ / "Twinsift.html").string()}));
+}
+
+TEST_F(StartProgram, AMissingProgramGivesZero) {
+    EXPECT_EQ(startProgram("t", "", "no-such-program-here", "a b"), 0);
+    EXPECT_EQ(startProgram("t", "", "CMD.EXE", "/C"), 0);
+}
+
+TEST(ProgramDirectory, EndsInASlash) {
+    const std::string directory = programDirectory();
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(directory.back(), '/');
+}
+
+} // namespace
