@@ -451,6 +451,38 @@ TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
     EXPECT_EQ(workerTable.progressThread.load(), 0u);
 }
 
+TEST_F(Scan, ClosingTheWindowSkipsPassAndListingButNotTheClosingLines) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/a", "same");
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            workerTable.report = 0;
+            finderClosing = 1;
+            abortScan();
+        }
+    };
+    const Lines lines = scanBody();
+    finderClosing = 0;
+    EXPECT_EQ(lines, (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
+}
+
+TEST_F(Scan, DeletedCountersSurviveAScanTaggedOnesDoNot) {
+    scanStats.taggedCount = 3;
+    scanStats.taggedBytes = 30;
+    scanStats.deletedCount = 2;
+    scanStats.deletedBytes = 20;
+    write("c/a", "same");
+    scan();
+    EXPECT_EQ(scanStats.taggedCount.load(), 0);
+    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
+    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+    EXPECT_EQ(scanStats.deletedBytes.load(), 20);
+    EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 2 Files Deleted (20 bytes)"));
+    scanStats.deletedCount = 0;
+    scanStats.deletedBytes = 0;
+}
+
 TEST(ApplyPriority, ClassFromTheSetting) {
     SettingsHolder settings;
     SettingsHolder* old = settingsHolder;
