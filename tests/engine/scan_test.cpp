@@ -365,6 +365,55 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
 }
 
+TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/open/a", "same");
+    write("c/secret", "abcd");
+    write("c/open/secret", "wxyz");
+    std::filesystem::permissions(host("c"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/secret"), std::filesystem::perms::none);
+    std::filesystem::permissions(host("c/open/secret"), std::filesystem::perms::none);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        const Lines lines = scan();
+        const Lines expected{
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("4", "C:\\open\\a", "FC50F144"),
+            entry("4", "C:\\a", "FC50F144"),
+            "/* Group 2 (3 - 4) */",
+            entry("4", "C:\\open\\secret", "00000000"),
+            entry("4", "C:\\secret", "00000000"),
+            "/* Drive C:         4 Files,            16 Bytes */",
+            "/****** End Of Sorted List ******/",
+        };
+        ::_exit(lines.size() == 11 && Lines(lines.begin(), lines.begin() + 9) == expected ? 0 : 1);
+    }
+    int result = 0;
+    ASSERT_EQ(::waitpid(child, &result, 0), child);
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
+}
+
+TEST_F(Scan, DeepTreesWalkWithoutRecursion) {
+    std::string deep = "c";
+    for (int level = 0; level < 300; ++level)
+        deep += "/d";
+    write(deep + "/a", "same");
+    write("c/a", "same");
+    const Lines lines = scanBody();
+    ASSERT_EQ(lines.size(), 6u);
+    std::string drivePath = "C:";
+    for (int level = 0; level < 300; ++level)
+        drivePath += "\\d";
+    EXPECT_EQ(lines[2], entry("4", drivePath + "\\a"));
+    EXPECT_EQ(lines[3], entry("4", "C:\\a"));
+}
+
 TEST_F(Scan, TheTransientLinesOfAScan) {
     settings.sameCrc = 1;
     write("c/a", "same");
