@@ -7,10 +7,13 @@
 #                    [--only NAME[,NAME...]] [--keep DIR]
 #
 # Our scan runs with same size and same CRC-32 on and same name off, over the
-# tree's two top directories mapped as drives C: and D:. The peers run
-# recursively over the same two directories with their defaults for a full
-# content comparison, empty files left out (as our minimum size 1 does), and
-# write their result to a file, which is only counted.
+# tree's two top directories mapped as drives C: and D:, through the in-memory
+# list (twinsift) and, where the build has the windows, through the real list
+# box offscreen (twinsift-window). The peers run recursively over the same two
+# directories with their defaults for a full content comparison, empty files
+# left out (as our minimum size 1 does), and write their result to a file,
+# which is only counted and compared with ours. Then the CRC pass's speed on
+# cached large files. --only names the peers to run (ours always runs).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +25,7 @@ build=${TWINSIFT_BUILD_DIR:-$top/build}
 only=""
 keep=""
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
@@ -62,6 +65,14 @@ fi
 say "== building twinsift-scan in $build"
 cmake --build "$build" --target twinsift-scan -j"$(nproc)" >/dev/null
 scan=$build/bench/twinsift-scan
+# The same scan through the real list box, where the build has the windows.
+scan_window=$build/bench/twinsift-scan-window
+targets=$(cmake --build "$build" --target help 2>/dev/null || true)
+if [[ $targets == *twinsift-scan-window* ]]; then
+    cmake --build "$build" --target twinsift-scan-window -j"$(nproc)" >/dev/null
+else
+    scan_window=""
+fi
 
 # --- timing --------------------------------------------------------------------
 # One measurement: wall seconds and peak resident KiB of the command, into $1.
@@ -106,6 +117,10 @@ cmd_twinsift() {
         --set StopCount=0 --set MinSize=1 --set MaxSize=0)
     to=stdout
 }
+cmd_twinsift_window() {
+    cmd_twinsift "$1"
+    cmd[0]=$scan_window
+}
 cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
 cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
 # rmlint writes rmlint.sh and rmlint.json into the working directory unless
@@ -125,7 +140,7 @@ paths = []
 with open(result, "rb") as handle:
     for line in handle:
         line = line.rstrip(b"\n")
-        if form == "twinsift":  # entry lines begin with a blank; the path at "X:\"
+        if form.startswith("twinsift"):  # entry lines begin with a blank; the path at "X:\"
             if line.startswith(b" "):
                 at = line.find(b":\\", 20) - 1
                 paths.append(roots[line[at:at + 1]] + b"/" + line[at + 3:].replace(b"\\", b"/"))
@@ -142,10 +157,14 @@ EOF
 }
 
 # shellcheck disable=SC2034
-programs=(twinsift jdupes fdupes rmlint rdfind duff)
-declare -A package=([twinsift]="" [jdupes]=jdupes [fdupes]=fdupes [rmlint]=rmlint [rdfind]=rdfind [duff]=duff)
+programs=(twinsift twinsift_window jdupes fdupes rmlint rdfind duff)
+declare -A package=([twinsift]="" [twinsift_window]="" [jdupes]=jdupes [fdupes]=fdupes [rmlint]=rmlint
+                    [rdfind]=rdfind [duff]=duff)
 
-wanted() { [[ -z $only || $1 == twinsift || ,$only, == *,$1,* ]]; }
+wanted() {
+    [[ $1 == twinsift_window && -z $scan_window ]] && return 1
+    [[ -z $only || $1 == twinsift* || ,$only, == *,$1,* ]]
+}
 
 # --- warm the cache ---------------------------------------------------------------
 say "== warming the cache"
@@ -191,18 +210,18 @@ echo
 echo "Tree: $tree ($files files, seed $seed), warm cache, median of $runs runs"
 echo "Expected files in duplicate groups: $expected"
 echo
-printf '%-10s %9s %9s %10s %9s %9s\n' program seconds "vs ours" "peak MiB" "vs ours" files
+printf '%-16s %9s %9s %10s %9s %9s\n' program seconds "vs ours" "peak MiB" "vs ours" files
 for name in "${programs[@]}"; do
     [[ -n ${secs[$name]:-} ]] || continue
     flag=""
     [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
     [[ $name == twinsift || ${digest[$name]} == "${digest[twinsift]}" ]] || flag="$flag (not the files we list)"
-    if [[ $name == twinsift ]] && grep -qF '/* List Box Is FULL */' "$work/twinsift.out"; then
+    if [[ $name == twinsift* ]] && grep -qF '/* List Box Is FULL */' "$work/$name.out"; then
         flag="$flag (list box full)"
     fi
-    awk -v n="$name" -v s="${secs[$name]}" -v m="${mib[$name]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" \
+    awk -v n="${name/_/-}" -v s="${secs[$name]}" -v m="${mib[$name]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" \
         -v f="${found[$name]}" -v flag="$flag" \
-        'BEGIN { printf "%-10s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
+        'BEGIN { printf "%-16s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
 done
 echo
 echo "Our phases (last run):"
@@ -235,7 +254,7 @@ awk -v b="$crc_bytes" -v s="$crc_secs" 'BEGIN {
 # The targets: at most as long as the fastest peer, at most twice its memory.
 fastest=""
 for name in "${programs[@]}"; do
-    [[ $name == twinsift || -z ${secs[$name]:-} ]] && continue
+    [[ $name == twinsift* || -z ${secs[$name]:-} ]] && continue
     if [[ -z $fastest ]] || awk -v a="${secs[$name]}" -v b="${secs[$fastest]}" 'BEGIN { exit !(a < b) }'; then
         fastest=$name
     fi

@@ -1,95 +1,31 @@
-// twinsift-scan: one whole scan as Start Scanning runs it, without a window.
-//
-//   twinsift-scan [--profile FILE] [--set KEY=VALUE]... [--drive LETTER=DIR]...
-//
-// The settings are read the way the program reads its profile: every key's
-// default, then the [Twinsift] section of FILE, then each --set over it. The
-// drive map is the program directory's Drives.Map (or the mounted disks);
-// --drive replaces it. The list's final lines go to stdout, one per line, as
-// the list holds them; the time of each phase and the peak memory go to
-// stderr. The end-of-job boxes are off, as after the main window has closed,
-// so that no box and no pause is timed.
+// twinsift-scan: one whole scan as Start Scanning runs it, through the
+// in-memory list, without a window. The command line is in bench/scan_run.h.
 
-#include "engine/scan_control.h"
-#include "engine/engine_state.h"
-#include "engine/settings_holder.h"
-#include "engine/settings_profile.h"
-#include "engine/scan_statistics.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
-#include "platform/drive_map.h"
+#include "bench/scan_run.h"
 #include "platform/memory_ports.h"
-#include "platform/program_dir.h"
 #include "platform/threads.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <atomic>
-#include <chrono>
-#include <cctype>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The moments the scan passes from one phase to the next, as the list and the
-// status line show them: the walk ends with "Scan Done", the CRC pass begins
-// when the list shows only the possible duplicates, and the listing begins
-// with "Updating ListBox". Each is taken once, by the scan thread; the main
-// thread reads them after scanRunning has gone to 0.
-struct PhaseMarks {
-    std::atomic<Clock::rep> walkDone{0};
-    std::atomic<Clock::rep> crcStart{0};
-    std::atomic<Clock::rep> listingStart{0};
-
-    static void mark(std::atomic<Clock::rep>& at) {
-        Clock::rep none = 0;
-        at.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
-    }
-};
-
-PhaseMarks phases;
-
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
 
 // The in-memory list, watched for the lines that end a phase.
 class TimedListBox : public MemoryListBox {
 public:
     int addAsLast(const std::string& text) override {
-        if (text == "/****** Scan Done ******/")
-            PhaseMarks::mark(phases.walkDone);
-        else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */"))
-            PhaseMarks::mark(phases.crcStart);
+        noteListLine(text);
         return MemoryListBox::addAsLast(text);
     }
 };
 
 // A status line that keeps only its current text, as the window's does.
 // (MemoryText keeps every text it was given, for tests; during the CRC pass
-// that is one line per file, which would count against the scan's memory.)
+// that is a line per file, which would count against the scan's memory.)
 class StatusLine : public TextPort {
 public:
-    explicit StatusLine(bool watch) : watch_(watch) {}
     void setText(const std::string& text) override {
-        if (watch_ && text == "Updating ListBox -- Please Wait --")
-            PhaseMarks::mark(phases.listingStart);
+        noteStatusText(text);
         std::lock_guard lock(mutex_);
         text_ = text;
     }
@@ -99,194 +35,21 @@ public:
     }
 
 private:
-    bool watch_;
     std::mutex mutex_;
     std::string text_;
 };
 
-[[noreturn]] void usage(int code) {
-    std::fprintf(code ? stderr : stdout,
-                 "usage: twinsift-scan [--profile FILE] [--set KEY=VALUE]... [--drive LETTER=DIR]...\n"
-                 "  --profile FILE      read the settings from FILE's [Twinsift] section\n"
-                 "  --set KEY=VALUE     a profile key's value, over the profile's (repeatable)\n"
-                 "  --drive LETTER=DIR  map drive LETTER to the directory DIR; the first\n"
-                 "                      --drive replaces the program's drive map (repeatable)\n"
-                 "The list goes to stdout; phase times and peak memory to stderr.\n");
-    std::exit(code);
-}
-
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "twinsift-scan: %s\n", message.c_str());
-    std::exit(2);
-}
-
-// Profile keys are found without regard to case, as the profile file does.
-std::string foldKey(std::string key) {
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
-struct Options {
-    std::optional<std::string> profile;
-    std::map<std::string, std::string> overrides; // folded key -> value
-    std::vector<DriveMapping> drives;
-};
-
-DriveMapping parseDrive(const std::string& spec) {
-    // "C=DIR", and "C:=DIR" as the drive is written elsewhere.
-    std::size_t eq = spec.find('=');
-    std::string letter = spec.substr(0, eq);
-    if (letter.size() == 2 && letter[1] == ':')
-        letter.pop_back();
-    if (eq == std::string::npos || letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])))
-        fail("--drive wants LETTER=DIR, not '" + spec + "'");
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
-    const std::string dir = spec.substr(eq + 1);
-    char resolved[PATH_MAX];
-    struct stat st {};
-    if (dir.empty() || !realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
-        fail("--drive " + std::string(1, drive) + ": '" + dir + "' is not a directory");
-    return DriveMapping{drive, resolved};
-}
-
-Options parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        auto takes = [&](const char* name) {
-            const std::size_t n = std::strlen(name);
-            if (arg == name) {
-                if (i + 1 >= argc)
-                    fail(std::string(name) + " needs a value");
-                value = argv[++i];
-                return true;
-            }
-            if (arg.size() > n && arg.compare(0, n, name) == 0 && arg[n] == '=') {
-                value = arg.substr(n + 1);
-                return true;
-            }
-            return false;
-        };
-        if (arg == "-h" || arg == "--help") {
-            usage(0);
-        } else if (takes("--profile")) {
-            options.profile = value;
-        } else if (takes("--set")) {
-            const std::size_t eq = value.find('=');
-            if (eq == std::string::npos || eq == 0)
-                fail("--set wants KEY=VALUE, not '" + value + "'");
-            options.overrides[foldKey(value.substr(0, eq))] = value.substr(eq + 1);
-        } else if (takes("--drive")) {
-            options.drives.push_back(parseDrive(value));
-        } else {
-            std::fprintf(stderr, "twinsift-scan: unknown argument '%s'\n", arg.c_str());
-            usage(2);
-        }
-    }
-    return options;
-}
-
-double secondsBetween(Clock::rep from, Clock::rep to) {
-    return std::chrono::duration<double>(Clock::duration(to - from)).count();
-}
-
-double cpuSeconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; }
-
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options = parseOptions(argc, argv);
-
-    if (options.profile) {
-        struct stat st {};
-        if (stat(options.profile->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            fail("--profile: '" + *options.profile + "' is not a readable file");
-    }
-    ProfileLookup fromFile = options.profile ? profileLookup(*options.profile) : ProfileLookup{};
-    ProfileLookup lookup = [&](const std::string& key) -> std::optional<std::string> {
-        if (auto it = options.overrides.find(foldKey(key)); it != options.overrides.end())
-            return it->second;
-        if (fromFile)
-            return fromFile(key);
-        return std::nullopt;
-    };
-    static SettingsHolder settings;
-    loadSettings(settings, lookup);
-    settingsHolder = &settings;
-
-    if (options.drives.empty())
-        driveMap().load(programDirectoryPath());
-    else
-        driveMap().set(options.drives);
-
-    // The main window's own checks before it calls the engine: at least one
-    // drive selected. The version check is the window's too; the benchmark
-    // leaves it out, since beginScan does not make it.
-    if (settings.drives == 0)
-        fail("no drive is selected (key Drives)");
-    for (int n = 0; n < 24; ++n) {
-        const char letter = static_cast<char>('C' + n);
-        if ((settings.drives >> n & 1u) && !driveMap().hasDrive(letter))
-            std::fprintf(stderr, "twinsift-scan: drive %c: is selected but not mapped; the scan skips it\n",
-                         letter);
-    }
-
+    prepareScan(argc, argv, "twinsift-scan");
     static TimedListBox list;
-    static StatusLine status(true);
-    static StatusLine statistics(false);
+    static StatusLine status;
+    static StatusLine statistics;
     static MemoryProgress progress;
-    static FinderCore core(&progress);
-    finder = &core;
-    listBox = &list;
-    statusText = &status;
-    statisticsText = &statistics;
-    workerTable.report = 0;
-
-    const Clock::rep start = Clock::now().time_since_epoch().count();
-    beginScan();
-    while (workerTable.scanRunning.load() != 0)
-        sleepMs(1);
-    const Clock::rep end = Clock::now().time_since_epoch().count();
-    // The progress thread ends on its own within one 110 ms turn of the walk's
-    // end; let it finish before the process exits under it.
-    while (workerTable.progressThread.load() != 0)
-        sleepMs(1);
-
-    const std::vector<std::string> lines = list.lines();
-    static char buffer[1 << 20];
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    for (const std::string& line : lines) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
-
-    if (lines.empty() || !startsWith(lines.back(), "/* Scan Time ")) {
-        std::fprintf(stderr, "twinsift-scan: the scan did not run to its end (last line: '%s')\n",
-                     lines.empty() ? "" : lines.back().c_str());
-        return 1;
-    }
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const Clock::rep walkDone = phases.walkDone.load();
-    const Clock::rep crcStart = phases.crcStart.load();
-    const Clock::rep listingStart = phases.listingStart.load();
-    std::fprintf(stderr, "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
-                 secondsBetween(start, walkDone), scanStats.dirsScanned.load(), scanStats.filesExamined.load(),
-                 settings.sameCrc ? pass1Duplicates : scanStats.duplicates.load());
-    if (settings.sameCrc && crcStart && listingStart)
-        std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n", secondsBetween(walkDone, listingStart),
-                     scanStats.duplicates.load());
-    else
-        std::fprintf(stderr, "crc pass          off\n");
-    std::fprintf(stderr, "listing      %8.3f s  (%zu lines)\n",
-                 secondsBetween(listingStart ? listingStart : walkDone, end), lines.size());
-    std::fprintf(stderr, "total        %8.3f s  (cpu %.3f s user, %.3f s system)\n", secondsBetween(start, end),
-                 cpuSeconds(usage.ru_utime), cpuSeconds(usage.ru_stime));
-    std::fprintf(stderr, "peak memory  %8.1f MiB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
-    return 0;
+    return runScan({&list, &status, &statistics, &progress}, [](const std::function<bool()>& done) {
+        // The scan takes seconds; a millisecond's poll costs nothing against it.
+        while (!done())
+            sleepMs(1);
+    });
 }
