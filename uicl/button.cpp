@@ -61,17 +61,19 @@ ISettingButton& ISettingButton::select(bool on) {
     if (QAbstractButton* b = button()) {
         b->setChecked(on);
     }
+    selected_ = on;
     return *this;
 }
 
-bool ISettingButton::isSelected() const {
+void ISettingButton::watchSelection() {
     QAbstractButton* b = button();
-    return b != nullptr && b->isChecked();
+    QObject::connect(b, &QAbstractButton::toggled, b, [this](bool on) { selected_ = on; });
 }
 
 ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : ISettingButton(id, parent, owner) {
     adoptButton(new QCheckBox(parent ? parent->widget() : nullptr), rect);
+    watchSelection();
 }
 
 IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
@@ -81,6 +83,7 @@ IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, co
     // one-group-per-parent rule.
     b->setAutoExclusive(false);
     adoptButton(b, rect);
+    watchSelection();
     QObject::connect(b, &QAbstractButton::toggled, b, [this](bool on) {
         if (on) {
             uiclqt::fromQt([this] { deselectGroupMates(); });

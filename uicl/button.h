@@ -1,6 +1,7 @@
 #pragma once
 #include "uicl/window.h"
 
+#include <atomic>
 #include <string>
 
 class QAbstractButton;
@@ -38,15 +39,20 @@ public:
     bool isDefault() const;
 };
 
-// Check boxes and radio buttons check themselves when clicked.
+// Check boxes and radio buttons check themselves when clicked. isSelected
+// may be asked from any thread (a worker reads the window that started it).
 class ISettingButton : public IButton {
 public:
     ISettingButton& select(bool on = true);
     ISettingButton& deselect() { return select(false); }
-    bool isSelected() const;
+    bool isSelected() const { return selected_.load(); }
 
 protected:
     using IButton::IButton;
+    void watchSelection();
+
+private:
+    std::atomic<bool> selected_{false};
 };
 
 class ICheckBox : public ISettingButton {

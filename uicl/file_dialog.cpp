@@ -1,0 +1,64 @@
+#include "uicl/file_dialog.h"
+#include "uicl/qt_support.h"
+#include "uicl/window.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+
+namespace {
+IVBFileDialog::Answer& answerHook() {
+    static IVBFileDialog::Answer hook;
+    return hook;
+}
+} // namespace
+
+IVBFileDialog::IVBFileDialog(IWindow* owner) : owner_(owner) {}
+
+IVBFileDialog& IVBFileDialog::setTitle(const std::string& title) {
+    title_ = title;
+    return *this;
+}
+
+IVBFileDialog& IVBFileDialog::setOKButtonText(const std::string& text) {
+    okText_ = text;
+    return *this;
+}
+
+IVBFileDialog& IVBFileDialog::setSaveAsDialog(bool on) {
+    saveAs_ = on;
+    return *this;
+}
+
+IVBFileDialog& IVBFileDialog::setFileName(const std::string& path) {
+    fileName_ = path;
+    return *this;
+}
+
+void IVBFileDialog::setAnswerHook(Answer hook) { answerHook() = std::move(hook); }
+
+bool IVBFileDialog::showModally() {
+    std::optional<std::string> chosen;
+    if (answerHook()) {
+        chosen = answerHook()(*this);
+    } else {
+        QWidget* parent = owner_ && owner_->frameWindow() ? owner_->frameWindow()->widget() : nullptr;
+        QFileDialog dialog(parent, uiclqt::toQString(title_));
+        // Our own dialog: the desktop's may not take the OK text.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(saveAs_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(saveAs_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::Accept, uiclqt::mnemonicText(okText_));
+        if (!fileName_.empty()) {
+            dialog.selectFile(uiclqt::toQString(fileName_));
+        }
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = uiclqt::toStdString(dialog.selectedFiles().front());
+        }
+    }
+    if (!chosen) {
+        return false;
+    }
+    fileName_ = *chosen;
+    notifyObservers(pressedOkId);
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "uicl/text_control.h"
+
+// A multi-line edit with a border, a vertical scroll bar and word wrap; one
+// entry per line in the settings pages. A text limit holds for the whole text.
+class IMultiLineEdit : public ITextControl {
+public:
+    IMultiLineEdit(unsigned long id, IWindow* parent, IWindow* owner,
+                   const IRectangle& rect = IRectangle());
+
+    IMultiLineEdit& setText(const std::string& text) override;
+    IMultiLineEdit& setLimit(unsigned long characters) override;
+    // Inserts at the cursor, replacing the selection.
+    IMultiLineEdit& insertText(const std::string& text);
+    IMultiLineEdit& cut();
+    IMultiLineEdit& copy();
+    IMultiLineEdit& paste();
+    IMultiLineEdit& clear(); // the selection
+    IMultiLineEdit& selectAll();
+    std::string selectedText() const;
+    IMultiLineEdit& setWordWrap(bool on = true);
+
+private:
+    void enforceLimit();
+};
