@@ -22,13 +22,15 @@ namespace {
 // one several times that. Takes and gives the CRC register (not complemented);
 // length at least 64 and a multiple of 16.
 __attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* buffer,
-                                                           size_t length, uint32_t crc) {
+                                                          size_t length, uint32_t crc) {
     alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
     alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
     alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
     alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
 
-    auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto load = [](const unsigned char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
 
     __m128i x1 = load(buffer + 0x00);
     __m128i x2 = load(buffer + 0x10);
@@ -126,7 +128,8 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
     return readFileCrc(hostPath, 0, 0, limit);
 }
 
-FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initialCrc, int64_t limit) {
+FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initialCrc,
+                    int64_t limit) {
     FileCrc result;
     if (hostPath.empty())
         return result;

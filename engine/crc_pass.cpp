@@ -52,12 +52,14 @@ constexpr auto lineInterval = std::chrono::milliseconds(25);
 
 // FileEntry::evidence during the pass.
 namespace note {
-constexpr uint8_t read = 1;     // crc and size are the whole file's
-constexpr uint8_t unread = 2;   // alone by its first bytes: not read whole
-constexpr uint8_t alone = 4;    // no other member of the group has its CRC
+constexpr uint8_t read = 1;   // crc and size are the whole file's
+constexpr uint8_t unread = 2; // alone by its first bytes: not read whole
+constexpr uint8_t alone = 4;  // no other member of the group has its CRC
 } // namespace note
 
-bool isZipMember(const std::string& path) { return path.find("->") != std::string::npos; }
+bool isZipMember(const std::string& path) {
+    return path.find("->") != std::string::npos;
+}
 
 void readWhole(FileEntry& entry) {
     const FileCrc result = readFileCrc(hostPathFor(entry.path), -1);
@@ -83,7 +85,8 @@ void markAlone(std::vector<FileEntry*>& members) {
                      [](const FileEntry* a, const FileEntry* b) { return a->crc < b->crc; });
     for (size_t i = 0; i < known.size(); ++i) {
         const uint32_t crc = known[i]->crc;
-        if ((i == 0 || known[i - 1]->crc != crc) && (i + 1 == known.size() || known[i + 1]->crc != crc))
+        if ((i == 0 || known[i - 1]->crc != crc) &&
+            (i + 1 == known.size() || known[i + 1]->crc != crc))
             known[i]->evidence |= note::alone;
     }
 }
@@ -143,7 +146,9 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
     std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
         return a.statSize != b.statSize ? a.statSize < b.statSize : a.crc < b.crc;
     });
-    auto same = [](const Partial& a, const Partial& b) { return a.statSize == b.statSize && a.crc == b.crc; };
+    auto same = [](const Partial& a, const Partial& b) {
+        return a.statSize == b.statSize && a.crc == b.crc;
+    };
     for (size_t i = 0; i < partial.size(); ++i) {
         FileEntry& entry = *partial[i].entry;
         const bool alone = (i == 0 || !same(partial[i - 1], partial[i])) &&
@@ -154,7 +159,8 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         }
         if (cancel.load(std::memory_order_relaxed))
             return;
-        const FileCrc rest = readFileCrc(hostPathFor(entry.path), evidenceBytes, partial[i].crc, -1);
+        const FileCrc rest =
+            readFileCrc(hostPathFor(entry.path), evidenceBytes, partial[i].crc, -1);
         if (rest.ok) {
             entry.crc = rest.crc;
             entry.size = evidenceBytes + rest.bytesRead;
@@ -295,13 +301,14 @@ private:
             const bool known = (entry->evidence & note::unread) == 0;
             if (known && lineThrottle_.due()) {
                 char text[64];
-                std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ", static_cast<unsigned>(crc),
-                              static_cast<long long>(size));
+                std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ",
+                              static_cast<unsigned>(crc), static_cast<long long>(size));
                 showStatus(text + entry->path);
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
-                    aside_.push_back({&node, std::move(entry->path), size, entry->dateText, crc, known});
+                    aside_.push_back(
+                        {&node, std::move(entry->path), size, entry->dateText, crc, known});
                     journal_.push_back(nullptr);
                 }
                 showProgress();
@@ -346,8 +353,10 @@ private:
                 const int32_t count = node.count;
                 if (count == 0)
                     return;
-                const bool inRange = count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup;
-                if ((count >= 2 && count < settings_.minDupsInGroup) || count > settings_.maxDupsInGroup)
+                const bool inRange =
+                    count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup;
+                if ((count >= 2 && count < settings_.minDupsInGroup) ||
+                    count > settings_.maxDupsInGroup)
                     countable = true;
                 if (inRange) {
                     if (settings_.crossHits != 0 && !onSeveralDrives(node))
@@ -387,8 +396,8 @@ private:
                 entry.set(member.path, member.size, member.dateText, member.crc);
                 if (!member.known)
                     readWhole(entry);
-                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path), entry.size,
-                                   std::move(member.dateText), entry.crc});
+                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
+                                   entry.size, std::move(member.dateText), entry.crc});
                 continue;
             }
             auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
@@ -429,4 +438,6 @@ private:
 
 } // namespace
 
-void crcPass(GroupNode& root) { CrcPassRun(*settingsHolder).run(root); }
+void crcPass(GroupNode& root) {
+    CrcPassRun(*settingsHolder).run(root);
+}

@@ -10,7 +10,9 @@ constexpr const char* monthNames[12] = {
 };
 // clang-format on
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
 const char* monthName(int month) {
@@ -21,7 +23,8 @@ int monthNumber(std::string_view text) {
     for (int month = 0; month < 12; ++month) {
         const char* name = monthNames[month];
         int i = 0;
-        while (i < 3 && i < static_cast<int>(text.size()) && lowerAscii(text[i]) == lowerAscii(name[i]))
+        while (i < 3 && i < static_cast<int>(text.size()) &&
+               lowerAscii(text[i]) == lowerAscii(name[i]))
             ++i;
         if (i == 3)
             return month + 1;
@@ -40,18 +43,20 @@ std::string timeText(std::time_t time) {
     return buffer;
 }
 
-std::string currentTimeText() { return timeText(std::time(nullptr)); }
+std::string currentTimeText() {
+    return timeText(std::time(nullptr));
+}
 
 std::string formatFileDate(const FileDateTime& date) {
     // Every scanned file gets one: formatted by hand, the walk's hot path.
     const int year = date.year1980 + 1980;
-    const bool plain = date.day >= 0 && date.day <= 99 && year >= 0 && year <= 9999 && date.hours >= 0 &&
-                       date.hours <= 99 && date.minutes >= 0 && date.minutes <= 99 && date.twoSeconds >= 0 &&
-                       date.twoSeconds <= 49;
+    const bool plain = date.day >= 0 && date.day <= 99 && year >= 0 && year <= 9999 &&
+                       date.hours >= 0 && date.hours <= 99 && date.minutes >= 0 &&
+                       date.minutes <= 99 && date.twoSeconds >= 0 && date.twoSeconds <= 49;
     if (!plain) {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%2d-%s-%d %02d:%02d:%02d", date.day, monthName(date.month), year,
-                      date.hours, date.minutes, date.twoSeconds * 2);
+        std::snprintf(buffer, sizeof buffer, "%2d-%s-%d %02d:%02d:%02d", date.day,
+                      monthName(date.month), year, date.hours, date.minutes, date.twoSeconds * 2);
         return buffer;
     }
     char text[21];

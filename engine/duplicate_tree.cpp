@@ -62,7 +62,8 @@ constexpr int deepDescent = 64;
 // plain descending hangs it below its in-order neighbour that was inserted
 // later, which is the one whose side towards the new key is free.
 struct TreeIndex {
-    std::unordered_map<std::string_view, GroupNode*, FoldedHash, FoldedEqual> groups; // views of the nodes' keys
+    std::unordered_map<std::string_view, GroupNode*, FoldedHash, FoldedEqual>
+        groups;                                                 // views of the nodes' keys
     std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
     bool deep = false;
     std::unordered_map<const GroupNode*, std::unordered_set<std::string_view>> paths;
@@ -107,7 +108,8 @@ void FileEntry::set(const std::string& newPath, int64_t newSize, const std::stri
     crc = newCrc;
     evidence = 0;
     // A longer date text is cut to the field.
-    const size_t length = newDateText.size() < dateTextSize - 1 ? newDateText.size() : dateTextSize - 1;
+    const size_t length =
+        newDateText.size() < dateTextSize - 1 ? newDateText.size() : dateTextSize - 1;
     std::memcpy(dateText, newDateText.data(), length);
     dateText[length] = '\0';
 }
@@ -134,7 +136,9 @@ void FileEntry::clear(FileEntry& entry) {
     }
 }
 
-GroupNode::~GroupNode() { clear(); }
+GroupNode::~GroupNode() {
+    clear();
+}
 
 void GroupNode::clear() {
     dropTreeIndex(*this);
@@ -250,7 +254,8 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             GroupNode& group = *found->second;
             if (holdsPath(index, group, path))
                 return nullptr; // the same file found twice is one member
-            const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
+            const int32_t duplicates =
+                scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
             if (limited && duplicates >= settings.stopCount) {
                 char text[96];
                 std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",

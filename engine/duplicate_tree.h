@@ -14,7 +14,8 @@ struct FileEntry {
     int64_t size = 0;
     uint32_t crc = 0;
     uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
-    uint16_t pathTag = 0; // a hash of the path: the same-path test reads a path only when it matches
+    uint16_t pathTag =
+        0; // a hash of the path: the same-path test reads a path only when it matches
     char dateText[dateTextSize] = {};
 
     FileEntry() = default;
@@ -42,7 +43,7 @@ struct GroupNode {
     FileEntry entries; // the first member; the others follow it
     GroupNode* less = nullptr;
     GroupNode* greater = nullptr;
-    FileEntry* last = nullptr; // last member, so that appending does not walk the chain
+    FileEntry* last = nullptr;  // last member, so that appending does not walk the chain
     TreeIndex* index = nullptr; // on a root only: the insert's look-up of keys and paths
 
     GroupNode() = default;

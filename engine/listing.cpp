@@ -14,7 +14,9 @@
 
 namespace {
 
-bool isZipMember(const std::string& path) { return path.find("->") != std::string::npos; }
+bool isZipMember(const std::string& path) {
+    return path.find("->") != std::string::npos;
+}
 
 class Listing {
 public:
@@ -145,15 +147,19 @@ private:
 
 } // namespace
 
-void listGroups(GroupNode& root) { Listing(listLimitGroups, false).run(root); }
+void listGroups(GroupNode& root) {
+    Listing(listLimitGroups, false).run(root);
+}
 
-void listCrcGroups(GroupNode& root) { Listing(listLimitCrcGroups, true).run(root); }
+void listCrcGroups(GroupNode& root) {
+    Listing(listLimitCrcGroups, true).run(root);
+}
 
 void listDriveTotals(const DriveStatistics& statistics) {
     if (listBox == nullptr)
         return;
     for (int letter = 0; letter < 26; ++letter)
         if (statistics.files[letter] > 0)
-            listBox->addAsLast(driveTotalLine(static_cast<char>('A' + letter), statistics.files[letter],
-                                              statistics.bytes[letter]));
+            listBox->addAsLast(driveTotalLine(static_cast<char>('A' + letter),
+                                              statistics.files[letter], statistics.bytes[letter]));
 }

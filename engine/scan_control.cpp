@@ -44,7 +44,9 @@ void setProgress(long current, long total) {
         finder->setProgress(current, total);
 }
 
-WindowHandle owner() { return finder != nullptr ? finder->windowHandle() : nullptr; }
+WindowHandle owner() {
+    return finder != nullptr ? finder->windowHandle() : nullptr;
+}
 
 void endProgressThread() {
     std::unique_lock lock(progressControl.mutex);
@@ -208,13 +210,14 @@ void scanWorker() {
         beep(660, 150);
     }
     if (settings.crossHits != 0 && scanStats.nonCrossHidden.load() > 0)
-        addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */", scanStats.nonCrossHidden.load()));
+        addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */",
+                         scanStats.nonCrossHidden.load()));
     if (scanStats.smallGroupsHidden.load() > 0)
-        addLine(numbered("/* %ld Groups Smaller Than %ld Not Shown */", scanStats.smallGroupsHidden.load(),
-                         settings.minDupsInGroup));
+        addLine(numbered("/* %ld Groups Smaller Than %ld Not Shown */",
+                         scanStats.smallGroupsHidden.load(), settings.minDupsInGroup));
     if (scanStats.largeGroupsHidden.load() > 0)
-        addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */", scanStats.largeGroupsHidden.load(),
-                         settings.maxDupsInGroup));
+        addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */",
+                         scanStats.largeGroupsHidden.load(), settings.maxDupsInGroup));
 
     const bool completed = workerTable.scanThread.load() != 0;
     addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopReason.get());
@@ -260,8 +263,8 @@ void applyPriority() {
         break;
     }
     CritSecGuard guard;
-    for (const auto* slot : {&workerTable.scanThread, &workerTable.progressThread, &workerTable.listThread,
-                             &workerTable.writerThread})
+    for (const auto* slot : {&workerTable.scanThread, &workerTable.progressThread,
+                             &workerTable.listThread, &workerTable.writerThread})
         if (const uint32_t thread = slot->load(); thread != 0)
             setThreadPriority(thread, priority);
 }

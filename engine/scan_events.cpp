@@ -6,7 +6,9 @@ namespace {
 std::atomic<ScanEventHook> scanEventHook{nullptr};
 }
 
-void setScanEventHook(ScanEventHook hook) { scanEventHook.store(hook); }
+void setScanEventHook(ScanEventHook hook) {
+    scanEventHook.store(hook);
+}
 
 void reportScanEvent(ScanEvent event) {
     if (ScanEventHook hook = scanEventHook.load(std::memory_order_relaxed))

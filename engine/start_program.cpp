@@ -9,9 +9,13 @@
 
 namespace {
 
-bool sameIgnoringCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool sameIgnoringCase(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool fileExists(const std::string& path) {
     struct stat status {};
@@ -53,8 +57,8 @@ int startMapped(const std::string& directory, const std::string& executable,
         // "/C script args": the script runs with /bin/sh from the program
         // directory; the shell reads the script, never a command text of ours.
         size_t first = 0;
-        if (first < arguments.size() && (sameIgnoringCase(arguments[first], "/C") ||
-                                         sameIgnoringCase(arguments[first], "/K")))
+        if (first < arguments.size() &&
+            (sameIgnoringCase(arguments[first], "/C") || sameIgnoringCase(arguments[first], "/K")))
             ++first;
         if (first >= arguments.size())
             return 0;
@@ -84,7 +88,9 @@ int startMapped(const std::string& directory, const std::string& executable,
 
 } // namespace
 
-std::string programDirectory() { return programDirectoryPath(); }
+std::string programDirectory() {
+    return programDirectoryPath();
+}
 
 std::vector<std::string> splitParameterWords(const std::string& parameters) {
     std::vector<std::string> words;

@@ -5,8 +5,12 @@
 #include "engine/window_refs.h"
 
 namespace {
-int32_t read(const std::atomic<int32_t>& counter) { return counter.load(std::memory_order_relaxed); }
-int64_t read(const std::atomic<int64_t>& counter) { return counter.load(std::memory_order_relaxed); }
+int32_t read(const std::atomic<int32_t>& counter) {
+    return counter.load(std::memory_order_relaxed);
+}
+int64_t read(const std::atomic<int64_t>& counter) {
+    return counter.load(std::memory_order_relaxed);
+}
 
 // "N File(s) <what> (B bytes)": the count alone is plain for 0 and 1.
 std::string countPart(int32_t count, int64_t bytes, const char* what) {
@@ -55,4 +59,6 @@ std::string tagSummaryText() {
            countPart(read(scanStats.deletedCount), read(scanStats.deletedBytes), "Deleted");
 }
 
-void showTagSummary() { showStatus(tagSummaryText()); }
+void showTagSummary() {
+    showStatus(tagSummaryText());
+}

@@ -4,8 +4,8 @@
 
 std::string formatWithCommas(int64_t value) {
     // The magnitude as unsigned, so that the most negative value has one too.
-    uint64_t magnitude = value < 0 ? uint64_t(0) - static_cast<uint64_t>(value)
-                                   : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char digits[32];
     int length = 0;
     do {
@@ -55,7 +55,9 @@ void trimRight(std::string& text) {
 int64_t entryLineSize(std::string_view line) {
     if (line.empty())
         return 0;
-    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto isBlank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     size_t position = 1; // the mark, whatever it is
     std::string_view word;
     for (int words = 0; words < 3; ++words) {

@@ -17,17 +17,21 @@
 
 namespace {
 
-constexpr uint32_t fileAttributeBits = attr::readOnly | attr::hidden | attr::system | attr::archived;
+constexpr uint32_t fileAttributeBits =
+    attr::readOnly | attr::hidden | attr::system | attr::archived;
 // The subdirectory search asks for directories only (the must-have bit, eight
 // places higher): the walk uses nothing else from it, and the search then
 // need not look at the files at all.
 constexpr uint32_t subdirectorySearch = attr::directory | (attr::directory << 8);
 
-bool running() { return workerTable.scanThread.load(std::memory_order_relaxed) != 0; }
+bool running() {
+    return workerTable.scanThread.load(std::memory_order_relaxed) != 0;
+}
 
 // The non-empty patterns of a list of 100, in order: the walk tests them for
 // every directory or file, and most of the 100 are empty.
-std::vector<const std::string*> patternsOf(const std::array<std::string, SettingsHolder::maskCount>& list) {
+std::vector<const std::string*>
+patternsOf(const std::array<std::string, SettingsHolder::maskCount>& list) {
     std::vector<const std::string*> patterns;
     for (const auto& pattern : list)
         if (!pattern.empty())
@@ -47,7 +51,8 @@ bool endsWithZip(const std::string& path) {
         return false;
     const char* tail = path.data() + path.size() - 4;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return tail[0] == '.' && upper(tail[1]) == 'Z' && upper(tail[2]) == 'I' && upper(tail[3]) == 'P';
+    return tail[0] == '.' && upper(tail[1]) == 'Z' && upper(tail[2]) == 'I' &&
+           upper(tail[3]) == 'P';
 }
 
 // Everything the walk needs for one scan, set up once by the drive loop.
@@ -127,7 +132,8 @@ bool enterDirectory(WalkContext& context, std::vector<Level>& levels) {
 
 void insertAccepted(WalkContext& context, const std::string& name, const FindRecord& entry) {
     const SettingsHolder& settings = context.settings;
-    const FileDateTime& date = chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite);
+    const FileDateTime& date =
+        chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite);
     const auto size = static_cast<int64_t>(entry.size);
     if (size < settings.minSize || (settings.maxSize > 0 && size > settings.maxSize))
         return;
@@ -183,7 +189,8 @@ void examineFiles(WalkContext& context, std::string directory) {
 
 // "C:\DIR" -> "\DIR\NAME": the subdirectory's path without its drive part.
 std::string subdirectoryPath(const std::string& directory, const std::string& name) {
-    std::string path = directory.size() >= 2 && directory[1] == ':' ? directory.substr(2) : directory;
+    std::string path =
+        directory.size() >= 2 && directory[1] == ':' ? directory.substr(2) : directory;
     if (path.empty() || path.back() != '\\')
         path += '\\';
     path += name;

@@ -15,7 +15,8 @@ namespace {
 class Crc32Files : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-crc-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "twinsift-crc-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -39,18 +40,22 @@ TEST(Crc32, SameAsZlibForEveryLengthAndAlignment) {
         byte = static_cast<unsigned char>(random());
     for (size_t length = 0; length < 600; ++length)
         for (size_t offset : {0, 1, 7, 15}) {
-            const uint32_t expected = static_cast<uint32_t>(::crc32(0, data.data() + offset, static_cast<uInt>(length)));
-            ASSERT_EQ(crc32Update(0, data.data() + offset, length), expected) << length << " at " << offset;
+            const uint32_t expected =
+                static_cast<uint32_t>(::crc32(0, data.data() + offset, static_cast<uInt>(length)));
+            ASSERT_EQ(crc32Update(0, data.data() + offset, length), expected)
+                << length << " at " << offset;
         }
     for (size_t length : {size_t(4096), size_t(65536 + 13), data.size() - 3}) {
-        const uint32_t expected = static_cast<uint32_t>(::crc32(0, data.data() + 3, static_cast<uInt>(length)));
+        const uint32_t expected =
+            static_cast<uint32_t>(::crc32(0, data.data() + 3, static_cast<uInt>(length)));
         EXPECT_EQ(crc32Update(0, data.data() + 3, length), expected);
     }
     // Continued in pieces as in a read loop.
     uint32_t pieces = 0;
     for (size_t at = 0; at < data.size(); at += 1000)
         pieces = crc32Update(pieces, data.data() + at, std::min<size_t>(1000, data.size() - at));
-    EXPECT_EQ(pieces, static_cast<uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size()))));
+    EXPECT_EQ(pieces,
+              static_cast<uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size()))));
 }
 
 TEST_F(Crc32Files, WholeFile) {
@@ -102,7 +107,8 @@ TEST_F(Crc32Files, FirstBytesThenTheRest) {
     const FileCrc exact = readFileCrc(file("exact", content.substr(0, 16384)), 16384);
     EXPECT_TRUE(exact.ok);
     EXPECT_TRUE(exact.complete);
-    EXPECT_EQ(exact.crc, static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(content.data()), 16384)));
+    EXPECT_EQ(exact.crc, static_cast<uint32_t>(
+                             ::crc32(0, reinterpret_cast<const Bytef*>(content.data()), 16384)));
 }
 
 } // namespace

@@ -44,8 +44,9 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    out << o.lines.size() << " lines, dup " << o.duplicates << " small " << o.small << " large " << o.large
-        << " noncross " << o.nonCross << " groups " << o.groups << " entries " << o.entries << "\n";
+    out << o.lines.size() << " lines, dup " << o.duplicates << " small " << o.small << " large "
+        << o.large << " noncross " << o.nonCross << " groups " << o.groups << " entries "
+        << o.entries << "\n";
     for (size_t i = 0; i < o.lines.size() && i < 40; ++i)
         out << o.lines[i] << "\n";
     return out;
@@ -106,7 +107,8 @@ std::string shapeOf(const GroupNode* root) {
 class CrcPass : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-pass-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "twinsift-pass-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(dir_ / "c");
         std::filesystem::create_directories(dir_ / "d");
@@ -145,7 +147,8 @@ protected:
         scanStats.duplicates = 0;
         for (const Group& group : groups)
             for (const Member& member : group.members)
-                insertFile(fileTree, group.key, member.path, member.size, " 1-Jan-2020 00:00:00", member.crc);
+                insertFile(fileTree, group.key, member.path, member.size, " 1-Jan-2020 00:00:00",
+                           member.crc);
         pass1Duplicates = scanStats.duplicates.load();
         scanPhase = 2;
         scanStats.duplicates = 0;
@@ -253,8 +256,8 @@ TEST_F(CrcPass, RandomTreesListAndCountAsThePlainPass) {
                     group.members.push_back(pool[random() % pool.size()]);
                 groups.push_back(group);
             }
-            SCOPED_TRACE("minDups " + std::to_string(c.minDups) + " maxDups " + std::to_string(c.maxDups) +
-                         " round " + std::to_string(round));
+            SCOPED_TRACE("minDups " + std::to_string(c.minDups) + " maxDups " +
+                         std::to_string(c.maxDups) + " round " + std::to_string(round));
             expectSameAsPlain(groups);
         }
     }

@@ -84,8 +84,8 @@ void plainInsert(std::unique_ptr<PlainNode>& root, const std::string& key) {
 std::string shapeOf(const PlainNode* node) {
     if (!node)
         return "-";
-    return "(" + node->key + ":" + std::to_string(node->count) + " " + shapeOf(node->less.get()) + " " +
-           shapeOf(node->greater.get()) + ")";
+    return "(" + node->key + ":" + std::to_string(node->count) + " " + shapeOf(node->less.get()) +
+           " " + shapeOf(node->greater.get()) + ")";
 }
 
 std::string shapeOf(const GroupNode* node) {

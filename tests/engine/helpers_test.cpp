@@ -120,7 +120,8 @@ TEST(NormalizeConfigLine, OneBlankPerRunAndNoComments) {
 TEST(TimeText, HasTheAsctimeLayout) {
     const std::string text = currentTimeText();
     EXPECT_EQ(text.size(), 24u);
-    EXPECT_TRUE(std::regex_match(text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
         << text;
 }
 
@@ -140,7 +141,8 @@ TEST(FormatFileDate, DayPaddedSecondsDoubled) {
 class TempFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-helpers-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "twinsift-helpers-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -218,7 +220,7 @@ TEST(SetProgress, MovesOnlyWhenTheTickChanges) {
     core.setProgress(20, 10);
     core.setProgress(-3, 10);
     core.setProgress(0, 0);
-    core.setProgress(1, 0);   // a total below 1 counts as 1
+    core.setProgress(1, 0); // a total below 1 counts as 1
     core.setProgress(3000000000L, 3000000000L);
     EXPECT_EQ(progress.moves(), (std::vector<int>{16, 32, 0, 0, 32}));
 }

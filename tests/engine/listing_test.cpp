@@ -19,17 +19,21 @@ using Lines = std::vector<std::string>;
 constexpr const char* date = " 4-Mar-2021 05:06:08";
 
 TEST(EntryLine, TheThreeFormats) {
-    EXPECT_EQ(entryLine(date, 1234, CrcColumn::none, 0, "C:\\A"), "  4-Mar-2021 05:06:08     1,234 - C:\\A");
+    EXPECT_EQ(entryLine(date, 1234, CrcColumn::none, 0, "C:\\A"),
+              "  4-Mar-2021 05:06:08     1,234 - C:\\A");
     EXPECT_EQ(entryLine(date, 12345678, CrcColumn::known, 0xABC, "C:\\B"),
               "  4-Mar-2021 05:06:08 12,345,678 00000ABC C:\\B");
-    EXPECT_EQ(entryLine(date, 0, CrcColumn::unknown, 5, "C:\\C"), "  4-Mar-2021 05:06:08         0 ?? C:\\C");
+    EXPECT_EQ(entryLine(date, 0, CrcColumn::unknown, 5, "C:\\C"),
+              "  4-Mar-2021 05:06:08         0 ?? C:\\C");
 }
 
 TEST(CommentLines, GroupAndDriveTotals) {
     EXPECT_EQ(groupLine(3, 10, 12), "/* Group 3 (10 - 12) */");
-    EXPECT_EQ(driveTotalLine('D', 12, 3221225472), "/* Drive D:        12 Files, 3,221,225,472 Bytes */");
+    EXPECT_EQ(driveTotalLine('D', 12, 3221225472),
+              "/* Drive D:        12 Files, 3,221,225,472 Bytes */");
     // Wider numbers are cut to their field, as the original's format did.
-    EXPECT_EQ(driveTotalLine('C', 1234567890, 12345678901234), "/* Drive C: 1,234,567 Files, 12,345,678,90 Bytes */");
+    EXPECT_EQ(driveTotalLine('C', 1234567890, 12345678901234),
+              "/* Drive C: 1,234,567 Files, 12,345,678,90 Bytes */");
 }
 
 TEST(StatusLines, CutOrPaddedToSeventySixColumns) {
@@ -54,15 +58,17 @@ TEST(StatusLines, StatisticsAndTagSummary) {
     scanStats.dirsExcluded = 2;
     scanStats.filesExcluded = 3000;
     scanStats.zipMembers = 12;
-    EXPECT_EQ(statisticsLineText(0),
-              "1,024 Dirs, 2 ExDirs, 18,311 Files, 3,000 ExFiles, (12 Files In 0 Zips) 96  Duplicates");
+    EXPECT_EQ(
+        statisticsLineText(0),
+        "1,024 Dirs, 2 ExDirs, 18,311 Files, 3,000 ExFiles, (12 Files In 0 Zips) 96  Duplicates");
     scanStats.taggedCount = 1;
     scanStats.taggedBytes = 2048;
     EXPECT_EQ(tagSummaryText(), "1 File Tagged (2,048 bytes), 0 Files Deleted (0 bytes)");
     scanStats.taggedCount = 1234;
     scanStats.deletedCount = 1;
     scanStats.deletedBytes = 3221225472;
-    EXPECT_EQ(tagSummaryText(), "1,234 Files Tagged (2,048 bytes), 1 File Deleted (3,221,225,472 bytes)");
+    EXPECT_EQ(tagSummaryText(),
+              "1,234 Files Tagged (2,048 bytes), 1 File Deleted (3,221,225,472 bytes)");
     scanStats.clearForScan();
     scanStats.deletedCount = 0;
     scanStats.deletedBytes = 0;

@@ -16,12 +16,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -46,7 +46,8 @@ protected:
     static constexpr const char* fixtureDate = " 4-Mar-2021 05:06:08";
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-scan-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "twinsift-scan-XXXXXX").string();
         base_ = ::mkdtemp(pattern.data());
         std::filesystem::permissions(base_, std::filesystem::perms(0755));
         std::filesystem::create_directories(base_ / "c");
@@ -125,7 +126,8 @@ protected:
     std::filesystem::path host(const std::string& relative) const { return base_ / relative; }
 
     // The entry line of a fixture file as the list shows it without a CRC.
-    static std::string entry(const std::string& size, const std::string& path, const std::string& crc = "-") {
+    static std::string entry(const std::string& size, const std::string& path,
+                             const std::string& crc = "-") {
         std::string field = size;
         if (field.size() < 9)
             field.insert(0, 9 - field.size(), ' ');

@@ -33,7 +33,8 @@ TEST_F(Scan, SizeOnlyListsLargestGroupFirstDeeperMembersFirst) {
                               "/* Drive C:         5 Files,            31 Bytes */",
                               "/****** End Of Sorted List ******/",
                           }));
-    EXPECT_EQ(statistics.text(), statusLineText("4 Dirs, 6 Files, 3  Duplicates")); // D:\ is a directory too
+    EXPECT_EQ(statistics.text(),
+              statusLineText("4 Dirs, 6 Files, 3  Duplicates")); // D:\ is a directory too
     EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 0 Files Deleted (0 bytes)"));
     EXPECT_EQ(list.selection(), 1);
     EXPECT_TRUE(list.updatesEnabled());
@@ -44,7 +45,8 @@ TEST_F(Scan, SizeOnlyListsLargestGroupFirstDeeperMembersFirst) {
 TEST_F(Scan, NothingFoundStillFramesTheList) {
     write("c/one", "1");
     write("c/two", "22");
-    EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}));
+    EXPECT_EQ(scanBody(),
+              (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}));
 }
 
 TEST_F(Scan, NameOnlyGroupsByNameWithoutRegardToCase) {
@@ -347,7 +349,8 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        if (::geteuid() == 0 &&
+            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
             ::_exit(2);
         const Lines lines = scan();
         const Lines expected{
@@ -378,7 +381,8 @@ TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+        if (::geteuid() == 0 &&
+            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
             ::_exit(2);
         const Lines lines = scan();
         const Lines expected{
@@ -429,7 +433,8 @@ TEST_F(Scan, TheTransientLinesOfAScan) {
     EXPECT_EQ(afterWalk[1].size(), std::string("/****** Scan Started  ******/").size() + 24);
     EXPECT_EQ(afterWalk[2], "/****** Scan Done ******/");
     const auto texts = status.history();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Updating ListBox -- Please Wait --"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Updating ListBox -- Please Wait --"),
+              texts.end());
 }
 
 TEST_F(Scan, EndBoxAndTonesWhenReporting) {
@@ -487,7 +492,8 @@ TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
         // The progress thread refreshes every 110 ms; wait for it here, on
         // the scan thread, with a bound.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (status.text() != statusLineText("C:\\sub\\*") && std::chrono::steady_clock::now() < deadline)
+        while (status.text() != statusLineText("C:\\sub\\*") &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         shown = status.text();
         counted = statistics.text();
@@ -527,7 +533,8 @@ TEST_F(Scan, DeletedCountersSurviveAScanTaggedOnesDoNot) {
     EXPECT_EQ(scanStats.taggedBytes.load(), 0);
     EXPECT_EQ(scanStats.deletedCount.load(), 2);
     EXPECT_EQ(scanStats.deletedBytes.load(), 20);
-    EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 2 Files Deleted (20 bytes)"));
+    EXPECT_EQ(status.text(),
+              statusLineText("0 Files Tagged (0 bytes), 2 Files Deleted (20 bytes)"));
     scanStats.deletedCount = 0;
     scanStats.deletedBytes = 0;
 }

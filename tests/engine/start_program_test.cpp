@@ -37,7 +37,8 @@ TEST(SplitParameterWords, QuotedWordsStayWhole) {
 class StartProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "twinsift-start-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "twinsift-start-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         home_ = dir_ / "home";
         std::filesystem::create_directories(home_);
@@ -48,8 +49,9 @@ protected:
         oldMap_ = driveMap().mappings();
         driveMap().set({{'C', (dir_ / "drive").string()}});
         out_ = dir_ / "args.txt";
-        std::ofstream(home_ / "Echo.Cmd") << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_.string()
-                                          << ".tmp'\nmv '" << out_.string() << ".tmp' '" << out_.string() << "'\n";
+        std::ofstream(home_ / "Echo.Cmd")
+            << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_.string()
+            << ".tmp'\nmv '" << out_.string() << ".tmp' '" << out_.string() << "'\n";
     }
     void TearDown() override {
         driveMap().set(oldMap_);
@@ -86,13 +88,16 @@ TEST_F(StartProgram, CommandScriptGetsEachWordWholeAndRunsNothingElse) {
     EXPECT_NE(startProgram("(TWINSIFT) View File", programDirectory(), "CMD.EXE", parameters), 0);
     // The drive path reaches the script as the host path; the other spelling
     // of the script's name finds it.
-    EXPECT_EQ(written(), (Words{(dir_ / "drive" / "my dir" / "$(touch pwned); x \"q\".txt").string(), "A", "1234"}));
+    EXPECT_EQ(
+        written(),
+        (Words{(dir_ / "drive" / "my dir" / "$(touch pwned); x \"q\".txt").string(), "A", "1234"}));
     EXPECT_FALSE(std::filesystem::exists(home_ / "pwned"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
 }
 
 TEST_F(StartProgram, ArgumentVectorPassesAsItIs) {
-    EXPECT_NE(startProgramArgs("t", programDirectory(), "CMD.EXE", {"/C", "Echo.Cmd", "-rf", "a b", "C:\\x", "*"}),
+    EXPECT_NE(startProgramArgs("t", programDirectory(), "CMD.EXE",
+                               {"/C", "Echo.Cmd", "-rf", "a b", "C:\\x", "*"}),
               0);
     EXPECT_EQ(written(), (Words{"-rf", "a b", "C:\\x", "*"}));
 }
@@ -101,8 +106,9 @@ TEST_F(StartProgram, HelpViewerOpensTheHelpFile) {
     // A stand-in for the desktop's opener, first on the path.
     const std::filesystem::path bin = dir_ / "bin";
     std::filesystem::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string() << ".tmp'\nmv '"
-                                    << out_.string() << ".tmp' '" << out_.string() << "'\n";
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out_.string() << ".tmp'\nmv '" << out_.string()
+        << ".tmp' '" << out_.string() << "'\n";
     ::chmod((bin / "xdg-open").c_str(), 0755);
     std::ofstream(home_ / "Twinsift.html") << "<html></html>";
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";

@@ -18,7 +18,8 @@ TEST(WorkerTable, ResetAllowsTheBoxesAndClearsEverySlot) {
 TEST(WorkerTable, ClearAllLeavesTheReportFlag) {
     WorkerTable table;
     table.report = 0;
-    table.scanThread = table.scanRunning = table.progressThread = table.listThread = table.writerThread = 9;
+    table.scanThread = table.scanRunning = table.progressThread = table.listThread =
+        table.writerThread = 9;
     table.clearAll();
     EXPECT_FALSE(table.isBusy());
     EXPECT_EQ(table.progressThread.load(), 0u);
