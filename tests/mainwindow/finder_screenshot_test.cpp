@@ -2,7 +2,7 @@
 // size with a few result lines, for a look or a screenshot under a real
 // display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'openbox & sleep 1;
-//     QT_QPA_PLATFORM=xcb mainwindow_tests --gtest_also_run_disabled_tests \
+//     QT_QPA_PLATFORM=xcb mainwindow_tests --gtest_also_run_disabled_tests
 //     --gtest_filter=*Screenshot* & sleep 4; import -window root /tmp/ui.png; wait'
 // TWINSIFT_SHOW_MS sets how long the window stays (default 6000 ms).
 #include "finder_fixture.h"
