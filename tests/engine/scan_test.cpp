@@ -337,6 +337,21 @@ TEST_F(Scan, SpecialFilesAndLinksAreLeftAloneAndNothingHangs) {
                           }));
 }
 
+TEST_F(Scan, OddNamesKeepTheirBytes) {
+    settings.sameCrc = 1;
+    write("c/caf\xe9 -x \"q\" $y", "same"); // not UTF-8, blanks, quotes, '-', '$'
+    write("c/s/a", "same");
+    write("c/back\\slash", "same"); // no drive path can name it: not found
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\a", "FC50F144"),
+                              entry("4", "C:\\caf\xe9 -x \"q\" $y", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
 TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     write("c/a", "same");
     write("c/open/a", "same");
