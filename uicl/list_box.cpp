@@ -134,6 +134,9 @@ IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRec
 }
 
 IListBox::~IListBox() {
+    // The view goes before the model it shows and the object its signals
+    // call; the base class would delete it only after both.
+    delete widget();
     std::lock_guard lock(mutex_);
     viewAlive_ = false;
     pending_.clear();
