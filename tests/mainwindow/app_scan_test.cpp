@@ -51,6 +51,8 @@ const Trigger triggers[] = {
 };
 // clang-format on
 
+void PrintTo(const Trigger& t, std::ostream* os) { *os << t.name; }
+
 class AppScanTrigger : public AppScan, public ::testing::WithParamInterface<Trigger> {};
 
 TEST_P(AppScanTrigger, ScansTheDrivesAndListsTheGroups) {

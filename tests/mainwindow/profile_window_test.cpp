@@ -110,6 +110,8 @@ const WindowCase windowCases[] = {
 };
 // clang-format on
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 class ProfileWindowCase : public ProfileWindow, public ::testing::WithParamInterface<WindowCase> {};
 
 TEST_P(ProfileWindowCase, StartUpAppliesIt) {
@@ -225,6 +227,8 @@ const ToolBarCase toolBarCases[] = {
     {320, IToolBar::hidden,        'H'},
 };
 // clang-format on
+
+void PrintTo(const ToolBarCase& c, std::ostream* os) { *os << c.letter; }
 
 class ProfileToolBar : public ProfileWindow, public ::testing::WithParamInterface<ToolBarCase> {};
 

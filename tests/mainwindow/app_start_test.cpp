@@ -1,0 +1,121 @@
+// Building the main window as main does: the start-up state it leaves, the
+// Retry offered when the class library fails, and the close of an idle window.
+#include "tests/mainwindow/app_fixture.h"
+
+#include "engine/scan_statistics.h"
+#include "engine/status_lines.h"
+#include "uicl/exception.h"
+
+namespace apptest {
+namespace {
+
+class AppStart : public AppTest {};
+
+TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
+    writeScanProfile();
+    abortCount = 3;
+    finderClosing = 1;
+    needSearchDialog = 0;
+    scanStats.taggedCount = 4;
+    scanStats.deletedBytes = int64_t{5} << 33;
+    workerTable.report = 0;
+    workerTable.listThread = 77;
+    start();
+
+    EXPECT_EQ(abortCount, 0);
+    EXPECT_EQ(finderClosing, 0);
+    EXPECT_EQ(needSearchDialog, 1);
+    EXPECT_EQ(scanStats.taggedCount, 0);
+    EXPECT_EQ(scanStats.deletedBytes, 0);
+    EXPECT_EQ(workerTable.report, 1u);
+    EXPECT_EQ(workerTable.listThread, 0u);
+    EXPECT_EQ(window_->iconId(), 333u);
+    EXPECT_EQ(finder, static_cast<FinderCore*>(window_));
+    EXPECT_EQ(listBox, static_cast<ListBoxPort*>(window_->listBox));
+    EXPECT_EQ(statusText, static_cast<TextPort*>(window_->statusText));
+    EXPECT_EQ(statisticsText, static_cast<TextPort*>(window_->statisticsText));
+    EXPECT_EQ(window_->statisticsText->text(), statusLineText(statisticsLineText(0)));
+    EXPECT_EQ(window_->statusText->text(), std::string(76, ' '));
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->title(), "Twinsift V2.50 -- Twinsift.Exe");
+}
+
+// Builds that fail a number of times first, with the answers given.
+struct RetryCase {
+    const char* name;
+    int failures;
+    bool recoverable;
+    std::deque<uint32_t> answers;
+    int expectedBuilds;
+    bool expectWindow;
+};
+
+// clang-format off
+const RetryCase retryCases[] = {
+    {"RetryOnce",        1, true,  {boxbutton::retry},                   2, true},
+    {"RetryTwice",       2, true,  {boxbutton::retry, boxbutton::retry}, 3, true},
+    {"CancelEnds",       1, true,  {boxbutton::cancel},                  1, false},
+    {"RetryThenCancel",  2, true,  {boxbutton::retry, boxbutton::cancel}, 2, false},
+    {"NotRecoverable",   1, false, {},                                   1, false},
+};
+// clang-format on
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
+class AppBuildRetry : public AppTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(AppBuildRetry, OnlyRetryBuildsAgain) {
+    const RetryCase& c = GetParam();
+    writeScanProfile();
+    driveMap().load(programDirectoryPath());
+    settingsHolder = new SettingsHolder;
+    scriptMessageBoxAnswers(c.answers);
+    int builds = 0;
+    window_ = buildMainWindow([&]() -> Finder* {
+        ++builds;
+        if (builds <= c.failures) {
+            throw IException("The window cannot be made", c.recoverable);
+        }
+        return makeMainWindow();
+    });
+    EXPECT_EQ(builds, c.expectedBuilds);
+    EXPECT_EQ(window_ != nullptr, c.expectWindow);
+
+    const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(std::min(c.failures, c.expectedBuilds)));
+    for (const MessageBoxRequest& box : boxes) {
+        EXPECT_EQ(box.owner, nullptr) << "on the desktop";
+        EXPECT_EQ(box.text, "The window cannot be made");
+        EXPECT_EQ(box.icon, boxicon::error);
+        ASSERT_FALSE(box.buttons.empty());
+        EXPECT_EQ(box.buttons[0].id, c.recoverable ? boxbutton::retry : boxbutton::ok);
+    }
+    if (window_ != nullptr) {
+        // The one window that was built has run its start-up.
+        EXPECT_EQ(finder, static_cast<FinderCore*>(window_));
+        EXPECT_EQ(window_->rect(), IRectangle(6, 6, 640, 390));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AppBuildRetry, ::testing::ValuesIn(retryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStart, ClosingAnIdleWindowSoundsTheAbortToneAndEndsQuietly) {
+    writeScanProfile();
+    start();
+    window_->close();
+    EXPECT_TRUE(window_->isClosed());
+    EXPECT_EQ(recordedTones(), (std::vector<Tone>{{250, 200}}));
+    EXPECT_EQ(workerTable.report, 0u);
+    EXPECT_EQ(finderClosing, 1);
+    EXPECT_EQ(window_->flyText->owner(), nullptr);
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+    EXPECT_TRUE(fs::exists(iniPath()));
+    EXPECT_TRUE(finishProgram(window_, scanBoundMs));
+    window_ = nullptr;
+    EXPECT_EQ(settingsHolder, nullptr);
+    EXPECT_EQ(finder, nullptr);
+}
+
+} // namespace
+} // namespace apptest
