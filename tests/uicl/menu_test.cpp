@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -83,6 +84,21 @@ TEST_F(MenuTest, ACheckMarkFollowsTheProgramNotTheClick) {
     bar.chooseItem(561);
     EXPECT_FALSE(action->isChecked());
     EXPECT_EQ(commands.ids, (std::vector<unsigned long>{561, 561}));
+}
+
+TEST_F(MenuTest, AnExceptionFromAChosenItemComesBackOutOfTheEventLoop) {
+    // Qt must not see it; the application keeps it and raises it where the
+    // loop is turned.
+    struct Thrower : IObserver {
+        IObserver& dispatchNotificationEvent(const INotificationEvent&) override {
+            throw std::logic_error("not the class library's");
+        }
+    } thrower;
+    thrower.handleNotificationsFor(*frame);
+    bar.chooseItem(560);
+    EXPECT_THROW(IApplication::current().processEvents(), std::logic_error);
+    thrower.stopHandlingNotificationsFor(*frame);
+    EXPECT_NO_THROW(IApplication::current().processEvents());
 }
 
 TEST_F(MenuTest, PopUpCommandsGoToTheOwnerOnly) {
