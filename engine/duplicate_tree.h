@@ -38,13 +38,14 @@ struct TreeIndex;
 // of groups. The tree is not balanced: its shape is the one the inserts give,
 // because the walks' stop rules depend on it.
 struct GroupNode {
-    int32_t count = 0;
+    // What a descent reads comes first, in one cache line.
     std::string key;
-    FileEntry entries; // the first member; the others follow it
     GroupNode* less = nullptr;
     GroupNode* greater = nullptr;
+    int32_t count = 0;
     FileEntry* last = nullptr;  // last member, so that appending does not walk the chain
     TreeIndex* index = nullptr; // on a root only: the insert's look-up of keys and paths
+    FileEntry entries;          // the first member; the others follow it
 
     GroupNode() = default;
     ~GroupNode();
