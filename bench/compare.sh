@@ -74,21 +74,32 @@ else
     scan_window=""
 fi
 
+# --- tools -------------------------------------------------------------------
+# The peers and GNU time are Debian packages; as root, missing ones are
+# installed here, as the project's scripts install what they need.
+missing=()
+[[ -x /usr/bin/time ]] || missing+=(time)
+for peer in jdupes fdupes rmlint rdfind duff; do
+    if [[ -z $only || ,$only, == *,$peer,* ]] && ! command -v "$peer" >/dev/null; then
+        missing+=("$peer")
+    fi
+done
+if ((${#missing[@]})) && [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+    say "== installing ${missing[*]}"
+    apt-get update -qq >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+        >/dev/null 2>&1 || say "   apt-get could not install them all"
+fi
+
 # --- timing --------------------------------------------------------------------
 # One measurement: wall seconds and peak resident KiB of the command, into $1.
 if [[ -x /usr/bin/time ]]; then
     measure() { local out=$1; shift; /usr/bin/time -f '%e %M' -o "$out" "$@"; }
 else
-    if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
-        say "== installing time"
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends time >/dev/null 2>&1 || true
-    fi
-    if [[ -x /usr/bin/time ]]; then
-        measure() { local out=$1; shift; /usr/bin/time -f '%e %M' -o "$out" "$@"; }
-    else
-        measure() {
-            local out=$1; shift
-            python3 - "$out" "$@" <<'EOF'
+    # Without GNU time: the wall clock and the child's ru_maxrss.
+    measure() {
+        local out=$1; shift
+        python3 - "$out" "$@" <<'EOF'
 import resource, subprocess, sys, time
 start = time.monotonic()
 code = subprocess.call(sys.argv[2:])
@@ -97,8 +108,7 @@ with open(sys.argv[1], "w") as handle:
     handle.write(f"{wall:.2f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}\n")
 sys.exit(code)
 EOF
-        }
-    fi
+    }
 fi
 
 work=$(mktemp -d /tmp/twinsift-compare.XXXXXX)
