@@ -221,6 +221,9 @@ public:
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         stopHelpers();
+        // The last count stands while the list is written.
+        if (statisticsText != nullptr && !jobs_.empty())
+            statisticsText->setText(std::to_string(scanStats.duplicates.load()) + " Duplicates");
         if (!aside_.empty())
             settleAside();
     }
