@@ -42,7 +42,9 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
 }
 
 void IApplication::run() {
+    running_ = true;
     app_->exec();
+    running_ = false;
     raiseKeptFailure();
 }
 
@@ -82,7 +84,12 @@ void IApplication::keepFailure(std::exception_ptr failure) {
     if (!theApplication->failure_) {
         theApplication->failure_ = failure;
     }
-    QCoreApplication::exit(1);
+    // Only a running message loop is ended: once told to quit, Qt ends every
+    // later nested loop (message boxes, modal windows) at once until the
+    // next run, so a test that merely turns the loop must not set it.
+    if (theApplication->running_) {
+        QCoreApplication::exit(1);
+    }
 }
 
 void IApplication::raiseKeptFailure() {

@@ -48,4 +48,5 @@ private:
     int argc_ = 0;
     char** argv_ = nullptr;
     std::exception_ptr failure_;
+    bool running_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -117,10 +118,16 @@ uint32_t showOnUiThread(const MessageBoxRequest& request, bool worker,
         entry.buttons_[boxbutton::ok] = box->addButton(QMessageBox::Ok);
     }
     open().push_back(&entry);
+    auto running = std::make_shared<bool>(true);
     if (hook) {
-        QTimer::singleShot(0, box, [&entry, &hook] { uiclqt::fromQt([&] { hook(entry); }); });
+        QTimer::singleShot(0, box, [&entry, &hook, running] {
+            if (*running) {
+                uiclqt::fromQt([&] { hook(entry); });
+            }
+        });
     }
     const int code = box->exec();
+    *running = false;
     open().erase(std::remove(open().begin(), open().end(), &entry), open().end());
     uint32_t answer = boxbutton::cancel;
     if (box && code != cancelledCode) {
