@@ -161,7 +161,7 @@ TEST(RunPiped, OutputLargerThanThePipeIsReadWhileTheChildRuns) {
 
 TEST(RunPiped, ChildReadsEndOfDataFromStandardInput) {
     // cat would wait for a terminal forever if the child inherited our input.
-    Collected c = run("cat", {});
+    Collected c = run("/bin/cat", {});
     EXPECT_EQ(c.result.exitStatus, 0);
     EXPECT_EQ(c.output, "");
 }
