@@ -27,7 +27,8 @@ constexpr SourceOf<Finder> list = part<&Finder::listBox>;
 constexpr SourceOf<Finder> canvas = part<&Finder::canvas>;
 
 // Actions.
-template <auto Member, auto... Args> constexpr ActionOf<Finder> run = callMember<Finder, Member, Args...>;
+template <auto Member, auto... Args>
+constexpr ActionOf<Finder> run = callMember<Finder, Member, Args...>;
 
 template <auto Factory> void createWindow(Finder& f, const INotificationEvent&) {
     (f.*Factory)->create();
@@ -37,9 +38,13 @@ template <IToolBar::Location where> void placeToolBar(Finder& f, const INotifica
     f.toolBar->setLocation(where);
 }
 
-void toggleFlyHelp(Finder& f, const INotificationEvent&) { f.setFlyHelpOn(!f.flyHelpOn()); }
+void toggleFlyHelp(Finder& f, const INotificationEvent&) {
+    f.setFlyHelpOn(!f.flyHelpOn());
+}
 
-void releaseFlyText(Finder& f, const INotificationEvent&) { f.flyText->setOwner(nullptr); }
+void releaseFlyText(Finder& f, const INotificationEvent&) {
+    f.flyText->setOwner(nullptr);
+}
 
 // The three steps on a new secondary window: its variable takes it (which
 // gives it its owner), it gets the focus, it is shown modally.
@@ -54,8 +59,12 @@ template <auto Variable> void showWindowModally(Finder& f, const INotificationEv
 }
 
 // Guards.
-template <class Factory> bool partBuilt(Finder&) { return Factory::isBound(); }
-template <auto Variable> bool holdsWindow(Finder& f) { return (f.*Variable)->window() != nullptr; }
+template <class Factory> bool partBuilt(Finder&) {
+    return Factory::isBound();
+}
+template <auto Variable> bool holdsWindow(Finder& f) {
+    return (f.*Variable)->window() != nullptr;
+}
 
 constexpr GuardOf<Finder> searchTagBuilt = partBuilt<FinderSearchTagFacFactory>;
 constexpr GuardOf<Finder> aboutDBuilt = partBuilt<FinderAboutDFacFactory>;
@@ -159,9 +168,13 @@ const Row eventRows[] = {
 // clang-format on
 
 // Attribute copies.
-template <auto Variable> void giveOwner(Finder& f) { (f.*Variable)->window()->setOwner(&f); }
+template <auto Variable> void giveOwner(Finder& f) {
+    (f.*Variable)->window()->setOwner(&f);
+}
 
-void flyTextFollows(Finder& f) { f.flyText->enableFlyOverHelp(f.flyHelpOn()); }
+void flyTextFollows(Finder& f) {
+    f.flyText->enableFlyOverHelp(f.flyHelpOn());
+}
 
 constexpr unsigned long flyHelpItemOffset = 61;
 
@@ -171,7 +184,8 @@ void checkMarkFollows(Finder& f) {
     f.menuBar->setItem(item);
 }
 
-template <auto Variable> constexpr AttributeRowF ownerRow{
+template <auto Variable>
+constexpr AttributeRowF ownerRow{
     {frame, part<Variable>}, holdsWindow<Variable>, {{{nullptr, nullptr, giveOwner<Variable>}}}};
 
 template <CopyOf<Finder> copy> constexpr AttributeRowF flyHelpRow(SourceOf<Finder> follower) {

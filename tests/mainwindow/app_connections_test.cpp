@@ -25,7 +25,6 @@ ProbeSeen probeSeen;
 // dismisses itself as soon as its modal loop turns.
 class ProbePart : public IFrameWindow {
 public:
-
     static std::string defaultTitle() { return "Probe"; }
     static Style defaultStyle() { return IFrameWindow::defaultStyle(); }
     static IRectangle defaultFramingSpec() { return IRectangle(32, 32, 240, 120); }
@@ -52,8 +51,9 @@ struct Binding {
     void (*bind)();
     void (*unbind)();
 };
-template <class Factory> constexpr Binding probeFor{
-    [] { Factory::template bindPart<ProbePart>(); }, [] { Factory::maker = nullptr; }};
+template <class Factory>
+constexpr Binding probeFor{[] { Factory::template bindPart<ProbePart>(); },
+                           [] { Factory::maker = nullptr; }};
 constexpr Binding settingsProbe = probeFor<FinderSettingsFacFactory>;
 constexpr Binding writeCmdProbe = probeFor<FinderWriteCmdFacFactory>;
 constexpr Binding searchTagProbe = probeFor<FinderSearchTagFacFactory>;
@@ -69,7 +69,6 @@ struct OpenCase {
     SettingsPage page; // the page the notebook is asked for
 };
 
-
 std::function<void(Finder&)> menu(unsigned long offset) {
     return [offset](Finder& w) { w.raiseCommand(w.id() + offset, CommandSource::menu); };
 }
@@ -79,7 +78,9 @@ template <auto Window> std::function<void(Finder&)> popup(unsigned long offset) 
 template <auto Button> std::function<void(Finder&)> click() {
     return [](Finder& w) { (w.*Button)->click(); };
 }
-template <auto Variable> IFrameWindow* heldBy(Finder& w) { return (w.*Variable)->window(); }
+template <auto Variable> IFrameWindow* heldBy(Finder& w) {
+    return (w.*Variable)->window();
+}
 
 // clang-format off
 const OpenCase openCases[] = {
@@ -104,7 +105,9 @@ const OpenCase openCases[] = {
 };
 // clang-format on
 
-void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AppOpens : public AppTest, public ::testing::WithParamInterface<OpenCase> {
 protected:

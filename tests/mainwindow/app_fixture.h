@@ -123,8 +123,8 @@ protected:
         }
         setenv("TWINSIFT_HOME", home_.c_str(), 1);
         oldMap_ = driveMap().mappings();
-        writeFile("Drives.Map", "# fixture drives\nC: " + (home_ / "c").string() + "\nD: " +
-                                    (home_ / "d").string() + "\n");
+        writeFile("Drives.Map", "# fixture drives\nC: " + (home_ / "c").string() +
+                                    "\nD: " + (home_ / "d").string() + "\n");
         setMessageBoxPresenter(nullptr);
         scriptMessageBoxAnswers({});
         clearRecordedMessageBoxes();

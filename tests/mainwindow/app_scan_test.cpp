@@ -39,9 +39,15 @@ struct Trigger {
     const char* name;
     void (*press)(Finder&);
 };
-void pressF5(Finder& w) { ASSERT_TRUE(simulate::pressKey(w, "F5")); }
-void clickScan(Finder& w) { w.scanButton->click(); }
-void chooseStartScanning(Finder& w) { w.menuBar->chooseItem(w.id() + 40); }
+void pressF5(Finder& w) {
+    ASSERT_TRUE(simulate::pressKey(w, "F5"));
+}
+void clickScan(Finder& w) {
+    w.scanButton->click();
+}
+void chooseStartScanning(Finder& w) {
+    w.menuBar->chooseItem(w.id() + 40);
+}
 
 // clang-format off
 const Trigger triggers[] = {
@@ -51,7 +57,9 @@ const Trigger triggers[] = {
 };
 // clang-format on
 
-void PrintTo(const Trigger& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Trigger& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class AppScanTrigger : public AppScan, public ::testing::WithParamInterface<Trigger> {};
 

@@ -60,7 +60,9 @@ const RetryCase retryCases[] = {
 };
 // clang-format on
 
-void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RetryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AppBuildRetry : public AppTest, public ::testing::WithParamInterface<RetryCase> {};
 

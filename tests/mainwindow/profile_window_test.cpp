@@ -110,7 +110,9 @@ const WindowCase windowCases[] = {
 };
 // clang-format on
 
-void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfileWindowCase : public ProfileWindow, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -228,7 +230,9 @@ const ToolBarCase toolBarCases[] = {
 };
 // clang-format on
 
-void PrintTo(const ToolBarCase& c, std::ostream* os) { *os << c.letter; }
+void PrintTo(const ToolBarCase& c, std::ostream* os) {
+    *os << c.letter;
+}
 
 class ProfileToolBar : public ProfileWindow, public ::testing::WithParamInterface<ToolBarCase> {};
 
@@ -240,7 +244,8 @@ TEST_P(ProfileToolBar, TheItemPlacesTheToolBarAndTheCloseStoresItsLetter) {
     EXPECT_EQ(window_->toolBar->location(), GetParam().location);
     EXPECT_EQ(settingsHolder->toolBarPosition, GetParam().letter);
     window_->close();
-    EXPECT_EQ(stored("ToolBarPosition"), std::optional<std::string>(std::string(1, GetParam().letter)));
+    EXPECT_EQ(stored("ToolBarPosition"),
+              std::optional<std::string>(std::string(1, GetParam().letter)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ProfileToolBar, ::testing::ValuesIn(toolBarCases),
