@@ -57,6 +57,11 @@ constexpr uint8_t unread = 2; // alone by its first bytes: not read whole
 constexpr uint8_t alone = 4;  // no other member of the group has its CRC
 } // namespace note
 
+// The state of a group's job: no one has begun it, a thread reads it, read.
+constexpr uint8_t jobPending = 0;
+constexpr uint8_t jobTaken = 1;
+constexpr uint8_t jobDone = 2;
+
 bool isZipMember(const std::string& path) {
     return path.find("->") != std::string::npos;
 }
@@ -261,12 +266,20 @@ private:
     void helperLoop() {
         for (;;) {
             const size_t job = nextJob_.fetch_add(1);
-            if (job >= jobs_.size() || cancel_.load(std::memory_order_relaxed))
+            if (job >= jobs_.size() || cancel_.load(std::memory_order_relaxed) ||
+                noNewJobs_.load(std::memory_order_relaxed))
                 return;
+            if (!takeJob(job))
+                continue; // the scan thread reads it itself
             readGroup(*jobs_[job], useEvidence_, cancel_);
-            done_[job].store(1, std::memory_order_release);
+            done_[job].store(jobDone, std::memory_order_release);
             done_[job].notify_all();
         }
+    }
+
+    bool takeJob(size_t job) {
+        uint8_t pending = jobPending;
+        return done_[job].compare_exchange_strong(pending, jobTaken, std::memory_order_acq_rel);
     }
 
     void stopHelpers() {
@@ -276,23 +289,39 @@ private:
         helpers_.clear();
     }
 
-    void awaitResults(const GroupNode& node) {
+    // With `read` false the group is only claimed, so that no helper reads
+    // members that are about to be freed.
+    void awaitResults(const GroupNode& node, bool read = true) {
         // The pass visits a subsequence of the jobs' order.
         while (cursor_ < jobs_.size() && jobs_[cursor_] != &node)
             ++cursor_;
         if (cursor_ >= jobs_.size())
             return;
-        if (helpers_.empty()) {
-            readGroup(*jobs_[cursor_], useEvidence_, cancel_);
+        // Once the pass has stopped, only the groups it is inside of are
+        // still visited: the helpers take no further job, and a group no
+        // helper has begun is read here rather than after all those before it.
+        if (!mayEnter())
+            noNewJobs_.store(true, std::memory_order_relaxed);
+        if (helpers_.empty() || takeJob(cursor_)) {
+            if (read)
+                readGroup(*jobs_[cursor_], useEvidence_, cancel_);
             return;
         }
-        done_[cursor_].wait(0, std::memory_order_acquire);
+        for (uint8_t state; (state = done_[cursor_].load(std::memory_order_acquire)) != jobDone;)
+            done_[cursor_].wait(state, std::memory_order_acquire);
     }
 
     // The pass ------------------------------------------------------------
 
     void visit(GroupNode& node) {
-        if (!qualifies(node)) {
+        // With the main window closing the listing writes no group, so the
+        // groups the pass is still inside of need no reading.
+        const bool closing = finderClosing.load() != 0;
+        if (!qualifies(node) || closing) {
+            if (closing && qualifies(node)) {
+                cancel_.store(true); // what the helpers read is thrown away
+                awaitResults(node, false);
+            }
             FileEntry::clear(node.entries);
             node.last = nullptr;
             return;
@@ -431,6 +460,7 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> noNewJobs_{false};
     std::vector<std::thread> helpers_;
     size_t cursor_ = 0;
     std::vector<Aside> aside_;

@@ -271,6 +271,33 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
     EXPECT_TRUE(aborted);
 }
 
+TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
+    settings.sameCrc = 1;
+    write("c/a/b/q", std::string(20, 'x'));
+    write("c/a/r", std::string(20, 'x'));
+    write("c/a/s", std::string(30, 'y'));
+    write("c/t", std::string(30, 'y'));
+    write("c/a/v", std::string(10, 'z'));
+    write("c/u", std::string(10, 'z'));
+    bool closed = false;
+    status.onText = [&](const std::string& text) {
+        if (!closed && text.rfind("Pass 2:", 0) == 0) {
+            closed = true;
+            // What the main window's close does: abort, then the quiet stop.
+            abortScan();
+            workerTable.report = 0;
+            finderClosing = 1;
+            CritSecGuard guard;
+            workerTable.requestStop();
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Aborted By User */",
+                          }));
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
     settings.sameCrc = 1;
     settings.stopCount = 1;
