@@ -4,6 +4,8 @@
 #include "uicl/qt_support.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,29 @@ public:
 
 private:
     QBoxLayout* layout_;
+};
+
+// A floating tool bar set while its frame is still hidden (the profile is
+// read before the window is first shown) appears with the frame.
+class ShowWithFrame : public QObject {
+public:
+    ShowWithFrame(QWidget* floatWindow, const IToolBar* toolBar)
+        : QObject(floatWindow), floatWindow_(floatWindow), toolBar_(toolBar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && toolBar_->location() == IToolBar::floating) {
+            floatWindow_->show();
+            // The window manager stacks the frame once it maps it: come
+            // back to the front after that.
+            QTimer::singleShot(0, floatWindow_, [w = floatWindow_] { w->raise(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* floatWindow_;
+    const IToolBar* toolBar_;
 };
 
 } // namespace
@@ -74,6 +99,7 @@ void IToolBar::place() {
             floatWindow_->setWindowTitle(frameWidget->windowTitle());
             auto* box = new QVBoxLayout(floatWindow_);
             box->setContentsMargins(0, 0, 0, 0);
+            frameWidget->installEventFilter(new ShowWithFrame(floatWindow_, this));
         }
         w->setVertical(false);
         floatWindow_->layout()->addWidget(w);

@@ -2,6 +2,7 @@
 #include "uicl/canvas.h"
 #include "uicl/frame_window.h"
 #include "uicl/system_command.h"
+#include "uicl/tool_bar.h"
 #include "uicl/ui_thread.h"
 #include "uicl/variable_part.h"
 
@@ -158,3 +159,18 @@ TEST(VariablePart, SettingAWindowAgainStillAnnouncesAndANewOneReplacesTheOld) {
 }
 
 } // namespace
+
+TEST(ToolBar, FloatingSetWhileTheFrameIsHiddenAppearsWithTheFrame) {
+    auto frame = makeFrame();
+    IToolBar toolBar(101, frame.get());
+    toolBar.setLocation(IToolBar::floating);
+    frame->show();
+    IApplication::current().processEvents();
+    EXPECT_TRUE(toolBar.isVisible());
+    // Another location taken meanwhile is not undone by the next show.
+    toolBar.setLocation(IToolBar::hidden);
+    frame->show(false);
+    frame->show();
+    IApplication::current().processEvents();
+    EXPECT_FALSE(toolBar.isVisible());
+}
