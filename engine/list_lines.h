@@ -26,5 +26,6 @@ std::string entryLine(std::string_view dateText, int64_t size, CrcColumn column,
 // "/* Group %ld (%ld - %ld) */"
 std::string groupLine(int32_t group, int32_t firstEntry, int32_t lastEntry);
 
-// "/* Drive %c: %9.9s Files, %13.13s Bytes */"
+// "/* Drive %c: %9.9s Files, %13s Bytes */": the byte sum right-aligned in 13
+// columns, wider when longer.
 std::string driveTotalLine(char letter, int32_t files, int64_t bytes);

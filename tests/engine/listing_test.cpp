@@ -31,9 +31,15 @@ TEST(CommentLines, GroupAndDriveTotals) {
     EXPECT_EQ(groupLine(3, 10, 12), "/* Group 3 (10 - 12) */");
     EXPECT_EQ(driveTotalLine('D', 12, 3221225472),
               "/* Drive D:        12 Files, 3,221,225,472 Bytes */");
-    // Wider numbers are cut to their field, as the original's format did.
+    // The count is cut to its field as the original's format did (a list
+    // never holds that many lines); a byte sum of 10 GB and more widens its
+    // field rather than show a wrong number.
     EXPECT_EQ(driveTotalLine('C', 1234567890, 12345678901234),
-              "/* Drive C: 1,234,567 Files, 12,345,678,90 Bytes */");
+              "/* Drive C: 1,234,567 Files, 12,345,678,901,234 Bytes */");
+    EXPECT_EQ(driveTotalLine('E', 3, 9999999999),
+              "/* Drive E:         3 Files, 9,999,999,999 Bytes */");
+    EXPECT_EQ(driveTotalLine('F', 3, 10000000000),
+              "/* Drive F:         3 Files, 10,000,000,000 Bytes */");
 }
 
 TEST(StatusLines, CutOrPaddedToSeventySixColumns) {
