@@ -62,10 +62,6 @@ constexpr uint8_t jobPending = 0;
 constexpr uint8_t jobTaken = 1;
 constexpr uint8_t jobDone = 2;
 
-bool isZipMember(const std::string& path) {
-    return path.find("->") != std::string::npos;
-}
-
 void readWhole(FileEntry& entry) {
     const FileCrc result = readFileCrc(hostPathFor(entry.path), -1);
     if (result.ok) {
@@ -105,7 +101,7 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
     for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
         entry->evidence = 0;
         members.push_back(entry);
-        if (isZipMember(entry->path))
+        if (entry->archiveMember)
             anyArchiveMember = true;
         else
             files.push_back(entry);
@@ -339,15 +335,15 @@ private:
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
-                    aside_.push_back(
-                        {&node, std::move(entry->path), size, entry->dateText, crc, known});
+                    aside_.push_back({&node, std::move(entry->path), size, entry->dateText, crc,
+                                      known, entry->archiveMember});
                     journal_.push_back(nullptr);
                 }
                 showProgress();
                 continue;
             }
             GroupNode* group = insertFileInto(crcTree, crcKey(node.key, crc), entry->path, size,
-                                              entry->dateText, crc);
+                                              entry->dateText, crc, entry->archiveMember);
             if (group != nullptr && keepAside_)
                 journal_.push_back(group);
             showProgress();
@@ -416,6 +412,7 @@ private:
             int64_t size;
             std::string dateText;
             uint32_t crc;
+            bool archiveMember;
         };
         std::vector<Record> records;
         records.reserve(journal_.size());
@@ -425,23 +422,27 @@ private:
             if (group == nullptr) {
                 Aside& member = aside_[nextAside++];
                 FileEntry entry;
-                entry.set(member.path, member.size, member.dateText, member.crc);
+                entry.set(member.path, member.size, member.dateText, member.crc,
+                          member.archiveMember);
                 if (!member.known)
                     readWhole(entry);
                 records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
-                                   entry.size, std::move(member.dateText), entry.crc});
+                                   entry.size, std::move(member.dateText), entry.crc,
+                                   member.archiveMember});
                 continue;
             }
             auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
             FileEntry* entry = at->second;
             at->second = entry->next;
-            records.push_back({group->key, entry->path, entry->size, entry->dateText, entry->crc});
+            records.push_back({group->key, entry->path, entry->size, entry->dateText, entry->crc,
+                               entry->archiveMember});
         }
         crcTree.clear();
         scanStats.duplicates.store(0, std::memory_order_relaxed);
         linesExpected = 1;
         for (const Record& record : records)
-            insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc);
+            insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc,
+                       record.archiveMember);
     }
 
     struct Aside {
@@ -451,6 +452,7 @@ private:
         std::string dateText;
         uint32_t crc;
         bool known; // false: not read whole
+        bool archiveMember;
     };
 
     const SettingsHolder& settings_;

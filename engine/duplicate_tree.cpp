@@ -101,8 +101,9 @@ uint16_t tagOf(std::string_view path) {
 } // namespace
 
 void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
-                    uint32_t newCrc) {
+                    uint32_t newCrc, bool newArchiveMember) {
     path = newPath;
+    archiveMember = newArchiveMember;
     pathTag = tagOf(newPath);
     size = newSize;
     crc = newCrc;
@@ -167,6 +168,7 @@ void GroupNode::clear() {
     FileEntry::clear(entries);
     entries.size = 0;
     entries.crc = 0;
+    entries.archiveMember = false;
     entries.dateText[0] = '\0';
     count = 0;
     last = nullptr;
@@ -201,9 +203,9 @@ bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
 }
 
 void fillEmpty(GroupNode& node, const std::string& key, const std::string& path, int64_t size,
-               const std::string& dateText, uint32_t crc) {
+               const std::string& dateText, uint32_t crc, bool archiveMember) {
     node.key = key;
-    node.entries.set(path, size, dateText, crc);
+    node.entries.set(path, size, dateText, crc, archiveMember);
     node.entries.next = nullptr;
     node.less = node.greater = nullptr;
     node.last = &node.entries;
@@ -213,12 +215,13 @@ void fillEmpty(GroupNode& node, const std::string& key, const std::string& path,
 } // namespace
 
 void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
-                const std::string& dateText, uint32_t crc) {
-    insertFileInto(root, key, path, size, dateText, crc);
+                const std::string& dateText, uint32_t crc, bool archiveMember) {
+    insertFileInto(root, key, path, size, dateText, crc, archiveMember);
 }
 
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
-                          int64_t size, const std::string& dateText, uint32_t crc) {
+                          int64_t size, const std::string& dateText, uint32_t crc,
+                          bool archiveMember) {
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
@@ -227,7 +230,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
     try {
         if (root.empty()) {
             dropTreeIndex(root);
-            fillEmpty(root, key, path, size, dateText, crc);
+            fillEmpty(root, key, path, size, dateText, crc, archiveMember);
             return &root;
         }
         if (root.index == nullptr) {
@@ -265,7 +268,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
                 workerTable.requestStop();
             }
             auto* entry = new FileEntry;
-            entry->set(path, size, dateText, crc);
+            entry->set(path, size, dateText, crc, archiveMember);
             FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
             while (tail->next != nullptr)
                 tail = tail->next;
@@ -316,7 +319,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             }
         }
         auto* node = new GroupNode;
-        fillEmpty(*node, key, path, size, dateText, crc);
+        fillEmpty(*node, key, path, size, dateText, crc, archiveMember);
         try {
             index.groups.emplace(node->key, node);
             if (index.deep)

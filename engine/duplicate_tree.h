@@ -14,6 +14,9 @@ struct FileEntry {
     int64_t size = 0;
     uint32_t crc = 0;
     uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
+    // An archive member, whose CRC and size are the listing's. Held here, not
+    // read from "->" in the path: a host file name may hold "->" itself.
+    bool archiveMember = false;
     uint16_t pathTag =
         0; // a hash of the path: the same-path test reads a path only when it matches
     char dateText[dateTextSize] = {};
@@ -22,7 +25,8 @@ struct FileEntry {
     FileEntry(const FileEntry&) = delete;
     FileEntry& operator=(const FileEntry&) = delete;
 
-    void set(const std::string& path, int64_t size, const std::string& dateText, uint32_t crc);
+    void set(const std::string& path, int64_t size, const std::string& dateText, uint32_t crc,
+             bool archiveMember = false);
 
     // Attaches a new entry after the last one of the chain that starts at first.
     static FileEntry* append(FileEntry& first, const std::string& path, int64_t size,
@@ -65,13 +69,15 @@ int compareKeys(std::string_view a, std::string_view b);
 
 // Inserts one file or member under its key. A key equal to a group's (without
 // regard to case) joins that group unless the group already holds the same
-// path (compared exactly); joining counts a duplicate.
+// path (compared exactly); joining counts a duplicate. `archiveMember` marks a
+// ZIP member (its crc is the listing's).
 void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
-                const std::string& dateText, uint32_t crc);
+                const std::string& dateText, uint32_t crc, bool archiveMember = false);
 
 // The same, telling which group took the member (nullptr: none did).
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
-                          int64_t size, const std::string& dateText, uint32_t crc);
+                          int64_t size, const std::string& dateText, uint32_t crc,
+                          bool archiveMember = false);
 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.

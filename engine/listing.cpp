@@ -14,10 +14,6 @@
 
 namespace {
 
-bool isZipMember(const std::string& path) {
-    return path.find("->") != std::string::npos;
-}
-
 class Listing {
 public:
     Listing(int32_t limit, bool crcTreeLines)
@@ -97,7 +93,7 @@ private:
                 column = CrcColumn::known;
             } else if (settings_.showCrc != 0) {
                 column = CrcColumn::known;
-                if (!isZipMember(path)) {
+                if (!entry->archiveMember) {
                     uint32_t crc = 0;
                     if (crcFile(path, crc, nullptr))
                         entry->crc = crc;

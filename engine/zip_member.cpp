@@ -136,5 +136,5 @@ void addZipMember(const std::string& archivePath, const std::string& name,
     if (key.empty())
         return;
     insertFile(fileTree, key, memberPath(archivePath, name), length, memberDateText(date, timeText),
-               crc);
+               crc, true);
 }

@@ -29,6 +29,7 @@ struct Member {
     std::string path;
     int64_t size;
     uint32_t crc = 0; // listed CRC of an archive member
+    bool archiveMember = false;
 };
 struct Group {
     std::string key;
@@ -72,9 +73,10 @@ void plainPass(GroupNode& node) {
         for (FileEntry* e = &node.entries; e; e = e->next) {
             uint32_t crc = e->crc;
             int64_t size = e->size;
-            if (e->path.find("->") == std::string::npos && !crcFile(e->path, crc, &size))
+            if (!e->archiveMember && !crcFile(e->path, crc, &size))
                 crc = 0;
-            insertFile(crcTree, crcKey(node.key, crc), e->path, size, e->dateText, crc);
+            insertFile(crcTree, crcKey(node.key, crc), e->path, size, e->dateText, crc,
+                       e->archiveMember);
         }
         FileEntry::clear(node.entries);
     }
@@ -148,7 +150,7 @@ protected:
         for (const Group& group : groups)
             for (const Member& member : group.members)
                 insertFile(fileTree, group.key, member.path, member.size, " 1-Jan-2020 00:00:00",
-                           member.crc);
+                           member.crc, member.archiveMember);
         pass1Duplicates = scanStats.duplicates.load();
         scanPhase = 2;
         scanStats.duplicates = 0;
@@ -224,9 +226,9 @@ TEST_F(CrcPass, RandomTreesListAndCountAsThePlainPass) {
         {file("odd", std::string(39999, 'b')), 39999},
         {"C:\\missing1", 40000},
         {"C:\\missing2", 5},
-        {"C:\\A.ZIP->m1", 5, 0x12345678},
-        {"C:\\A.ZIP->m2", 5, 0x12345678},
-        {"C:\\B.ZIP->m3", 40000, 0x0BADF00D},
+        {"C:\\A.ZIP->m1", 5, 0x12345678, true},
+        {"C:\\A.ZIP->m2", 5, 0x12345678, true},
+        {"C:\\B.ZIP->m3", 40000, 0x0BADF00D, true},
     };
     // clang-format off
     const struct { int minDups; int maxDups; int crossHits; int stopCount; } settingsCases[] = {
