@@ -9,24 +9,61 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The tool bar's own widget: a box of buttons that turns with its location.
+// The buttons sit in an inner box that keeps its full size; the tool bar
+// shows what fits of it. Standing beside the client, nine buttons are taller
+// than a small window: the column is cut off at the bottom instead of
+// stretching the frame past the desktop, which would push the status line
+// and the progress indicator out of sight.
 class ToolBarWidget : public QWidget {
 public:
-    explicit ToolBarWidget(QWidget* parent) : QWidget(parent) {
-        layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    explicit ToolBarWidget(QWidget* parent) : QWidget(parent), box_(new QWidget(this)) {
+        layout_ = new QBoxLayout(QBoxLayout::LeftToRight, box_);
         layout_->setContentsMargins(2, 2, 2, 2);
         layout_->setSpacing(2);
         layout_->addStretch(1);
     }
     void add(QWidget* w) { layout_->insertWidget(layout_->count() - 1, w); }
     void setVertical(bool vertical) {
+        vertical_ = vertical;
         layout_->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        updateGeometry();
+        placeBox();
     }
 
+    QSize sizeHint() const override { return box_->sizeHint(); }
+    QSize minimumSizeHint() const override {
+        QSize least = box_->minimumSizeHint();
+        if (vertical_) {
+            least.setHeight(0);
+        }
+        return least;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // The box's buttons or their texts changed.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            placeBox();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override { placeBox(); }
+
 private:
+    void placeBox() {
+        const QSize least = box_->minimumSizeHint();
+        box_->setGeometry(0, 0, std::max(width(), least.width()), std::max(height(), least.height()));
+    }
+
+    QWidget* box_;
     QBoxLayout* layout_;
+    bool vertical_ = false;
 };
 
 // A floating tool bar set while its frame is still hidden (the profile is

@@ -149,6 +149,26 @@ TEST_F(FinderTest, ToolBarSitsWhereItsLocationSays) {
     EXPECT_TRUE(finder->toolBar->isVisible());
 }
 
+TEST_F(FinderTest, AToolBarBesideTheClientKeepsTheWindowSize) {
+    // Nine buttons in a column are taller than the start-up window: they are
+    // cut off at its bottom rather than stretching the frame past the
+    // desktop and pushing the status line and the progress arm out of sight.
+    finder->moveTo({6, 6});
+    finder->sizeTo({640, 390});
+    IApplication::current().processEvents();
+    for (IToolBar::Location where : {IToolBar::leftOfClient, IToolBar::rightOfClient,
+                                     IToolBar::belowClient, IToolBar::aboveClient}) {
+        finder->toolBar->setLocation(where);
+        IApplication::current().processEvents();
+        SCOPED_TRACE(int(where));
+        EXPECT_EQ(finder->rect(), IRectangle(6, 6, 640, 390));
+        const IRectangle client = finder->canvas->rect();
+        const IRectangle progress = finder->progressIndicator->rect();
+        EXPECT_GE(progress.bottom(), 0);
+        EXPECT_LE(progress.top(), client.height());
+    }
+}
+
 TEST_F(FinderTest, FlyOverHelpShowsTheStringOfTheControlPlus5000) {
     // clang-format off
     const std::pair<IWindow*, const char*> cases[] = {
