@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QTimer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,6 +91,32 @@ private:
     const IToolBar* toolBar_;
 };
 
+// A tool-bar button. One given a colour of its own shows exactly that
+// colour on a flat face: the desktop style shades a button from its colour
+// and washes it out (red turns pink), and the Scan and Abort buttons are
+// told apart by colour.
+class ToolButtonWidget : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        // A background colour of its own is what turns the fill on.
+        if (!autoFillBackground()) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const QColor face = palette().color(QPalette::Button);
+        p.fillRect(rect(), isDown() ? face.darker(130) : face);
+        p.setPen(palette().color(QPalette::Shadow));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawControl(QStyle::CE_ToolButtonLabel, option);
+    }
+};
+
 } // namespace
 
 IToolBar::IToolBar(unsigned long id, IFrameWindow* frame, Location location, bool)
@@ -170,7 +198,7 @@ IPoint IToolBar::floatingPosition() const {
 IToolBarButton::IToolBarButton(unsigned long id, IWindow* parent, IWindow* owner,
                                const IRectangle& rect)
     : IButton(id, parent, owner) {
-    auto* b = new QToolButton(parent ? parent->widget() : nullptr);
+    auto* b = new ToolButtonWidget(parent ? parent->widget() : nullptr);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(32, 32));
     b->setAutoRaise(false);
