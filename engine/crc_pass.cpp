@@ -362,14 +362,6 @@ private:
 
     // The members kept aside ------------------------------------------------
 
-    static bool onSeveralDrives(const GroupNode& node) {
-        const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
-        for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
-            if (!entry->path.empty() && entry->path[0] != first)
-                return true;
-        return false;
-    }
-
     // Whether the listing of crcTree stops at the list-box limit with groups
     // left that it counts as hidden.
     bool shapeCouldShow() {
@@ -387,7 +379,7 @@ private:
                     count > settings_.maxDupsInGroup)
                     countable = true;
                 if (inRange) {
-                    if (settings_.crossHits != 0 && !onSeveralDrives(node))
+                    if (settings_.crossHits != 0 && !membersOnSeveralDrives(node))
                         countable = true;
                     else
                         lines += 1 + count;

@@ -336,3 +336,11 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
         return nullptr;
     }
 }
+
+bool membersOnSeveralDrives(const GroupNode& node) {
+    const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
+    for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
+        if (!entry->path.empty() && entry->path[0] != first)
+            return true;
+    return false;
+}

@@ -83,6 +83,10 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
 // go call it first, since the look-up refers to the members' paths.
 void dropTreeIndex(GroupNode& root);
 
+// Whether a group's members lie on more than one drive (their paths begin
+// with different letters): what a cross-drive hit is.
+bool membersOnSeveralDrives(const GroupNode& node);
+
 // The two trees of a scan.
 extern GroupNode fileTree; // pass 1: SortKey and MemberKey
 extern GroupNode crcTree;  // the CRC pass: CrcKey

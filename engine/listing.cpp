@@ -47,14 +47,6 @@ private:
         ++lines_;
     }
 
-    static bool onSeveralDrives(const GroupNode& node) {
-        const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
-        for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
-            if (!entry->path.empty() && entry->path[0] != first)
-                return true;
-        return false;
-    }
-
     void visit(GroupNode& node) {
         // A node without a key holds no group: only the root of an empty tree.
         if (node.empty())
@@ -65,7 +57,7 @@ private:
         if (count > settings_.maxDupsInGroup)
             scanStats.largeGroupsHidden.fetch_add(1, std::memory_order_relaxed);
         if (count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup) {
-            if (settings_.crossHits != 0 && !onSeveralDrives(node))
+            if (settings_.crossHits != 0 && !membersOnSeveralDrives(node))
                 scanStats.nonCrossHidden.fetch_add(1, std::memory_order_relaxed);
             else
                 listGroup(node);
