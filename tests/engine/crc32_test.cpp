@@ -1,5 +1,7 @@
 #include "engine/crc32.h"
 
+#include "temp_files.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,21 +14,7 @@
 
 namespace {
 
-class Crc32Files : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-crc-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string file(const std::string& name, const std::string& content) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::filesystem::path dir_;
-};
+using Crc32Files = TempFiles;
 
 TEST(Crc32, StandardCheckValue) {
     EXPECT_EQ(crc32Update(0, "123456789", 9), 0xCBF43926u);

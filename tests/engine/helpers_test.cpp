@@ -8,6 +8,8 @@
 #include "platform/beep.h"
 #include "platform/memory_ports.h"
 
+#include "temp_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -138,21 +140,6 @@ TEST(FormatFileDate, DayPaddedSecondsDoubled) {
     EXPECT_EQ(formatFileDate(date), " 4-Jan-2021 05:06:58");
 }
 
-class TempFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-helpers-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string file(const std::string& name, const std::string& content) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::filesystem::path dir_;
-};
 
 using FileTypeLetter = TempFiles;
 
