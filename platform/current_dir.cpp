@@ -1,6 +1,7 @@
 #include "platform/current_dir.h"
 
 #include "platform/drive_map.h"
+#include "platform/text_parts.h"
 
 #include <array>
 #include <mutex>
@@ -56,40 +57,29 @@ std::optional<Target> resolve(const CurrentDirs& s, const std::string& path) {
         rest.remove_prefix(2);
     }
     std::vector<std::string_view> names;
+    const auto keep = [&](std::string_view name) {
+        names.push_back(name);
+        return true;
+    };
     if (rest.empty() || !isSeparator(rest.front())) {
-        const std::string& here = s.below[std::size_t(t.drive - 1)];
-        std::size_t i = 0;
-        while (i < here.size()) {
-            const std::size_t end = std::min(here.find('\\', i), here.size());
-            names.push_back(std::string_view(here).substr(i, end - i));
-            i = end + 1;
-        }
+        forEachPart(s.below[std::size_t(t.drive - 1)], isSeparator, keep);
     }
-    std::size_t i = 0;
-    while (i < rest.size()) {
-        while (i < rest.size() && isSeparator(rest[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < rest.size() && !isSeparator(rest[i])) {
-            ++i;
-        }
-        const std::string_view name = rest.substr(start, i - start);
-        if (name.empty() || name == ".") {
-            continue;
+    const bool resolved = forEachPart(rest, isSeparator, [&](std::string_view name) {
+        if (name == ".") {
+            return true;
         }
         if (name == "..") {
             // The original refuses ".." at a root rather than staying there.
             if (names.empty()) {
-                return std::nullopt;
+                return false;
             }
             names.pop_back();
-            continue;
+            return true;
         }
-        if (name.find('\0') != std::string_view::npos) {
-            return std::nullopt;
-        }
-        names.push_back(name);
+        return name.find('\0') == std::string_view::npos && keep(name);
+    });
+    if (!resolved) {
+        return std::nullopt;
     }
     for (const auto& n : names) {
         if (!t.below.empty()) {

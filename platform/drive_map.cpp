@@ -1,6 +1,7 @@
 #include "platform/drive_map.h"
 
 #include "platform/regular_file.h"
+#include "platform/text_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +34,14 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+bool isSlash(char c) {
+    return c == '/';
+}
+
+bool isSpace(char c) {
+    return c == ' ';
+}
+
 char upperLetter(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
@@ -58,24 +67,16 @@ std::optional<std::string> cleanRoot(std::string_view text) {
         return std::nullopt;
     }
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == '/') {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != '/') {
-            ++i;
-        }
-        const std::string_view part = text.substr(start, i - start);
-        if (part.empty()) {
-            continue;
-        }
+    const bool plain = forEachPart(text, isSlash, [&](std::string_view part) {
         if (part == "." || part == "..") {
-            return std::nullopt;
+            return false;
         }
         out += '/';
         out += part;
+        return true;
+    });
+    if (!plain) {
+        return std::nullopt;
     }
     return out.empty() ? std::string("/") : out;
 }
@@ -99,19 +100,10 @@ std::string unescapeMountField(std::string_view field) {
 
 std::vector<std::string_view> splitBlanks(std::string_view line) {
     std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ') {
-            ++i;
-        }
-        if (i > start) {
-            fields.push_back(line.substr(start, i - start));
-        }
-    }
+    forEachPart(line, isSpace, [&](std::string_view field) {
+        fields.push_back(field);
+        return true;
+    });
     return fields;
 }
 
@@ -264,28 +256,20 @@ std::optional<std::string> DriveMap::toHostPath(const std::string& drivePath) co
         return std::nullopt;
     }
     std::string out = *root;
-    std::string_view rest = std::string_view(drivePath).substr(2);
-    std::size_t i = 0;
-    while (i < rest.size()) {
-        while (i < rest.size() && isSeparator(rest[i])) {
-            ++i;
-        }
-        const std::size_t start = i;
-        while (i < rest.size() && !isSeparator(rest[i])) {
-            ++i;
-        }
-        const std::string_view part = rest.substr(start, i - start);
-        if (part.empty()) {
-            continue;
-        }
+    const std::string_view rest = std::string_view(drivePath).substr(2);
+    const bool plain = forEachPart(rest, isSeparator, [&](std::string_view part) {
         // Both climb out of what the text names; ".." could leave the drive.
         if (part == "." || part == ".." || part.find('\0') != std::string_view::npos) {
-            return std::nullopt;
+            return false;
         }
         if (out.back() != '/') {
             out += '/';
         }
         out += part;
+        return true;
+    });
+    if (!plain) {
+        return std::nullopt;
     }
     return out;
 }
