@@ -12,7 +12,6 @@
 #include "platform/current_dir.h"
 #include "platform/dir_search.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {

@@ -1,6 +1,5 @@
 #include "scan_fixture.h"
 
-#include "engine/status_lines.h"
 #include "engine/walk.h"
 
 #include <sys/stat.h>
