@@ -157,8 +157,6 @@ public:
         return *this;
     }
 
-    bool isCopying() const { return reentered_ != 0; }
-
 private:
     bool ready() const { return row_.guard == nullptr || row_.guard(*target_); }
     void copy(CopyOf<Part> fn) {

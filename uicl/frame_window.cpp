@@ -126,11 +126,6 @@ IFrameWindow::~IFrameWindow() {
 
 FrameWidget* IFrameWindow::frameWidget() const { return static_cast<FrameWidget*>(widget()); }
 
-QBoxLayout* IFrameWindow::toolBarArea(int location) const {
-    FrameWidget* w = frameWidget();
-    return w ? w->area(location) : nullptr;
-}
-
 IFrameWindow& IFrameWindow::setClient(IWindow* client) {
     client_ = client;
     if (FrameWidget* w = frameWidget()) {

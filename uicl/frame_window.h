@@ -8,7 +8,6 @@
 
 class FrameWidget;
 class QEventLoop;
-class QBoxLayout;
 
 // Frame creation flags (IFrameWindow::Style).
 class FrameStyle {
@@ -113,7 +112,6 @@ public:
 
     // For the library's menu bar and tool bars.
     FrameWidget* frameWidget() const;
-    QBoxLayout* toolBarArea(int location) const;
 
 protected:
     bool handleEvent(QEvent* event) override;

@@ -15,7 +15,6 @@ namespace {
 
 struct Task {
     std::function<void()> fn;
-    bool waited = false; // a caller waits for it
     bool done = false;
     bool dropped = false;
 };
@@ -111,7 +110,6 @@ bool call(const std::function<void()>& fn) {
     Bridge& b = bridge();
     auto task = std::make_shared<Task>();
     task->fn = fn;
-    task->waited = true;
     std::unique_lock lock(b.mutex);
     if (b.closed || !b.object) {
         return false;
@@ -145,12 +143,6 @@ void shutDown() {
         b.queue.clear();
     }
     b.finished.notify_all();
-}
-
-bool isShutDown() {
-    Bridge& b = bridge();
-    std::lock_guard lock(b.mutex);
-    return b.closed;
 }
 
 } // namespace uithread

@@ -26,7 +26,6 @@ void post(std::function<void()> fn);
 // Wakes every waiting caller and refuses all further calls; runs on the
 // user-interface thread (the application does it when it is about to quit).
 void shutDown();
-bool isShutDown();
 
 // Called by the application object when it is created: binds the bridge to
 // the calling thread and opens it again.

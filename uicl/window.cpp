@@ -76,8 +76,6 @@ public:
 
 void WindowGlue::lost() {
     uiclqt::fromQt([&] {
-        const QWidget* gone = widget_.data();
-        (void)gone;
         for (auto it = widgets().begin(); it != widgets().end();) {
             it = it->second == &window_ ? widgets().erase(it) : std::next(it);
         }
