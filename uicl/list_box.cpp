@@ -137,9 +137,7 @@ IListBox::~IListBox() {
     // The view goes before the model it shows and the object its signals
     // call; the base class would delete it only after both.
     delete widget();
-    std::lock_guard lock(mutex_);
-    viewAlive_ = false;
-    pending_.clear();
+    widgetDestroyed();
 }
 
 void IListBox::widgetDestroyed() {
@@ -192,8 +190,9 @@ int IListBox::locateText(const std::string& text, bool caseSensitive, SearchType
 // the screen. On the user-interface thread the screen takes it at once; from
 // another thread the first write after a drain posts one drain call, which
 // takes everything that has gathered by the time it runs.
-template <class Change> void IListBox::write(Change&& change, Op op, bool validIndex) {
+template <class Change> void IListBox::write(Change&& change, Op op) {
     const bool ui = uithread::isUiThread();
+    bool validIndex = true;
     {
         Lock lock(mutex_);
         if (!change()) {
@@ -225,7 +224,7 @@ int IListBox::addAsLast(const std::string& text) {
             lines_.push_back(text);
             return true;
         },
-        Op{Op::add, 0, text}, true);
+        Op{Op::add, 0, text});
     return index;
 }
 
@@ -242,7 +241,7 @@ void IListBox::insertAt(int index, const std::string& text) {
             }
             return true;
         },
-        Op{Op::insert, index, text}, true);
+        Op{Op::insert, index, text});
 }
 
 void IListBox::setItemText(int index, const std::string& text) {
@@ -254,7 +253,7 @@ void IListBox::setItemText(int index, const std::string& text) {
             lines_[std::size_t(index)] = text;
             return true;
         },
-        Op{Op::set, index, text}, true);
+        Op{Op::set, index, text});
 }
 
 void IListBox::remove(int index) {
@@ -271,7 +270,7 @@ void IListBox::remove(int index) {
             }
             return true;
         },
-        Op{Op::remove, index, {}}, true);
+        Op{Op::remove, index, {}});
 }
 
 void IListBox::removeAll() {
@@ -281,7 +280,7 @@ void IListBox::removeAll() {
             selection_ = -1;
             return true;
         },
-        Op{Op::removeAll, 0, {}}, true);
+        Op{Op::removeAll, 0, {}});
 }
 
 void IListBox::enableUpdate(bool on) {
@@ -290,11 +289,11 @@ void IListBox::enableUpdate(bool on) {
             updates_ = on;
             return true;
         },
-        Op{Op::updates, on ? 1 : 0, {}}, true);
+        Op{Op::updates, on ? 1 : 0, {}});
 }
 
 void IListBox::refresh() {
-    write([] { return true; }, Op{Op::refresh, 0, {}}, true);
+    write([] { return true; }, Op{Op::refresh, 0, {}});
 }
 
 void IListBox::select(int index) {
@@ -303,7 +302,7 @@ void IListBox::select(int index) {
             selection_ = index >= 0 && index < int(lines_.size()) ? index : -1;
             return true;
         },
-        Op{Op::select, index, {}}, true);
+        Op{Op::select, index, {}});
 }
 
 void IListBox::flush() {

@@ -75,7 +75,7 @@ private:
         std::string text;
     };
     // Runs a write: change holds the lock and returns false for a bad index.
-    template <class Change> void write(Change&& change, Op op, bool validIndex);
+    template <class Change> void write(Change&& change, Op op);
     void drain();
     void viewSelectionChanged();
     void widgetDestroyed() override;

@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-IObserver::~IObserver() {
-    // Copy: detaching edits the list.
-    for (INotifier* notifier : std::vector<INotifier*>(notifiers_)) {
-        notifier->detach(*this);
-    }
-}
+IObserver::~IObserver() { stopHandlingAllNotifications(); }
 
 IObserver& IObserver::handleNotificationsFor(INotifier& notifier) {
     notifier.attach(*this);
@@ -20,6 +15,7 @@ IObserver& IObserver::stopHandlingNotificationsFor(INotifier& notifier) {
 }
 
 IObserver& IObserver::stopHandlingAllNotifications() {
+    // Copy: detaching edits the list.
     for (INotifier* notifier : std::vector<INotifier*>(notifiers_)) {
         notifier->detach(*this);
     }
@@ -32,11 +28,7 @@ bool IObserver::isObserving(const INotifier& notifier) const {
 
 INotifier::INotifier() : life_(std::make_shared<int>(0)) {}
 
-INotifier::~INotifier() {
-    for (IObserver* observer : std::vector<IObserver*>(observers_)) {
-        detach(*observer);
-    }
-}
+INotifier::~INotifier() { removeAllObservers(); }
 
 INotifier& INotifier::removeAllObservers() {
     for (IObserver* observer : std::vector<IObserver*>(observers_)) {

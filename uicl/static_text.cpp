@@ -17,10 +17,7 @@ IStaticText::IStaticText(unsigned long id, IWindow* parent, IWindow* owner, cons
     label->show();
 }
 
-IStaticText::~IStaticText() {
-    std::lock_guard lock(mutex_);
-    *alive_ = false;
-}
+IStaticText::~IStaticText() { widgetDestroyed(); }
 
 void IStaticText::widgetDestroyed() {
     std::lock_guard lock(mutex_);
