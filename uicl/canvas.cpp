@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// Shares pixels out evenly over the tracks that take them; the first ones get
+// the remainder.
+void spread(std::vector<int>& size, const std::vector<int>& takers, int pixels) {
+    const int share = pixels / int(takers.size());
+    int rest = pixels % int(takers.size());
+    for (int i : takers) {
+        size[std::size_t(i)] += share + (rest-- > 0 ? 1 : 0);
+    }
+}
+
+} // namespace
+
 ICanvas::ICanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : IWindow(id, parent, owner) {
     auto* w = new QWidget(parent ? parent->widget() : nullptr);
@@ -115,11 +129,7 @@ std::vector<int> IMultiCellCanvas::extents(bool columns, int available) const {
                 takers.push_back(i);
             }
         }
-        const int share = missing / int(takers.size());
-        int rest = missing % int(takers.size());
-        for (int i : takers) {
-            size[std::size_t(i)] += share + (rest-- > 0 ? 1 : 0);
-        }
+        spread(size, takers, missing);
     }
     if (available >= 0) {
         int extra = available - std::accumulate(size.begin(), size.end(), 0);
@@ -130,11 +140,7 @@ std::vector<int> IMultiCellCanvas::extents(bool columns, int available) const {
             }
         }
         if (extra > 0 && !takers.empty()) {
-            const int share = extra / int(takers.size());
-            int rest = extra % int(takers.size());
-            for (int i : takers) {
-                size[std::size_t(i)] += share + (rest-- > 0 ? 1 : 0);
-            }
+            spread(size, takers, extra);
         }
     }
     return size;
