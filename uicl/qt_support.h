@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -40,13 +42,6 @@ void fromQt(const std::function<void()>& fn);
 // Qt's upper-left ones.
 int desktopHeight();
 int desktopWidth();
-
-} // namespace uiclqt
-
-#include <QIcon>
-#include <QPixmap>
-
-namespace uiclqt {
 
 // A bitmap of the executable's resources by id, with its key colour made
 // transparent; a null pixmap when the id names none.
