@@ -1,7 +1,5 @@
 #include "mainwindow/factories.h"
 
-#include "uicl/exception.h"
-
 IFrameWindow* PartFactoryBase::build(PartMaker maker, unsigned long windowId,
                                      const NotificationId& createdId) {
     if (maker == nullptr) {

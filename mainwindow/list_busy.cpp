@@ -3,9 +3,13 @@
 #include "engine/error_beep.h"
 #include "engine/message_boxes.h"
 
+namespace {
+
 std::string listBusyText(const std::string& operation) {
     return "Can Not " + operation + " While List Box Is Being Read Or Modified";
 }
+
+} // namespace
 
 void reportListBusy(WindowHandle owner, const std::string& operation) {
     errorBeep();

@@ -8,6 +8,3 @@
 // "Can Not <operation> While List Box Is Being Read Or Modified" under
 // "List Box Is Busy", owned by the main window.
 void reportListBusy(WindowHandle owner, const std::string& operation);
-
-// The box's text for an operation.
-std::string listBusyText(const std::string& operation);
