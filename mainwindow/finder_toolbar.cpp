@@ -52,8 +52,8 @@ const Position positions[] = {
 
 } // namespace
 
-// Step 6 of the construction: the tool bar on the frame above the client,
-// then the buttons in order, each pop-up menu right after its button.
+// The tool bar on the frame above the client, then the buttons in order,
+// each pop-up menu right after its button.
 void Finder::buildToolBar() {
     toolBar = new IToolBar(id() + 5, this, IToolBar::aboveClient, false);
     for (const ButtonRow& row : buttons) {
@@ -64,8 +64,8 @@ void Finder::buildToolBar() {
     }
 }
 
-// Steps 12 and 13: the buttons join the tool bar; then, button by button, the
-// pop-up handler, the bitmap, the text, the colours and the font.
+// Once the client is laid out: the buttons join the tool bar; then, button by
+// button, the pop-up handler, the bitmap, the text, the colours and the font.
 void Finder::styleToolBar() {
     for (const ButtonRow& row : buttons) {
         toolBar->addAsLast(this->*row.button, row.button == &Finder::settingsButton);
