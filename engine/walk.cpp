@@ -21,7 +21,7 @@ constexpr uint32_t fileAttributeBits =
 // The subdirectory search asks for directories only (the must-have bit, eight
 // places higher): the walk uses nothing else from it, and the search then
 // need not look at the files at all.
-constexpr uint32_t subdirectorySearch = attr::directory | (attr::directory << 8);
+constexpr uint32_t subdirectorySearch = attr::directory | attr::mustHave(attr::directory);
 
 bool running() {
     return workerTable.scanThread.load(std::memory_order_relaxed) != 0;
@@ -134,7 +134,7 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
     const FileDateTime& date =
         chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite);
     const auto size = static_cast<int64_t>(entry.size);
-    if (size < settings.minSize || (settings.maxSize > 0 && size > settings.maxSize))
+    if (!sizeInRange(settings, size))
         return;
     if (!dateInRange(settings, date) || !context.anyKey)
         return;
@@ -282,21 +282,28 @@ void buildSortKey(std::string& key, const SettingsHolder& settings, const std::s
     }
 }
 
-bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
-    const int year = date.year1980 + 1980;
+bool sizeInRange(const SettingsHolder& settings, int64_t size) {
+    return size >= settings.minSize && (settings.maxSize <= 0 || size <= settings.maxSize);
+}
+
+bool dateInRange(const SettingsHolder& settings, int year, int month, int day) {
     const DateLimit& low = settings.minDate;
     const DateLimit& high = settings.maxDate;
     if (year < low.year || year > high.year)
         return false;
-    if (year == low.year && date.month < low.month)
+    if (year == low.year && month < low.month)
         return false;
-    if (year == high.year && date.month > high.month)
+    if (year == high.year && month > high.month)
         return false;
-    if (year == low.year && date.month == low.month && date.day < low.day)
+    if (year == low.year && month == low.month && day < low.day)
         return false;
-    if (year == high.year && date.month == high.month && date.day > high.day)
+    if (year == high.year && month == high.month && day > high.day)
         return false;
     return true;
+}
+
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
+    return dateInRange(settings, date.year1980 + 1980, date.month, date.day);
 }
 
 void walkDirectory() {

@@ -29,5 +29,8 @@ const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
 void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
                   int64_t size, const FileDateTime& date);
 
-// The date range, both limits inclusive.
+// The size and date filters, shared by files and archive members. Both
+// limits are inclusive; a maximum size of 0 means no maximum.
+bool sizeInRange(const SettingsHolder& settings, int64_t size);
+bool dateInRange(const SettingsHolder& settings, int year, int month, int day);
 bool dateInRange(const SettingsHolder& settings, const FileDateTime& date);

@@ -4,6 +4,7 @@
 #include "engine/duplicate_tree.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
+#include "engine/walk.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -103,21 +104,7 @@ std::string memberDateText(const ListedDate& date, const std::string& timeText) 
 }
 
 bool memberPassesFilters(const SettingsHolder& settings, int64_t length, const ListedDate& date) {
-    if (length < settings.minSize || (settings.maxSize > 0 && length > settings.maxSize))
-        return false;
-    const DateLimit& low = settings.minDate;
-    const DateLimit& high = settings.maxDate;
-    if (date.year < low.year || date.year > high.year)
-        return false;
-    if (date.year == low.year && date.month < low.month)
-        return false;
-    if (date.year == high.year && date.month > high.month)
-        return false;
-    if (date.year == low.year && date.month == low.month && date.day < low.day)
-        return false;
-    if (date.year == high.year && date.month == high.month && date.day > high.day)
-        return false;
-    return true;
+    return sizeInRange(settings, length) && dateInRange(settings, date.year, date.month, date.day);
 }
 
 void addZipMember(const std::string& archivePath, const std::string& name,
