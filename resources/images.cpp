@@ -7,20 +7,20 @@ namespace {
 // clang-format off
 struct Image { unsigned long id; const char* path; };
 const Image bitmaps[] = {
-    {1001, ":/twinsift/bitmaps/1001-settings.bmp"},
-    {1002, ":/twinsift/bitmaps/1002-find.bmp"},
-    {1003, ":/twinsift/bitmaps/1003-open.bmp"},
-    {1004, ":/twinsift/bitmaps/1004-info.bmp"},
-    {1005, ":/twinsift/bitmaps/1005-delete.bmp"},
-    {1006, ":/twinsift/bitmaps/1006-scan.bmp"},
-    {1007, ":/twinsift/bitmaps/1007-abort.bmp"},
-    {1008, ":/twinsift/bitmaps/1008-rexx.bmp"},
-    {1009, ":/twinsift/bitmaps/1009-folder.bmp"},
-    {1010, ":/twinsift/bitmaps/1010-copy.bmp"},
-    {7777, ":/twinsift/bitmaps/7777-banner.bmp"},
+    {resid::settingsBitmap, ":/twinsift/bitmaps/1001-settings.bmp"},
+    {resid::findBitmap,     ":/twinsift/bitmaps/1002-find.bmp"},
+    {resid::openBitmap,     ":/twinsift/bitmaps/1003-open.bmp"},
+    {resid::infoBitmap,     ":/twinsift/bitmaps/1004-info.bmp"},
+    {resid::deleteBitmap,   ":/twinsift/bitmaps/1005-delete.bmp"},
+    {resid::scanBitmap,     ":/twinsift/bitmaps/1006-scan.bmp"},
+    {resid::abortBitmap,    ":/twinsift/bitmaps/1007-abort.bmp"},
+    {resid::rexxBitmap,     ":/twinsift/bitmaps/1008-rexx.bmp"},
+    {resid::folderBitmap,   ":/twinsift/bitmaps/1009-folder.bmp"},
+    {resid::copyBitmap,     ":/twinsift/bitmaps/1010-copy.bmp"},
+    {resid::aboutBanner,    ":/twinsift/bitmaps/7777-banner.bmp"},
 };
 const Image pointers[] = {
-    {333,  ":/twinsift/bitmaps/333-icon.bmp"},
+    {resid::frameIcon,      ":/twinsift/bitmaps/333-icon.bmp"},
 };
 // clang-format on
 
