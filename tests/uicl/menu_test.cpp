@@ -1,3 +1,4 @@
+#include "tests/uicl/command_log.h"
 #include "uicl/application.h"
 #include "uicl/exception.h"
 #include "uicl/frame_window.h"
@@ -15,16 +16,6 @@
 
 namespace {
 
-struct Commands : IObserver {
-    std::vector<unsigned long> ids;
-    IObserver& dispatchNotificationEvent(const INotificationEvent& e) override {
-        if (e.is(IWindow::commandId)) {
-            ids.push_back(ICommandEvent::of(e)->commandId());
-        }
-        return *this;
-    }
-};
-
 QAction* actionWithText(QWidget* root, const QString& text) {
     for (QAction* a : root->findChildren<QAction*>()) {
         if (a->text() == text) {
@@ -39,10 +30,8 @@ struct MenuTest : ::testing::Test {
         500, IWindow::desktopWindow(), nullptr, IRectangle(0, 0, 300, 200),
         IFrameWindow::defaultStyle(), "Menus");
     IMenuBar bar{frame.get()};
-    Commands commands;
+    CommandLog commands{*frame};
     void SetUp() override {
-        frame->enableNotification();
-        commands.handleNotificationsFor(*frame);
         bar.addSubmenu(538, "~Help");
         bar.addText(560, "Read ~Help \tF1", 538);
         bar.addText(561, "Toggle ~Flyover & More", 538);
@@ -104,9 +93,7 @@ TEST_F(MenuTest, AnExceptionFromAChosenItemComesBackOutOfTheEventLoop) {
 TEST_F(MenuTest, PopUpCommandsGoToTheOwnerOnly) {
     IFrameWindow other(501, IWindow::desktopWindow(), nullptr, IRectangle(0, 0, 100, 100),
                        IFrameWindow::defaultStyle(), "Other");
-    other.enableNotification();
-    Commands otherCommands;
-    otherCommands.handleNotificationsFor(other);
+    CommandLog otherCommands(other);
     IPopUpMenu popup(611, &other);
     popup.addText(612, "~One");
     popup.chooseItem(612);
