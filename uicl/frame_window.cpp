@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QWindowStateChangeEvent>
 
 FrameWidget::FrameWidget(IFrameWindow* frame, Qt::WindowFlags flags)
