@@ -1,5 +1,7 @@
 #include "engine/date_helpers.h"
 
+#include "platform/ascii.h"
+
 #include <cstdio>
 
 namespace {
@@ -9,10 +11,6 @@ constexpr const char* monthNames[12] = {
     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
 };
 // clang-format on
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 } // namespace
 
 const char* monthName(int month) {

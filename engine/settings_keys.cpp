@@ -1,5 +1,7 @@
 #include "engine/settings_keys.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 #include <type_traits>
@@ -133,13 +135,6 @@ constexpr bool namesAreUnique() {
 static_assert(namesAreUnique());
 
 constexpr std::string_view indexSuffix = "%d";
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
 #include "engine/zip_lister.h"
+#include "platform/ascii.h"
 #include "platform/current_dir.h"
 #include "platform/dir_search.h"
 
@@ -48,10 +49,7 @@ bool matchesAny(const std::vector<const std::string*>& patterns, const std::stri
 bool endsWithZip(const std::string& path) {
     if (path.size() <= 4)
         return false;
-    const char* tail = path.data() + path.size() - 4;
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return tail[0] == '.' && upper(tail[1]) == 'Z' && upper(tail[2]) == 'I' &&
-           upper(tail[3]) == 'P';
+    return equalNoCase(std::string_view(path).substr(path.size() - 4), ".ZIP");
 }
 
 // Everything the walk needs for one scan, set up once by the drive loop.
@@ -89,16 +87,11 @@ struct Level {
     size_t next = 0;
 };
 
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
 std::string directoryText(const std::string& directory) {
-    std::string text = upperAscii(directory);
+    std::string text = directory;
+    for (char& c : text)
+        c = upperAscii(c);
     if (text.empty() || text.back() != '\\')
         text += '\\';
     return text;

@@ -1,5 +1,7 @@
 #include "platform/child_process.h"
 
+#include "platform/ascii.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,10 +70,7 @@ std::string findProgram(const std::string& name) {
 bool endsWithExe(const std::string& name) {
     if (name.size() <= 4)
         return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return tail == ".exe";
+    return equalNoCase(std::string_view(name).substr(name.size() - 4), ".exe");
 }
 
 // argv for the exec calls; built before any fork, so the child only reads it.

@@ -1,5 +1,6 @@
 #include "platform/current_dir.h"
 
+#include "platform/ascii.h"
 #include "platform/drive_map.h"
 #include "platform/text_parts.h"
 
@@ -46,10 +47,7 @@ std::optional<Target> resolve(const CurrentDirs& s, const std::string& path) {
     Target t{s.drive, {}};
     std::string_view rest(path);
     if (rest.size() >= 2 && rest[1] == ':') {
-        char c = rest[0];
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
+        const char c = upperAscii(rest[0]);
         if (c < 'A' || c > 'Z') {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "platform/dir_search.h"
 
+#include "platform/ascii.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/host_attributes.h"
@@ -20,10 +21,6 @@ namespace {
 // original's must-have bits, 0x0100 read-only up to 0x2000 archived).
 constexpr uint32_t excludingBits = attr::hidden | attr::system | attr::directory;
 
-char foldAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
@@ -40,7 +37,7 @@ bool searchMaskMatches(const std::string& mask, const std::string& name) {
             starM = m++;
             starN = n;
         } else if (m < mask.size() &&
-                   (mask[m] == '?' || foldAscii(mask[m]) == foldAscii(name[n]))) {
+                   (mask[m] == '?' || upperAscii(mask[m]) == upperAscii(name[n]))) {
             ++m;
             ++n;
         } else if (starM != std::string::npos) {

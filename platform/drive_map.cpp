@@ -1,5 +1,6 @@
 #include "platform/drive_map.h"
 
+#include "platform/ascii.h"
 #include "platform/regular_file.h"
 #include "platform/text_parts.h"
 
@@ -42,12 +43,8 @@ bool isSpace(char c) {
     return c == ' ';
 }
 
-char upperLetter(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool isLetter(char c) {
-    c = upperLetter(c);
+    c = upperAscii(c);
     return c >= 'A' && c <= 'Z';
 }
 
@@ -207,7 +204,7 @@ void DriveMap::loadText(const std::string& text) {
             rootText.remove_prefix(1);
         }
         const auto root = cleanRoot(rootText);
-        const char letter = upperLetter(v[0]);
+        const char letter = upperAscii(v[0]);
         if (!root || std::any_of(mappings.begin(), mappings.end(),
                                  [&](const DriveMapping& m) { return m.letter == letter; })) {
             continue; // the first line for a letter is the one that counts
@@ -219,13 +216,13 @@ void DriveMap::loadText(const std::string& text) {
 
 void DriveMap::set(std::vector<DriveMapping> mappings) {
     for (auto& m : mappings) {
-        m.letter = upperLetter(m.letter);
+        m.letter = upperAscii(m.letter);
     }
     mappings_ = std::move(mappings);
 }
 
 std::optional<std::string> DriveMap::hostRoot(char letter) const {
-    letter = upperLetter(letter);
+    letter = upperAscii(letter);
     for (const auto& m : mappings_) {
         if (m.letter == letter) {
             return m.hostRoot;
