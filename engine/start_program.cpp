@@ -1,17 +1,13 @@
 #include "engine/start_program.h"
 #include "engine/host_path.h"
+#include "platform/ascii.h"
 #include "platform/child_process.h"
 #include "platform/program_dir.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    return strcasecmp(a.c_str(), b) == 0;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -29,7 +25,7 @@ std::string findInDirectory(const std::string& directory, const std::string& nam
         return directory + name;
     if (DIR* dir = ::opendir(directory.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
-            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            if (equalNoCase(entry->d_name, name)) {
                 std::string found = directory + entry->d_name;
                 ::closedir(dir);
                 return found;
@@ -53,12 +49,12 @@ int startMapped(const std::string& directory, const std::string& executable,
         for (auto& argument : arguments)
             argument = asHostArgument(argument);
 
-    if (sameIgnoringCase(executable, "CMD.EXE")) {
+    if (equalNoCase(executable, "CMD.EXE")) {
         // "/C script args": the script runs with /bin/sh from the program
         // directory; the shell reads the script, never a command text of ours.
         size_t first = 0;
         if (first < arguments.size() &&
-            (sameIgnoringCase(arguments[first], "/C") || sameIgnoringCase(arguments[first], "/K")))
+            (equalNoCase(arguments[first], "/C") || equalNoCase(arguments[first], "/K")))
             ++first;
         if (first >= arguments.size())
             return 0;
@@ -69,14 +65,14 @@ int startMapped(const std::string& directory, const std::string& executable,
         shellArguments.insert(shellArguments.end(), arguments.begin() + first + 1, arguments.end());
         return startDetached("/bin/sh", shellArguments, workingDirectory);
     }
-    if (sameIgnoringCase(executable, "View.Exe")) {
+    if (equalNoCase(executable, "View.Exe")) {
         // The help file of the original is an .Inf; ours is the HTML file of
         // the same name beside it when there is one. The topic has no place
         // in a plain file viewer.
         if (arguments.empty())
             return 0;
         std::string helpFile = arguments[0];
-        if (helpFile.size() > 4 && sameIgnoringCase(helpFile.substr(helpFile.size() - 4), ".inf")) {
+        if (helpFile.size() > 4 && equalNoCase(helpFile.substr(helpFile.size() - 4), ".inf")) {
             const std::string html = helpFile.substr(0, helpFile.size() - 4) + ".html";
             if (fileExists(html))
                 helpFile = html;
@@ -129,16 +125,12 @@ std::vector<std::string> splitParameterWords(const std::string& parameters) {
 int startProgram(const std::string& /*title*/, const std::string& directory,
                  const std::string& executable, const std::string& parameters) {
     std::vector<std::string> words;
-    if (sameIgnoringCase(executable, "View.Exe")) {
+    if (equalNoCase(executable, "View.Exe")) {
         // "helpfile [topic]" unquoted, and the program directory may hold
         // blanks: the file runs up to its ".Inf".
-        const std::string lower = [&] {
-            std::string text = parameters;
-            for (char& c : text)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
-            return text;
-        }();
+        std::string lower = parameters;
+        for (char& c : lower)
+            c = lowerAscii(c);
         size_t end = lower.find(".inf");
         while (end != std::string::npos && end + 4 < lower.size() && !isBlank(lower[end + 4]))
             end = lower.find(".inf", end + 1);
