@@ -1,26 +1,12 @@
 #include "engine/error_log.h"
 
+#include "engine/date_helpers.h"
 #include "platform/program_dir.h"
 
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
 namespace {
-
-// asctime is always English and always the same width, whatever locale the
-// windows have set, which keeps the log readable alongside the old one.
-std::string nowText() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char text[64] = {};
-    if (::localtime_r(&now, &local) == nullptr || ::asctime_r(&local, text) == nullptr)
-        return "?";
-    std::string result(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'))
-        result.pop_back();
-    return result;
-}
 
 std::mutex logMutex;
 
@@ -37,7 +23,9 @@ std::string errorLogEntry(const std::string& timeText, const std::string& messag
 
 void logError(const std::string& message, const std::string& program, const std::string& arguments,
               long returnCode) {
-    std::string entry = errorLogEntry(nowText(), message, program, arguments, returnCode);
+    // asctime's English text of one width, whatever locale the windows have
+    // set: the log stays readable alongside the old one.
+    std::string entry = errorLogEntry(currentTimeText(), message, program, arguments, returnCode);
     std::string path = programDirectoryPath() + errorLogName;
     std::lock_guard lock(logMutex);
     // Opened for each entry and closed after it, so that the log is complete
