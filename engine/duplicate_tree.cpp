@@ -4,6 +4,7 @@
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
+#include "platform/ascii.h"
 #include "platform/threads.h"
 
 #include <cstdio>
@@ -19,9 +20,9 @@ GroupNode crcTree;
 
 namespace {
 
+// Unsigned, so that bytes of UTF-8 names sort after ASCII.
 inline unsigned char foldByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+    return static_cast<unsigned char>(lowerAscii(c));
 }
 
 struct FoldedLess {

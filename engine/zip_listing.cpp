@@ -1,6 +1,7 @@
 #include "engine/zip_listing.h"
 
 #include "engine/settings_holder.h"
+#include "platform/ascii.h"
 
 #include <cstdlib>
 #include <limits>
@@ -30,7 +31,7 @@ void PipeLineReader::endOfData() {
 int unzipNameColumnFor(const std::string& zipView) {
     std::string upper = zipView;
     for (char& c : upper)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        c = upperAscii(c);
     return upper.find("PKUNZIP.EXE") != std::string::npos ? pkunzipNameColumn
                                                           : unzipNameColumnDefault;
 }
