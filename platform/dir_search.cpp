@@ -214,11 +214,10 @@ bool DirSearch::next(FindRecord& out) {
         }
         out.attributes = a;
         out.size = isDirectory ? 0 : sx.stx_size;
-        out.creation = (sx.stx_mask & STATX_BTIME)
-                           ? toFileDateTime(std::time_t(sx.stx_btime.tv_sec))
-                           : FileDateTime{};
-        out.lastAccess = toFileDateTime(std::time_t(sx.stx_atime.tv_sec));
-        out.lastWrite = toFileDateTime(std::time_t(sx.stx_mtime.tv_sec));
+        const FileDates dates = hostFileDates(sx);
+        out.creation = dates.creation;
+        out.lastAccess = dates.lastAccess;
+        out.lastWrite = dates.lastWrite;
         return true;
     }
     return false;

@@ -20,10 +20,9 @@ std::optional<FileStatus> queryFileStatus(const std::string& hostPath) {
     FileStatus st;
     st.attributes = withDosAttrib(hostPath.c_str(), hostAttributes(sx, name, geteuid()));
     st.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0; // the original reported 0 for directories
-    if (sx.stx_mask & STATX_BTIME) {
-        st.creation = toFileDateTime(std::time_t(sx.stx_btime.tv_sec));
-    }
-    st.lastAccess = toFileDateTime(std::time_t(sx.stx_atime.tv_sec));
-    st.lastWrite = toFileDateTime(std::time_t(sx.stx_mtime.tv_sec));
+    const FileDates dates = hostFileDates(sx);
+    st.creation = dates.creation;
+    st.lastAccess = dates.lastAccess;
+    st.lastWrite = dates.lastWrite;
     return st;
 }

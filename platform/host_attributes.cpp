@@ -27,6 +27,16 @@ FileDateTime toFileDateTime(std::time_t seconds) {
     return d;
 }
 
+FileDates hostFileDates(const struct statx& status) {
+    FileDates dates;
+    if (status.stx_mask & STATX_BTIME) {
+        dates.creation = toFileDateTime(std::time_t(status.stx_btime.tv_sec));
+    }
+    dates.lastAccess = toFileDateTime(std::time_t(status.stx_atime.tv_sec));
+    dates.lastWrite = toFileDateTime(std::time_t(status.stx_mtime.tv_sec));
+    return dates;
+}
+
 uint32_t hostAttributes(const struct statx& status, std::string_view name, uid_t effectiveUser) {
     uint32_t a = 0;
     const bool isDirectory = S_ISDIR(status.stx_mode);

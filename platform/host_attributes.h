@@ -17,6 +17,15 @@
 // before 1980 (year1980 is then negative), so no date is silently changed.
 FileDateTime toFileDateTime(std::time_t seconds);
 
+// The three dates of a file; creation has month 0 where the file system keeps
+// no birth time.
+struct FileDates {
+    FileDateTime creation;
+    FileDateTime lastAccess;
+    FileDateTime lastWrite;
+};
+FileDates hostFileDates(const struct statx& status);
+
 // The attributes a file gets from its type, mode, owner and name: read-only
 // when the owner may not write, hidden when the name begins with '.',
 // archived for every regular file, system for a regular file of a system
