@@ -3,6 +3,7 @@
 #include "engine/settings_keys.h"
 #include "engine/settings_profile.h"
 #include "platform/profile.h"
+#include "tests/engine/program_home.h"
 #include "tests/engine/settings_profile_lookup.h"
 
 #include <gtest/gtest.h>
@@ -68,15 +69,8 @@ TEST_F(ProfileFile, NoFileReadsEveryDefaultAndCreatesNothing) {
 }
 
 TEST_F(ProfileFile, ProfilePathIsInTheProgramDirectory) {
-    const char* old = std::getenv("TWINSIFT_HOME");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("TWINSIFT_HOME", dir_.c_str(), 1);
+    const ProgramHome home(dir_.string());
     EXPECT_EQ(profilePath(), (dir_ / "Twinsift.Ini").string());
-    if (saved) {
-        setenv("TWINSIFT_HOME", saved->c_str(), 1);
-    } else {
-        unsetenv("TWINSIFT_HOME");
-    }
 }
 
 // Texts the user types into the search, template and mask fields, and what a

@@ -1,5 +1,6 @@
 #include "engine/start_program.h"
 #include "platform/drive_map.h"
+#include "program_home.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -43,9 +45,7 @@ protected:
         home_ = dir_ / "home";
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(dir_ / "drive" / "my dir");
-        if (const char* old = std::getenv("TWINSIFT_HOME"))
-            oldHome_ = old;
-        ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
+        programHome_.emplace(home_.string());
         oldMap_ = driveMap().mappings();
         driveMap().set({{'C', (dir_ / "drive").string()}});
         out_ = dir_ / "args.txt";
@@ -55,10 +55,7 @@ protected:
     }
     void TearDown() override {
         driveMap().set(oldMap_);
-        if (oldHome_.empty())
-            ::unsetenv("TWINSIFT_HOME");
-        else
-            ::setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
+        programHome_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -78,7 +75,7 @@ protected:
     }
 
     std::filesystem::path dir_, home_, out_;
-    std::string oldHome_;
+    std::optional<ProgramHome> programHome_;
     std::vector<DriveMapping> oldMap_;
 };
 

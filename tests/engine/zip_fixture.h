@@ -1,4 +1,6 @@
 #pragma once
+#include "program_home.h"
+
 #include "platform/drive_map.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,18 +27,13 @@ protected:
         home_ = base_ / "home";
         std::filesystem::create_directories(root_);
         std::filesystem::create_directories(home_);
-        if (const char* old = std::getenv("TWINSIFT_HOME"))
-            oldHome_ = old;
-        ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
+        programHome_.emplace(home_.string());
         oldMap_ = driveMap().mappings();
         driveMap().set({{'C', root_.string()}});
     }
     void TearDown() override {
         driveMap().set(oldMap_);
-        if (oldHome_.empty())
-            ::unsetenv("TWINSIFT_HOME");
-        else
-            ::setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
+        programHome_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(base_, ignored);
     }
@@ -97,6 +95,6 @@ protected:
     std::filesystem::path base_, root_, home_;
 
 private:
-    std::string oldHome_;
+    std::optional<ProgramHome> programHome_;
     std::vector<DriveMapping> oldMap_;
 };

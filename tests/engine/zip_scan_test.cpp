@@ -1,8 +1,10 @@
+#include "program_home.h"
 #include "scan_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -17,19 +19,14 @@ protected:
     void SetUp() override {
         ScanFixture::SetUp();
         std::filesystem::create_directories(host("home"));
-        if (const char* old = std::getenv("TWINSIFT_HOME"))
-            oldHome_ = old;
-        ::setenv("TWINSIFT_HOME", host("home").c_str(), 1);
+        programHome_.emplace(host("home").string());
         settings.lookInZip = 1;
         settings.zipView = "unzip.exe";
         settings.unzipNameColumn = 58;
     }
     void TearDown() override {
         ScanFixture::TearDown();
-        if (oldHome_.empty())
-            ::unsetenv("TWINSIFT_HOME");
-        else
-            ::setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
+        programHome_.reset();
     }
 
     // zip [options] archive names..., run in the folder of a drive ("c/src").
@@ -61,7 +58,7 @@ protected:
     }
 
 private:
-    std::string oldHome_;
+    std::optional<ProgramHome> programHome_;
 };
 
 } // namespace
