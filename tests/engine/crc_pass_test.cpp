@@ -6,6 +6,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
+#include "mapped_drives.h"
 #include "platform/drive_map.h"
 #include "platform/memory_ports.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,8 +116,8 @@ protected:
         dir_ = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(dir_ / "c");
         std::filesystem::create_directories(dir_ / "d");
-        oldMap_ = driveMap().mappings();
-        driveMap().set({{'C', (dir_ / "c").string()}, {'D', (dir_ / "d").string()}});
+        drives_.emplace(
+            std::vector<DriveMapping>{{'C', (dir_ / "c").string()}, {'D', (dir_ / "d").string()}});
         old_ = settingsHolder;
         settingsHolder = &settings;
         settings.sameSize = 1;
@@ -129,7 +131,7 @@ protected:
         crcTree.clear();
         listBox = nullptr;
         settingsHolder = old_;
-        driveMap().set(oldMap_);
+        drives_.reset();
         std::filesystem::remove_all(dir_);
     }
 
@@ -193,7 +195,7 @@ protected:
     std::filesystem::path dir_;
 
 private:
-    std::vector<DriveMapping> oldMap_;
+    std::optional<MappedDrives> drives_;
     SettingsHolder* old_ = nullptr;
 };
 

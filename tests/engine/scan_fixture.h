@@ -6,6 +6,7 @@
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
+#include "mapped_drives.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/memory_ports.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -52,8 +54,8 @@ protected:
         std::filesystem::permissions(base_, std::filesystem::perms(0755));
         std::filesystem::create_directories(base_ / "c");
         std::filesystem::create_directories(base_ / "d");
-        oldMap_ = driveMap().mappings();
-        driveMap().set({{'C', (base_ / "c").string()}, {'D', (base_ / "d").string()}});
+        drives_.emplace(std::vector<DriveMapping>{{'C', (base_ / "c").string()},
+                                                  {'D', (base_ / "d").string()}});
         resetCurrentDirectories();
 
         settings.drives = 0b11; // C: and D:
@@ -95,7 +97,7 @@ protected:
         finder = nullptr;
         settingsHolder = oldSettings_;
         workerTable.reset();
-        driveMap().set(oldMap_);
+        drives_.reset();
         resetCurrentDirectories();
         std::error_code ignored;
         std::filesystem::permissions(base_, std::filesystem::perms::all, ignored);
@@ -189,6 +191,6 @@ private:
     static inline ScanFixture* active = nullptr;
 
     std::filesystem::path base_;
-    std::vector<DriveMapping> oldMap_;
+    std::optional<MappedDrives> drives_;
     SettingsHolder* oldSettings_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "engine/start_program.h"
+#include "mapped_drives.h"
 #include "platform/drive_map.h"
 #include "program_home.h"
 
@@ -46,15 +47,14 @@ protected:
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(dir_ / "drive" / "my dir");
         programHome_.emplace(home_.string());
-        oldMap_ = driveMap().mappings();
-        driveMap().set({{'C', (dir_ / "drive").string()}});
+        drives_.emplace(std::vector<DriveMapping>{{'C', (dir_ / "drive").string()}});
         out_ = dir_ / "args.txt";
         std::ofstream(home_ / "Echo.Cmd")
             << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out_.string()
             << ".tmp'\nmv '" << out_.string() << ".tmp' '" << out_.string() << "'\n";
     }
     void TearDown() override {
-        driveMap().set(oldMap_);
+        drives_.reset();
         programHome_.reset();
         std::filesystem::remove_all(dir_);
     }
@@ -76,7 +76,7 @@ protected:
 
     std::filesystem::path dir_, home_, out_;
     std::optional<ProgramHome> programHome_;
-    std::vector<DriveMapping> oldMap_;
+    std::optional<MappedDrives> drives_;
 };
 
 TEST_F(StartProgram, CommandScriptGetsEachWordWholeAndRunsNothingElse) {

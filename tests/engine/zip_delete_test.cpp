@@ -114,10 +114,10 @@ TEST_F(ZipDelete, AMissingProgramGivesNoOutputAndOneLogLine) {
 }
 
 TEST(ZipDeleteCommand, KeepsTheTextFormForTheLog) {
-    std::vector<DriveMapping> saved = driveMap().mappings();
-    driveMap().set({{'C', "/srv/c"}});
-    ZipCommand command = zipDeleteCommand("C:\\D\\A.ZIP", "dir/*.txt");
-    driveMap().set(saved);
+    const ZipCommand command = [] {
+        const MappedDrives drives({{'C', "/srv/c"}});
+        return zipDeleteCommand("C:\\D\\A.ZIP", "dir/*.txt");
+    }();
     EXPECT_EQ(command.argumentText, "-d \"C:\\D\\A.ZIP\" \"dir/*.txt\"");
     EXPECT_EQ(command.arguments,
               (std::vector<std::string>{"-d", "/srv/c/D/A.ZIP", "--", "dir/\\*.txt"}));

@@ -1,4 +1,5 @@
 #pragma once
+#include "mapped_drives.h"
 #include "program_home.h"
 
 #include "platform/drive_map.h"
@@ -28,11 +29,10 @@ protected:
         std::filesystem::create_directories(root_);
         std::filesystem::create_directories(home_);
         programHome_.emplace(home_.string());
-        oldMap_ = driveMap().mappings();
-        driveMap().set({{'C', root_.string()}});
+        drives_.emplace(std::vector<DriveMapping>{{'C', root_.string()}});
     }
     void TearDown() override {
-        driveMap().set(oldMap_);
+        drives_.reset();
         programHome_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(base_, ignored);
@@ -96,5 +96,5 @@ protected:
 
 private:
     std::optional<ProgramHome> programHome_;
-    std::vector<DriveMapping> oldMap_;
+    std::optional<MappedDrives> drives_;
 };
