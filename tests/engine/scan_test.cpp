@@ -2,10 +2,10 @@
 
 #include "engine/status_lines.h"
 #include "platform/beep.h"
+#include "tests/platform/ordinary_user.h"
 
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -415,14 +415,8 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     std::filesystem::permissions(host("c"), std::filesystem::perms(0755));
     std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
     std::filesystem::permissions(host("c/closed"), std::filesystem::perms::none);
-    // As root every directory reads; the scan runs as an ordinary user in a
-    // child process, which reports through its exit code.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
+    // As root every directory reads; the scan runs as an ordinary user.
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
         const Lines lines = scan();
         const Lines expected{
             "/****** Sorted List ******/",
@@ -432,11 +426,8 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
             "/* Drive C:         2 Files,             8 Bytes */",
             "/****** End Of Sorted List ******/",
         };
-        ::_exit(lines.size() == 8 && Lines(lines.begin(), lines.begin() + 6) == expected ? 0 : 1);
-    }
-    int result = 0;
-    ASSERT_EQ(::waitpid(child, &result, 0), child);
-    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
+        return lines.size() == 8 && Lines(lines.begin(), lines.begin() + 6) == expected;
+    }));
 }
 
 TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
@@ -449,12 +440,7 @@ TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
     std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
     std::filesystem::permissions(host("c/secret"), std::filesystem::perms::none);
     std::filesystem::permissions(host("c/open/secret"), std::filesystem::perms::none);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
-            ::_exit(2);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
         const Lines lines = scan();
         const Lines expected{
             "/****** Sorted List ******/",
@@ -467,11 +453,8 @@ TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
             "/* Drive C:         4 Files,            16 Bytes */",
             "/****** End Of Sorted List ******/",
         };
-        ::_exit(lines.size() == 11 && Lines(lines.begin(), lines.begin() + 9) == expected ? 0 : 1);
-    }
-    int result = 0;
-    ASSERT_EQ(::waitpid(child, &result, 0), child);
-    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
+        return lines.size() == 11 && Lines(lines.begin(), lines.begin() + 9) == expected;
+    }));
 }
 
 TEST_F(Scan, DeepTreesWalkWithoutRecursion) {

@@ -1,5 +1,6 @@
 #include "platform/current_dir.h"
 
+#include "ordinary_user.h"
 #include "platform/drive_map.h"
 #include "temp_tree.h"
 

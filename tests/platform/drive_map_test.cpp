@@ -1,5 +1,6 @@
 #include "platform/drive_map.h"
 
+#include "ordinary_user.h"
 #include "temp_tree.h"
 
 #include <gmock/gmock.h>

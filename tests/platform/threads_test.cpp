@@ -1,5 +1,6 @@
 #include "platform/threads.h"
 
+#include "ordinary_user.h"
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
