@@ -9,6 +9,7 @@
 #include "mapped_drives.h"
 #include "platform/drive_map.h"
 #include "platform/memory_ports.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -111,9 +112,7 @@ std::string shapeOf(const GroupNode* root) {
 class CrcPass : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-pass-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
+        dir_ = makeTempDirectory("twinsift-pass");
         std::filesystem::create_directories(dir_ / "c");
         std::filesystem::create_directories(dir_ / "d");
         drives_.emplace(

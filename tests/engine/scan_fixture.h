@@ -12,6 +12,7 @@
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
 #include "platform/threads.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,7 @@ protected:
     static constexpr const char* fixtureDate = " 4-Mar-2021 05:06:08";
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-scan-XXXXXX").string();
-        base_ = ::mkdtemp(pattern.data());
+        base_ = makeTempDirectory("twinsift-scan");
         std::filesystem::permissions(base_, std::filesystem::perms(0755));
         std::filesystem::create_directories(base_ / "c");
         std::filesystem::create_directories(base_ / "d");

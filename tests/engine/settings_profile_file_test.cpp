@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "tests/engine/program_home.h"
 #include "tests/engine/settings_profile_lookup.h"
+#include "tests/engine/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,7 @@ std::string fileText(const fs::path& path) {
 class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "twinsift-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = makeTempDirectory("twinsift-profile");
         ini_ = (dir_ / "Twinsift.Ini").string();
     }
     void TearDown() override {

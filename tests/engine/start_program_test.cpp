@@ -2,6 +2,7 @@
 #include "mapped_drives.h"
 #include "platform/drive_map.h"
 #include "program_home.h"
+#include "temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,7 @@ TEST(SplitParameterWords, QuotedWordsStayWhole) {
 class StartProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-start-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
+        dir_ = makeTempDirectory("twinsift-start");
         home_ = dir_ / "home";
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(dir_ / "drive" / "my dir");

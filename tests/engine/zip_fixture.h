@@ -1,6 +1,7 @@
 #pragma once
 #include "mapped_drives.h"
 #include "program_home.h"
+#include "temp_files.h"
 
 #include "platform/drive_map.h"
 
@@ -21,9 +22,7 @@
 class ZipFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "twinsift-zip-XXXXXX").string();
-        base_ = ::mkdtemp(pattern.data());
+        base_ = makeTempDirectory("twinsift-zip");
         root_ = base_ / "drive";
         home_ = base_ / "home";
         std::filesystem::create_directories(root_);
