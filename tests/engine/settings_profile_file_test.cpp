@@ -3,9 +3,9 @@
 #include "engine/settings_keys.h"
 #include "engine/settings_profile.h"
 #include "platform/profile.h"
-#include "tests/engine/program_home.h"
 #include "tests/engine/settings_profile_lookup.h"
 #include "tests/engine/temp_files.h"
+#include "tests/platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST_F(ProfileFile, NoFileReadsEveryDefaultAndCreatesNothing) {
 }
 
 TEST_F(ProfileFile, ProfilePathIsInTheProgramDirectory) {
-    const ProgramHome home(dir_.string());
+    const ScopedEnv home("TWINSIFT_HOME", dir_.string());
     EXPECT_EQ(profilePath(), (dir_ / "Twinsift.Ini").string());
 }
 

@@ -1,8 +1,8 @@
 #include "engine/start_program.h"
 #include "mapped_drives.h"
 #include "platform/drive_map.h"
-#include "program_home.h"
 #include "temp_files.h"
+#include "tests/platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ protected:
         home_ = dir_ / "home";
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(dir_ / "drive" / "my dir");
-        programHome_.emplace(home_.string());
+        programHome_.emplace("TWINSIFT_HOME", home_.string());
         drives_.emplace(std::vector<DriveMapping>{{'C', (dir_ / "drive").string()}});
         out_ = dir_ / "args.txt";
         std::ofstream(home_ / "Echo.Cmd")
@@ -74,7 +74,7 @@ protected:
     }
 
     std::filesystem::path dir_, home_, out_;
-    std::optional<ProgramHome> programHome_;
+    std::optional<ScopedEnv> programHome_;
     std::optional<MappedDrives> drives_;
 };
 
@@ -107,11 +107,12 @@ TEST_F(StartProgram, HelpViewerOpensTheHelpFile) {
         << ".tmp' '" << out_.string() << "'\n";
     ::chmod((bin / "xdg-open").c_str(), 0755);
     std::ofstream(home_ / "Twinsift.html") << "<html></html>";
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
-    const std::string parameters = programDirectory() + "Twinsift.Inf Settings Notebook";
-    const int started = startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
-    ::setenv("PATH", oldPath.c_str(), 1);
+    const int started = [&] {
+        const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const ScopedEnv path("PATH", bin.string() + ":" + oldPath);
+        const std::string parameters = programDirectory() + "Twinsift.Inf Settings Notebook";
+        return startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+    }();
     EXPECT_NE(started, 0);
     EXPECT_EQ(written(), (Words{(home_ / "Twinsift.html").string()}));
 }

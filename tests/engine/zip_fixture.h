@@ -1,7 +1,7 @@
 #pragma once
 #include "mapped_drives.h"
-#include "program_home.h"
 #include "temp_files.h"
+#include "tests/platform/scoped_env.h"
 
 #include "platform/drive_map.h"
 
@@ -27,7 +27,7 @@ protected:
         home_ = base_ / "home";
         std::filesystem::create_directories(root_);
         std::filesystem::create_directories(home_);
-        programHome_.emplace(home_.string());
+        programHome_.emplace("TWINSIFT_HOME", home_.string());
         drives_.emplace(std::vector<DriveMapping>{{'C', root_.string()}});
     }
     void TearDown() override {
@@ -94,6 +94,6 @@ protected:
     std::filesystem::path base_, root_, home_;
 
 private:
-    std::optional<ProgramHome> programHome_;
+    std::optional<ScopedEnv> programHome_;
     std::optional<MappedDrives> drives_;
 };

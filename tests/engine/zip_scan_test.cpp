@@ -1,5 +1,5 @@
-#include "program_home.h"
 #include "scan_fixture.h"
+#include "tests/platform/scoped_env.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ScanFixture::SetUp();
         std::filesystem::create_directories(host("home"));
-        programHome_.emplace(host("home").string());
+        programHome_.emplace("TWINSIFT_HOME", host("home").string());
         settings.lookInZip = 1;
         settings.zipView = "unzip.exe";
         settings.unzipNameColumn = 58;
@@ -58,7 +58,7 @@ protected:
     }
 
 private:
-    std::optional<ProgramHome> programHome_;
+    std::optional<ScopedEnv> programHome_;
 };
 
 } // namespace

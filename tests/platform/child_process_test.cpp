@@ -1,5 +1,7 @@
 #include "platform/child_process.h"
 
+#include "scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -58,27 +60,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        hadOld_ = std::getenv(name) != nullptr;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadOld_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
 };
 
 std::string identity(int fd) {
