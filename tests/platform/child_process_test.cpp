@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include "scoped_env.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +40,17 @@ Collected run(const std::string& program, const std::vector<std::string>& argume
     return collected;
 }
 
-class TempDir {
+// A temporary directory that holds stand-in programs.
+class TempDir : public TempTree {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "twinsift-child-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
+    fs::path path() const { return root(); }
 
     fs::path script(const std::string& name, const std::string& body, bool executable = true) {
-        fs::path file = path_ / name;
+        fs::path file = path() / name;
         std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
         ::chmod(file.c_str(), executable ? 0755 : 0644);
         return file;
     }
-
-private:
-    fs::path path_;
 };
 
 std::string identity(int fd) {
