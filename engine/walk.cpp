@@ -321,7 +321,7 @@ void scanDrives() {
             continue;
         if (!setCurrentDir("\\"))
             continue;
-        walkWith(context);
+        walkDirectory(); // with the context made once for the whole loop
     }
     activeContext = nullptr;
     if (listBox != nullptr)
