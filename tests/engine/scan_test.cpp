@@ -12,7 +12,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Scan : public ScanFixture {};
+class Scan : public ScanFixture {
+protected:
+    // Three groups of two: the 20-byte group is inserted first and is the
+    // root, the 30-byte group its greater side, the 10-byte group its less side.
+    void writeThreeGroups() {
+        write("c/a/b/q", std::string(20, 'x'));
+        write("c/a/r", std::string(20, 'x'));
+        write("c/a/s", std::string(30, 'y'));
+        write("c/t", std::string(30, 'y'));
+        write("c/a/v", std::string(10, 'z'));
+        write("c/u", std::string(10, 'z'));
+    }
+};
 
 TEST_F(Scan, SizeOnlyListsLargestGroupFirstDeeperMembersFirst) {
     write("c/a.txt", "hello");
@@ -239,14 +251,7 @@ TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
 
 TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
     settings.sameCrc = 1;
-    // The 20-byte group is inserted first and is the root; the 30-byte group
-    // is its greater side, the 10-byte group its less side.
-    write("c/a/b/q", std::string(20, 'x'));
-    write("c/a/r", std::string(20, 'x'));
-    write("c/a/s", std::string(30, 'y'));
-    write("c/t", std::string(30, 'y'));
-    write("c/a/v", std::string(10, 'z'));
-    write("c/u", std::string(10, 'z'));
+    writeThreeGroups();
     bool aborted = false;
     status.onText = [&](const std::string& text) {
         if (!aborted && text.rfind("Pass 2:", 0) == 0) {
@@ -273,12 +278,7 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
 
 TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
     settings.sameCrc = 1;
-    write("c/a/b/q", std::string(20, 'x'));
-    write("c/a/r", std::string(20, 'x'));
-    write("c/a/s", std::string(30, 'y'));
-    write("c/t", std::string(30, 'y'));
-    write("c/a/v", std::string(10, 'z'));
-    write("c/u", std::string(10, 'z'));
+    writeThreeGroups();
     bool closed = false;
     status.onText = [&](const std::string& text) {
         if (!closed && text.rfind("Pass 2:", 0) == 0) {
@@ -301,12 +301,7 @@ TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
 TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
     settings.sameCrc = 1;
     settings.stopCount = 1;
-    write("c/a/b/q", std::string(20, 'x'));
-    write("c/a/r", std::string(20, 'x'));
-    write("c/a/s", std::string(30, 'y'));
-    write("c/t", std::string(30, 'y'));
-    write("c/a/v", std::string(10, 'z'));
-    write("c/u", std::string(10, 'z'));
+    writeThreeGroups();
     // The 30-byte group reaches the limit; the root is still handled on the
     // way back; no stop text: the scan completes.
     EXPECT_EQ(scanBody(), (Lines{
