@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/fixture_date.h"
 #include "engine/engine_state.h"
 #include "engine/scan_control.h"
 #include "engine/scan_events.h"
@@ -111,19 +112,7 @@ protected:
         setDate(file);
         return file;
     }
-    static void setDate(const std::filesystem::path& file) {
-        std::tm local{};
-        local.tm_year = 2021 - 1900;
-        local.tm_mon = 2;
-        local.tm_mday = 4;
-        local.tm_hour = 5;
-        local.tm_min = 6;
-        local.tm_sec = 8;
-        local.tm_isdst = -1;
-        const timespec when{std::mktime(&local), 0};
-        const timespec times[2] = {when, when};
-        ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    }
+    static void setDate(const std::filesystem::path& file) { setFixtureDate(file); }
     std::filesystem::path host(const std::string& relative) const { return base_ / relative; }
 
     // The entry line of a fixture file as the list shows it without a CRC.

@@ -4,6 +4,7 @@
 // window built and shown, message boxes answered from a script. The scan can
 // be held in its walk, so that what the user does during a scan happens at a
 // known point.
+#include "tests/fixture_date.h"
 #include "mainwindow/finder.h"
 #include "mainwindow/program.h"
 
@@ -177,17 +178,7 @@ protected:
         const fs::path file = home_ / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
-        std::tm local{};
-        local.tm_year = 2021 - 1900;
-        local.tm_mon = 2;
-        local.tm_mday = 4;
-        local.tm_hour = 5;
-        local.tm_min = 6;
-        local.tm_sec = 8;
-        local.tm_isdst = -1;
-        const timespec when{std::mktime(&local), 0};
-        const timespec times[2] = {when, when};
-        ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        setFixtureDate(file);
     }
     // The entry line of a fixture file as the list shows it without a CRC.
     static std::string entry(const std::string& size, const std::string& path) {
