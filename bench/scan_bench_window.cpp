@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
     frame.setClient(&list);
     frame.show();
 
-    return runScan({&list, &status, &statistics, &progress}, [&app](const std::function<bool()>& done) {
-        // The user-interface thread keeps turning the event loop, as the
-        // program's would while the workers write to its windows.
-        app.waitFor(done, INT_MAX);
-    });
+    return runScan({&list, &status, &statistics, &progress},
+                   [&app](const std::function<bool()>& done) {
+                       // The user-interface thread keeps turning the event loop, as the
+                       // program's would while the workers write to its windows.
+                       app.waitFor(done, INT_MAX);
+                   });
 }

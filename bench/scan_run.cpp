@@ -47,7 +47,9 @@ void mark(std::atomic<Clock::rep>& at) {
     at.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
 }
 
-Clock::rep now() { return Clock::now().time_since_epoch().count(); }
+Clock::rep now() {
+    return Clock::now().time_since_epoch().count();
+}
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -97,13 +99,15 @@ DriveMapping parseDrive(const std::string& spec) {
     std::string letter = spec.substr(0, eq);
     if (letter.size() == 2 && letter[1] == ':')
         letter.pop_back();
-    if (eq == std::string::npos || letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])))
+    if (eq == std::string::npos || letter.size() != 1 ||
+        !std::isalpha(static_cast<unsigned char>(letter[0])))
         fail("--drive wants LETTER=DIR, not '" + spec + "'");
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
     const std::string dir = spec.substr(eq + 1);
     char resolved[PATH_MAX];
     struct stat st {};
-    if (dir.empty() || !realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
+    if (dir.empty() || !realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0 ||
+        !S_ISDIR(st.st_mode))
         fail("--drive " + std::string(1, drive) + ": '" + dir + "' is not a directory");
     return DriveMapping{drive, resolved};
 }
@@ -150,7 +154,9 @@ double secondsBetween(Clock::rep from, Clock::rep to) {
     return std::chrono::duration<double>(Clock::duration(to - from)).count();
 }
 
-double cpuSeconds(const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; }
+double cpuSeconds(const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
+}
 
 SettingsHolder settings;
 
@@ -177,7 +183,8 @@ void prepareScan(int argc, char** argv, const char* program) {
         if (stat(options.profile->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             fail("--profile: '" + *options.profile + "' is not a readable file");
     }
-    const ProfileLookup fromFile = options.profile ? profileLookup(*options.profile) : ProfileLookup{};
+    const ProfileLookup fromFile =
+        options.profile ? profileLookup(*options.profile) : ProfileLookup{};
     loadSettings(settings, [&](const std::string& key) -> std::optional<std::string> {
         if (auto it = options.overrides.find(foldKey(key)); it != options.overrides.end())
             return it->second;
@@ -200,12 +207,13 @@ void prepareScan(int argc, char** argv, const char* program) {
     for (int n = 0; n < 24; ++n) {
         const char letter = static_cast<char>('C' + n);
         if ((settings.drives >> n & 1u) && !driveMap().hasDrive(letter))
-            std::fprintf(stderr, "%s: drive %c: is selected but not mapped; the scan skips it\n", programName,
-                         letter);
+            std::fprintf(stderr, "%s: drive %c: is selected but not mapped; the scan skips it\n",
+                         programName, letter);
     }
 }
 
-int runScan(const ScanPorts& ports, const std::function<void(const std::function<bool()>&)>& waitUntil) {
+int runScan(const ScanPorts& ports,
+            const std::function<void(const std::function<bool()>&)>& waitUntil) {
     static FinderCore core(ports.progress);
     finder = &core;
     listBox = ports.list;
@@ -245,18 +253,21 @@ int runScan(const ScanPorts& ports, const std::function<void(const std::function
     const Clock::rep walkDone = phases.walkDone.load();
     const Clock::rep crcStart = phases.crcStart.load();
     const Clock::rep listingStart = phases.listingStart.load();
-    std::fprintf(stderr, "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
-                 secondsBetween(start, walkDone), scanStats.dirsScanned.load(), scanStats.filesExamined.load(),
+    std::fprintf(stderr,
+                 "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
+                 secondsBetween(start, walkDone), scanStats.dirsScanned.load(),
+                 scanStats.filesExamined.load(),
                  settings.sameCrc ? pass1Duplicates : scanStats.duplicates.load());
     if (settings.sameCrc && crcStart && listingStart)
-        std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n", secondsBetween(walkDone, listingStart),
-                     scanStats.duplicates.load());
+        std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n",
+                     secondsBetween(walkDone, listingStart), scanStats.duplicates.load());
     else
         std::fprintf(stderr, "crc pass          off\n");
     std::fprintf(stderr, "listing      %8.3f s  (%zu lines)\n",
                  secondsBetween(listingStart ? listingStart : walkDone, end), lines.size());
-    std::fprintf(stderr, "total        %8.3f s  (cpu %.3f s user, %.3f s system)\n", secondsBetween(start, end),
-                 cpuSeconds(usage.ru_utime), cpuSeconds(usage.ru_stime));
+    std::fprintf(stderr, "total        %8.3f s  (cpu %.3f s user, %.3f s system)\n",
+                 secondsBetween(start, end), cpuSeconds(usage.ru_utime),
+                 cpuSeconds(usage.ru_stime));
     std::fprintf(stderr, "peak memory  %8.1f MiB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

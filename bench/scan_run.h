@@ -38,4 +38,5 @@ struct ScanPorts {
 // after the main window has closed. `waitUntil` returns once the condition
 // holds (turning the event loop where there is one). Prints the list and the
 // report; returns the exit code.
-int runScan(const ScanPorts& ports, const std::function<void(const std::function<bool()>&)>& waitUntil);
+int runScan(const ScanPorts& ports,
+            const std::function<void(const std::function<bool()>&)>& waitUntil);

@@ -7,10 +7,10 @@
 #include <string>
 
 // Flags and texts shared by the main window and the scan.
-extern SharedText stopReason;             // the last line of a stopped scan
-extern std::atomic<int16_t> abortCount;   // Abort commands since last zeroed
+extern SharedText stopReason;              // the last line of a stopped scan
+extern std::atomic<int16_t> abortCount;    // Abort commands since last zeroed
 extern std::atomic<int16_t> finderClosing; // the main window is closing
-extern std::atomic<int16_t> scanPhase;    // 1 walk and first tree, 2 CRC pass
+extern std::atomic<int16_t> scanPhase;     // 1 walk and first tree, 2 CRC pass
 
 // Scan variables: owned by the scan thread; the progress thread reads
 // currentDir and currentMask.

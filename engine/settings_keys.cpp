@@ -69,9 +69,7 @@ constexpr std::array keyTable{
 // clang-format on
 
 template <class> struct MemberOf;
-template <class Owner, class Type> struct MemberOf<Type Owner::*> {
-    using type = Type;
-};
+template <class Owner, class Type> struct MemberOf<Type Owner::*> { using type = Type; };
 
 template <class T> constexpr int32_t elementCount() {
     if constexpr (std::is_same_v<T, MaskList> || std::is_same_v<T, HistoryList>) {
@@ -138,7 +136,9 @@ constexpr std::string_view indexSuffix = "%d";
 
 } // namespace
 
-std::span<const SettingsKey> settingsKeys() { return keyTable; }
+std::span<const SettingsKey> settingsKeys() {
+    return keyTable;
+}
 
 const SettingsKey* findSettingsKey(std::string_view name) {
     // Profile keys are looked up without regard to case, like the profile does.
@@ -157,7 +157,8 @@ const SettingsKey* findSettingsKey(std::string_view name) {
         }
         const std::string_view digits = name.substr(stem.size());
         int32_t index = -1;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
         // "FileMask07" is not a key the program writes or reads.
         const bool canonical = digits.size() == 1 || digits.front() != '0';
         if (error == std::errc{} && end == digits.data() + digits.size() && canonical &&

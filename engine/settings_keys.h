@@ -43,10 +43,10 @@ using HistoryList = std::array<std::string, SettingsHolder::historyCount>;
 // The field a key fills, in the settings record or in the window's values.
 using SettingsField =
     std::variant<std::string SettingsHolder::*, MaskList SettingsHolder::*,
-                 HistoryList SettingsHolder::*, int32_t SettingsHolder::*, int64_t SettingsHolder::*,
-                 uint32_t SettingsHolder::*, uint8_t SettingsHolder::*, DateLimit SettingsHolder::*,
-                 std::string WindowSettings::*, int32_t WindowSettings::*,
-                 bool WindowSettings::*, RgbColour WindowSettings::*>;
+                 HistoryList SettingsHolder::*, int32_t SettingsHolder::*,
+                 int64_t SettingsHolder::*, uint32_t SettingsHolder::*, uint8_t SettingsHolder::*,
+                 DateLimit SettingsHolder::*, std::string WindowSettings::*,
+                 int32_t WindowSettings::*, bool WindowSettings::*, RgbColour WindowSettings::*>;
 
 struct SettingsKey {
     std::string_view name; // "FileMask%d" for a key per index 0 to count - 1

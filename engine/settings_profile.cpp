@@ -37,7 +37,9 @@ std::string readKey(const ProfileLookup& lookup, const SettingsKey& key, int32_t
 
 // The table pairs each field type only with the rules below (checked when
 // the table compiles), so every branch here is one the table can reach.
-void store(std::string& field, ValueRule, std::string_view text) { field = text; }
+void store(std::string& field, ValueRule, std::string_view text) {
+    field = text;
+}
 
 void store(int32_t& field, ValueRule rule, std::string_view text) {
     switch (rule) {
@@ -54,9 +56,13 @@ void store(int32_t& field, ValueRule rule, std::string_view text) {
     }
 }
 
-void store(int64_t& field, ValueRule, std::string_view text) { field = readSize(text); }
+void store(int64_t& field, ValueRule, std::string_view text) {
+    field = readSize(text);
+}
 
-void store(uint32_t& field, ValueRule, std::string_view text) { field = readDriveString(text); }
+void store(uint32_t& field, ValueRule, std::string_view text) {
+    field = readDriveString(text);
+}
 
 void store(uint8_t& field, ValueRule rule, std::string_view text) {
     switch (rule) {
@@ -72,13 +78,21 @@ void store(uint8_t& field, ValueRule rule, std::string_view text) {
     }
 }
 
-void store(bool& field, ValueRule, std::string_view text) { field = readFlag(text) != 0; }
+void store(bool& field, ValueRule, std::string_view text) {
+    field = readFlag(text) != 0;
+}
 
-void store(DateLimit& field, ValueRule, std::string_view text) { readDate(text, field); }
+void store(DateLimit& field, ValueRule, std::string_view text) {
+    readDate(text, field);
+}
 
-void store(RgbColour& field, ValueRule, std::string_view text) { field = readColour(text); }
+void store(RgbColour& field, ValueRule, std::string_view text) {
+    field = readColour(text);
+}
 
-std::string format(const std::string& field, ValueRule) { return field; }
+std::string format(const std::string& field, ValueRule) {
+    return field;
+}
 
 std::string format(int32_t field, ValueRule rule) {
     switch (rule) {
@@ -92,9 +106,13 @@ std::string format(int32_t field, ValueRule rule) {
     }
 }
 
-std::string format(int64_t field, ValueRule) { return std::to_string(field); }
+std::string format(int64_t field, ValueRule) {
+    return std::to_string(field);
+}
 
-std::string format(uint32_t field, ValueRule) { return driveString(field); }
+std::string format(uint32_t field, ValueRule) {
+    return driveString(field);
+}
 
 std::string format(uint8_t field, ValueRule rule) {
     switch (rule) {
@@ -107,11 +125,17 @@ std::string format(uint8_t field, ValueRule rule) {
     }
 }
 
-std::string format(bool field, ValueRule) { return flagText(field); }
+std::string format(bool field, ValueRule) {
+    return flagText(field);
+}
 
-std::string format(const DateLimit& field, ValueRule) { return dateText(field); }
+std::string format(const DateLimit& field, ValueRule) {
+    return dateText(field);
+}
 
-std::string format(const RgbColour& field, ValueRule) { return colourText(field); }
+std::string format(const RgbColour& field, ValueRule) {
+    return colourText(field);
+}
 
 // Reads every key whose field belongs to Target.
 template <class Target> void loadFields(Target& target, const ProfileLookup& lookup) {
@@ -145,7 +169,8 @@ std::string formatKey(const SettingsKey& key, int32_t index, const SettingsHolde
                 } else {
                     return window.*member;
                 }
-            }();
+            }
+            ();
             if constexpr (isList<typename Member::type>) {
                 return format(field[static_cast<size_t>(index)], key.rule);
             } else {
@@ -224,7 +249,8 @@ ProfileValues writerValues(const std::array<WriteStep, N>& steps, const Settings
             continue;
         }
         const SettingsKey* first = findSettingsKey(step.key);
-        const SettingsKey* second = step.pairedKey.empty() ? nullptr : findSettingsKey(step.pairedKey);
+        const SettingsKey* second =
+            step.pairedKey.empty() ? nullptr : findSettingsKey(step.pairedKey);
         for (int32_t i = 0; i < first->count; ++i) {
             values.emplace_back(settingsKeyName(*first, i), formatKey(*first, i, settings, window));
             if (second) {
@@ -261,7 +287,9 @@ void loadWindowSettings(WindowSettings& window, const ProfileLookup& lookup) {
     loadFields(window, lookup);
 }
 
-std::string profilePath() { return programDirectoryPath() + std::string(profileFileName); }
+std::string profilePath() {
+    return programDirectoryPath() + std::string(profileFileName);
+}
 
 ProfileLookup profileLookup(const std::string& iniPath) {
     return [iniPath](const std::string& key) {

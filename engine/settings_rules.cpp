@@ -11,7 +11,9 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One "%d" conversion as the C library does it: skips white space, takes an
 // optional sign and at least one digit. Advances pos past what it took and
@@ -82,15 +84,21 @@ constexpr std::string_view toolBarLetters = "TBLRFH";
 
 } // namespace
 
-int32_t readNumber(std::string_view text) { return decimalPrefix<int32_t>(text); }
+int32_t readNumber(std::string_view text) {
+    return decimalPrefix<int32_t>(text);
+}
 
-int64_t readSize(std::string_view text) { return decimalPrefix<int64_t>(text); }
+int64_t readSize(std::string_view text) {
+    return decimalPrefix<int64_t>(text);
+}
 
 int32_t readFlag(std::string_view text) {
     return !text.empty() && (static_cast<unsigned char>(text.front()) & 1u) ? 1 : 0;
 }
 
-std::string flagText(int64_t value) { return value != 0 ? "1" : "0"; }
+std::string flagText(int64_t value) {
+    return value != 0 ? "1" : "0";
+}
 
 void readDate(std::string_view text, DateLimit& date) {
     size_t pos = 0;
@@ -134,7 +142,9 @@ std::string driveString(uint32_t drives) {
     return text;
 }
 
-int32_t selectedDriveCount(uint32_t drives) { return std::popcount(drives & 0xFFFFFFu); }
+int32_t selectedDriveCount(uint32_t drives) {
+    return std::popcount(drives & 0xFFFFFFu);
+}
 
 uint8_t readDoubleClick(std::string_view text) {
     if (!text.empty()) {
@@ -156,9 +166,13 @@ std::string doubleClickWord(uint8_t action) {
     return doubleClickRows.front().word;
 }
 
-uint8_t readEntryDelete(std::string_view text) { return !text.empty() && text.front() == 'R'; }
+uint8_t readEntryDelete(std::string_view text) {
+    return !text.empty() && text.front() == 'R';
+}
 
-std::string entryDeleteWord(uint8_t entryDelete) { return entryDelete == 1 ? "Remove" : "Mark"; }
+std::string entryDeleteWord(uint8_t entryDelete) {
+    return entryDelete == 1 ? "Remove" : "Mark";
+}
 
 int32_t readToolBarLetter(std::string_view text) {
     if (!text.empty() && toolBarLetters.find(text.front()) != std::string_view::npos) {

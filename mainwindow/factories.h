@@ -22,9 +22,9 @@ using PartMaker = IFrameWindow* (*)(unsigned long windowId);
 // window, and its variable part lets go of it then.
 template <class Part> IFrameWindow* makePart(unsigned long windowId) {
     const std::string title = Part::defaultTitle();
-    auto part = std::make_unique<Part>(windowId, IWindow::desktopWindow(), nullptr,
-                                       Part::defaultFramingSpec(), Part::defaultStyle(),
-                                       title.c_str());
+    auto part =
+        std::make_unique<Part>(windowId, IWindow::desktopWindow(), nullptr,
+                               Part::defaultFramingSpec(), Part::defaultStyle(), title.c_str());
     part->enableNotification();
     part->setAutoDeleteObject(true);
     part->initializePart();

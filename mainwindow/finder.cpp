@@ -8,9 +8,13 @@
 
 int16_t needSearchDialog = 0;
 
-std::string Finder::defaultTitle() { return "Twinsift V2.50 -- Twinsift.Exe"; }
+std::string Finder::defaultTitle() {
+    return "Twinsift V2.50 -- Twinsift.Exe";
+}
 
-IFrameWindow::Style Finder::defaultStyle() { return IFrameWindow::defaultStyle() | sizingBorder; }
+IFrameWindow::Style Finder::defaultStyle() {
+    return IFrameWindow::defaultStyle() | sizingBorder;
+}
 
 IRectangle Finder::defaultFramingSpec() {
     // 855 by 410, its top edge 10 pixels below the top of the desktop.
@@ -124,8 +128,9 @@ Finder::~Finder() {
     retireWindow(statisticsText);
     retireWindow(progressIndicator);
     delete canvas;
-    for (IToolBarButton* button : {settingsButton, scanButton, abortButton, findButton, folderButton,
-                                   openButton, infoButton, rexxButton, deleteButton}) {
+    for (IToolBarButton* button :
+         {settingsButton, scanButton, abortButton, findButton, folderButton, openButton, infoButton,
+          rexxButton, deleteButton}) {
         delete button;
     }
     delete toolBar;
@@ -150,12 +155,16 @@ Finder& Finder::initializePart() {
 
 void Finder::enableNotifications() {
     enableNotification();
-    for (INotifier* n : std::initializer_list<INotifier*>{
-             canvas, listBox, statusText, statisticsText, progressIndicator, toolBar,
-             settingsButton, scanButton, abortButton, findButton, folderButton, openButton,
-             infoButton, rexxButton, deleteButton, searchTagFactory, searchDVariable,
-             aboutDFactory, aboutDVariable, writeCmdFactory, writeCmdVariable, flyText,
-             settingsFactory, settingsVariable, infoFactory, infoVariable}) {
+    for (INotifier* n :
+         std::initializer_list<INotifier*>{canvas,           listBox,           statusText,
+                                           statisticsText,   progressIndicator, toolBar,
+                                           settingsButton,   scanButton,        abortButton,
+                                           findButton,       folderButton,      openButton,
+                                           infoButton,       rexxButton,        deleteButton,
+                                           searchTagFactory, searchDVariable,   aboutDFactory,
+                                           aboutDVariable,   writeCmdFactory,   writeCmdVariable,
+                                           flyText,          settingsFactory,   settingsVariable,
+                                           infoFactory,      infoVariable}) {
         n->enableNotification();
     }
     // The menu bar is listened to by the check-mark connection of item 61.
@@ -196,7 +205,9 @@ void Finder::openSettingsPage(SettingsPage page) {
     settingsFactory->create();
 }
 
-void Finder::readHelp() { showHelp(); }
+void Finder::readHelp() {
+    showHelp();
+}
 
 void Finder::searchDialogClosed() {
     needSearchDialog = 0;

@@ -1,8 +1,8 @@
 // The main window's menu bar and pop-up menus. Every id is the window id plus
 // the offset in the first column; "in" is the offset of the submenu that
 // holds the row (0: the top level).
-#include "mainwindow/finder.h"
 #include "mainwindow/finder_menus.h"
+#include "mainwindow/finder.h"
 
 #include <span>
 

@@ -17,7 +17,7 @@ struct ButtonRow {
     unsigned long bitmap;
     std::optional<IColor> background;
     std::optional<IColor> foreground;
-    bool helv8; // "Helv" 8 point, plain
+    bool helv8;                // "Helv" 8 point, plain
     unsigned long popupOffset; // 0: no pop-up menu
     IPopUpMenu* Finder::*popup;
     IVBPopupMenuHandler* Finder::*handler;

@@ -9,8 +9,8 @@
 // atomically. Every value round-trips exactly.
 
 // Nothing when the file, the application or the key is missing.
-std::optional<std::string> queryProfileString(const std::string& file, const std::string& application,
-                                              const std::string& key);
+std::optional<std::string>
+queryProfileString(const std::string& file, const std::string& application, const std::string& key);
 // False when the file cannot be written; the old file is then left whole.
 bool writeProfileString(const std::string& file, const std::string& application,
                         const std::string& key, const std::string& value);

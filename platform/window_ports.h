@@ -11,7 +11,7 @@ class ListBoxPort {
 public:
     virtual ~ListBoxPort() = default;
     virtual int count() = 0;
-    virtual std::string itemText(int index) = 0; // empty when out of range
+    virtual std::string itemText(int index) = 0;        // empty when out of range
     virtual int addAsLast(const std::string& text) = 0; // returns the index
     virtual void insertAt(int index, const std::string& text) = 0;
     virtual void setItemText(int index, const std::string& text) = 0;

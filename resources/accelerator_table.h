@@ -14,7 +14,18 @@ inline constexpr uint8_t alt = 0x04;
 
 enum class VirtualKey : uint16_t {
     none,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
     insert,
     del,
     esc,
@@ -22,9 +33,9 @@ enum class VirtualKey : uint16_t {
 } // namespace accel
 
 struct AcceleratorRow {
-    uint8_t modifiers;          // accel::shift, ctrl, alt
+    uint8_t modifiers;            // accel::shift, ctrl, alt
     accel::VirtualKey virtualKey; // none for a character row
-    char character;             // 0 for a virtual-key row
+    char character;               // 0 for a virtual-key row
     uint16_t command;
 };
 

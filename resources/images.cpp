@@ -35,5 +35,9 @@ template <std::size_t n> std::string find(const Image (&table)[n], unsigned long
 
 } // namespace
 
-std::string bitmapResourcePath(unsigned long id) { return find(bitmaps, id); }
-std::string pointerResourcePath(unsigned long id) { return find(pointers, id); }
+std::string bitmapResourcePath(unsigned long id) {
+    return find(bitmaps, id);
+}
+std::string pointerResourcePath(unsigned long id) {
+    return find(pointers, id);
+}

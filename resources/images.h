@@ -3,7 +3,7 @@
 
 // Resource ids of the images.
 namespace resid {
-inline constexpr unsigned long frameIcon = 333;         // the pointer used as frame icon
+inline constexpr unsigned long frameIcon = 333; // the pointer used as frame icon
 inline constexpr unsigned long settingsBitmap = 1001;
 inline constexpr unsigned long findBitmap = 1002;
 inline constexpr unsigned long openBitmap = 1003;

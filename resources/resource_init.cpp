@@ -3,7 +3,9 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initImages() { Q_INIT_RESOURCE(images); }
+static void initImages() {
+    Q_INIT_RESOURCE(images);
+}
 
 void initTwinsiftResources() {
     static const bool done = (initImages(), true);

@@ -61,7 +61,9 @@ unsigned qtModifiersOf(const AcceleratorRow& row) {
 // Sees every key before the focused widget does and takes the frame's keys.
 class AcceleratorFilter : public QObject {
 public:
-    explicit AcceleratorFilter(IAccelerator& table) : table_(table) { qApp->installEventFilter(this); }
+    explicit AcceleratorFilter(IAccelerator& table) : table_(table) {
+        qApp->installEventFilter(this);
+    }
     ~AcceleratorFilter() override {
         if (qApp != nullptr) {
             qApp->removeEventFilter(this);
@@ -70,7 +72,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType()) {
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+            !watched->isWidgetType()) {
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);

@@ -26,9 +26,13 @@ IApplication::~IApplication() {
     theApplication = nullptr;
 }
 
-IApplication& IApplication::current() { return *theApplication; }
+IApplication& IApplication::current() {
+    return *theApplication;
+}
 
-bool IApplication::exists() { return theApplication != nullptr; }
+bool IApplication::exists() {
+    return theApplication != nullptr;
+}
 
 IApplication& IApplication::setUserResourceLibrary(const char*) {
     initTwinsiftResources();
@@ -48,7 +52,9 @@ void IApplication::run() {
     raiseKeptFailure();
 }
 
-void IApplication::quit() { QCoreApplication::quit(); }
+void IApplication::quit() {
+    QCoreApplication::quit();
+}
 
 IApplication& IApplication::setEndOnLastWindowClose(bool on) {
     QGuiApplication::setQuitOnLastWindowClosed(on);

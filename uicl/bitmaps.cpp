@@ -28,6 +28,8 @@ QPixmap bitmapPixmap(unsigned long id) {
     return keyed(bitmapResourcePath(id), id != resid::aboutBanner);
 }
 
-QIcon pointerIcon(unsigned long id) { return QIcon(keyed(pointerResourcePath(id), true)); }
+QIcon pointerIcon(unsigned long id) {
+    return QIcon(keyed(pointerResourcePath(id), true));
+}
 
 } // namespace uiclqt

@@ -17,7 +17,9 @@ void IButton::adoptButton(QAbstractButton* b, const IRectangle& rect) {
     b->show();
 }
 
-QAbstractButton* IButton::button() const { return static_cast<QAbstractButton*>(widget()); }
+QAbstractButton* IButton::button() const {
+    return static_cast<QAbstractButton*>(widget());
+}
 
 IButton& IButton::setText(const std::string& text) {
     text_ = text;
@@ -76,7 +78,8 @@ ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IR
     watchSelection();
 }
 
-IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
+IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner,
+                           const IRectangle& rect)
     : ISettingButton(id, parent, owner) {
     auto* b = new QRadioButton(parent ? parent->widget() : nullptr);
     // The group is kept by the library (group-start marks), not by Qt's

@@ -58,7 +58,8 @@ IMultiCellCanvas& IMultiCellCanvas::removeFromCell(IWindow* window) {
     return *this;
 }
 
-IMultiCellCanvas& IMultiCellCanvas::setColumnWidth(unsigned long column, int width, bool expandable) {
+IMultiCellCanvas& IMultiCellCanvas::setColumnWidth(unsigned long column, int width,
+                                                   bool expandable) {
     columns_[int(column)] = {width, expandable};
     layOut();
     return *this;
@@ -92,7 +93,8 @@ std::vector<int> IMultiCellCanvas::extents(bool columns, int available) const {
     for (int i = 1; i <= count; ++i) {
         auto it = tracks.find(i);
         const bool set = it != tracks.end() && it->second.extent >= 0;
-        size[std::size_t(i)] = set ? it->second.extent : (columns ? defaultCellWidth : defaultCellHeight);
+        size[std::size_t(i)] =
+            set ? it->second.extent : (columns ? defaultCellWidth : defaultCellHeight);
         grows[std::size_t(i)] = it != tracks.end() && it->second.expandable;
     }
     auto minimumOf = [&](const Cell& c) {

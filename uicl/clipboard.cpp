@@ -16,4 +16,6 @@ std::string IClipboard::text() const {
     return c ? uiclqt::toStdString(c->text()) : std::string();
 }
 
-bool IClipboard::hasText() const { return !text().empty(); }
+bool IClipboard::hasText() const {
+    return !text().empty();
+}

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 
 namespace {
-QComboBox* box(QWidget* w) { return static_cast<QComboBox*>(w); }
+QComboBox* box(QWidget* w) {
+    return static_cast<QComboBox*>(w);
+}
 } // namespace
 
 IComboBox::IComboBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
@@ -49,7 +51,8 @@ int IComboBox::count() const {
 
 std::string IComboBox::itemText(int index) const {
     QComboBox* c = box(widget());
-    return c && index >= 0 && index < c->count() ? uiclqt::toStdString(c->itemText(index)) : std::string();
+    return c && index >= 0 && index < c->count() ? uiclqt::toStdString(c->itemText(index))
+                                                 : std::string();
 }
 
 IComboBox& IComboBox::addAsLast(const std::string& text) {

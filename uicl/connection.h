@@ -37,11 +37,16 @@ template <class Part> using CopyOf = void (*)(Part&);
 template <class Part> using GuardOf = bool (*)(Part&);
 
 // The part itself as a source.
-template <class Part> INotifier* partItself(Part& part) { return &part; }
+template <class Part> INotifier* partItself(Part& part) {
+    return &part;
+}
 // A pointer member of the part as a source.
-template <class Part, auto Member> INotifier* partMember(Part& part) { return part.*Member; }
+template <class Part, auto Member> INotifier* partMember(Part& part) {
+    return part.*Member;
+}
 // A member action of the part, with constant arguments.
-template <class Part, auto Member, auto... Args> void callMember(Part& part, const INotificationEvent&) {
+template <class Part, auto Member, auto... Args>
+void callMember(Part& part, const INotificationEvent&) {
     (part.*Member)(Args...);
 }
 

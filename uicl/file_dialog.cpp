@@ -34,14 +34,17 @@ IVBFileDialog& IVBFileDialog::setFileName(const std::string& path) {
     return *this;
 }
 
-void IVBFileDialog::setAnswerHook(Answer hook) { answerHook() = std::move(hook); }
+void IVBFileDialog::setAnswerHook(Answer hook) {
+    answerHook() = std::move(hook);
+}
 
 bool IVBFileDialog::showModally() {
     std::optional<std::string> chosen;
     if (answerHook()) {
         chosen = answerHook()(*this);
     } else {
-        QWidget* parent = owner_ && owner_->frameWindow() ? owner_->frameWindow()->widget() : nullptr;
+        QWidget* parent =
+            owner_ && owner_->frameWindow() ? owner_->frameWindow()->widget() : nullptr;
         QFileDialog dialog(parent, uiclqt::toQString(title_));
         // Our own dialog: the desktop's may not take the OK text.
         dialog.setOption(QFileDialog::DontUseNativeDialog);

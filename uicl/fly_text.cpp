@@ -44,7 +44,8 @@ private:
     IVBFlyText& fly_;
 };
 
-IVBFlyText::IVBFlyText(IWindow* owner) : owner_(owner), watcher_(std::make_unique<FlyOverWatcher>(*this)) {}
+IVBFlyText::IVBFlyText(IWindow* owner)
+    : owner_(owner), watcher_(std::make_unique<FlyOverWatcher>(*this)) {}
 
 IVBFlyText::~IVBFlyText() = default;
 

@@ -34,7 +34,9 @@ FrameWidget::FrameWidget(IFrameWindow* frame, Qt::WindowFlags flags)
     outer_->addLayout(areas_[1]);
 }
 
-void FrameWidget::setMenuBar(QMenuBar* bar) { outer_->setMenuBar(bar); }
+void FrameWidget::setMenuBar(QMenuBar* bar) {
+    outer_->setMenuBar(bar);
+}
 
 void FrameWidget::setClient(QWidget* client) {
     if (client_ == client) {
@@ -68,16 +70,16 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 namespace {
 
 IFrameWindow::Style& classDefaultStyle() {
-    static IFrameWindow::Style style =
-        IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::minimizeButton |
-        IFrameWindow::maximizeButton | IFrameWindow::sizingBorder | IFrameWindow::windowList |
-        IFrameWindow::appDBCSStatus;
+    static IFrameWindow::Style style = IFrameWindow::titleBar | IFrameWindow::systemMenu |
+                                       IFrameWindow::minimizeButton | IFrameWindow::maximizeButton |
+                                       IFrameWindow::sizingBorder | IFrameWindow::windowList |
+                                       IFrameWindow::appDBCSStatus;
     return style;
 }
 
 Qt::WindowFlags flagsFor(const IFrameWindow::Style& style) {
-    const bool dialog = style.contains(IFrameWindow::dialogBorder) ||
-                        !style.contains(IFrameWindow::windowList);
+    const bool dialog =
+        style.contains(IFrameWindow::dialogBorder) || !style.contains(IFrameWindow::windowList);
     Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     // clang-format off
     struct Hint { IFrameWindow::Style style; Qt::WindowFlags flags; };
@@ -98,9 +100,13 @@ Qt::WindowFlags flagsFor(const IFrameWindow::Style& style) {
 
 } // namespace
 
-IFrameWindow::Style IFrameWindow::defaultStyle() { return classDefaultStyle(); }
+IFrameWindow::Style IFrameWindow::defaultStyle() {
+    return classDefaultStyle();
+}
 
-void IFrameWindow::setDefaultStyle(const Style& style) { classDefaultStyle() = style; }
+void IFrameWindow::setDefaultStyle(const Style& style) {
+    classDefaultStyle() = style;
+}
 
 IFrameWindow::IFrameWindow(unsigned long id, IWindow* parent, IWindow* owner,
                            const IRectangle& rect, const Style& style, const char* title)
@@ -123,7 +129,9 @@ IFrameWindow::~IFrameWindow() {
     }
 }
 
-FrameWidget* IFrameWindow::frameWidget() const { return static_cast<FrameWidget*>(widget()); }
+FrameWidget* IFrameWindow::frameWidget() const {
+    return static_cast<FrameWidget*>(widget());
+}
 
 IFrameWindow& IFrameWindow::setClient(IWindow* client) {
     client_ = client;
@@ -201,7 +209,8 @@ void IFrameWindow::place(const IRectangle& rect) {
     const QRect frame = w->frameGeometry();
     const int extraWidth = frame.width() - w->width();
     const int extraHeight = frame.height() - w->height();
-    const QSize inner(std::max(1, rect.width() - extraWidth), std::max(1, rect.height() - extraHeight));
+    const QSize inner(std::max(1, rect.width() - extraWidth),
+                      std::max(1, rect.height() - extraHeight));
     if (style_.contains(sizingBorder)) {
         w->resize(inner);
     } else {
@@ -287,7 +296,8 @@ void IFrameWindow::closeRequested(bool fromDesktop) {
     // on a window that is going.
     QtMessageBoxPresenter::cancelBoxesOver(this);
     if (fromDesktop) {
-        notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::close)));
+        notifyObservers(systemCommandId,
+                        IEventData(static_cast<unsigned long>(SystemCommand::close)));
     }
     if (alive.expired()) {
         return;
@@ -365,12 +375,14 @@ bool IFrameWindow::handleEvent(QEvent* event) {
     }
     case QEvent::Move:
         if (event->spontaneous()) {
-            notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::move)));
+            notifyObservers(systemCommandId,
+                            IEventData(static_cast<unsigned long>(SystemCommand::move)));
         }
         break;
     case QEvent::Resize:
         if (event->spontaneous()) {
-            notifyObservers(systemCommandId, IEventData(static_cast<unsigned long>(SystemCommand::size)));
+            notifyObservers(systemCommandId,
+                            IEventData(static_cast<unsigned long>(SystemCommand::size)));
         }
         break;
     default:

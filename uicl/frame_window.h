@@ -16,8 +16,12 @@ public:
     constexpr explicit FrameStyle(uint32_t bits) : bits_(bits) {}
     constexpr uint32_t asUnsignedLong() const { return bits_; }
     constexpr bool contains(const FrameStyle& s) const { return (bits_ & s.bits_) == s.bits_; }
-    constexpr FrameStyle operator|(const FrameStyle& s) const { return FrameStyle(bits_ | s.bits_); }
-    constexpr FrameStyle operator&(const FrameStyle& s) const { return FrameStyle(bits_ & s.bits_); }
+    constexpr FrameStyle operator|(const FrameStyle& s) const {
+        return FrameStyle(bits_ | s.bits_);
+    }
+    constexpr FrameStyle operator&(const FrameStyle& s) const {
+        return FrameStyle(bits_ & s.bits_);
+    }
     constexpr FrameStyle operator~() const { return FrameStyle(~bits_); }
     constexpr FrameStyle& operator|=(const FrameStyle& s) {
         bits_ |= s.bits_;

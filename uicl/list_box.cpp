@@ -15,7 +15,9 @@ namespace {
 
 const QEvent::Type drainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool sameText(const char* a, const char* b, std::size_t n, bool caseSensitive) {
     if (caseSensitive) {
@@ -414,7 +416,9 @@ void IListBox::viewSelectionChanged() {
     notifyObservers(selectId);
 }
 
-int IListBox::shownCount() const { return int(model_->rows.size()); }
+int IListBox::shownCount() const {
+    return int(model_->rows.size());
+}
 
 std::string IListBox::shownText(int index) const {
     const auto& rows = model_->rows;

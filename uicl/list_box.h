@@ -29,7 +29,8 @@ public:
     static constexpr int notFound = -1;
     enum SearchType { prefix, substring };
 
-    IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect = IRectangle());
+    IListBox(unsigned long id, IWindow* parent, IWindow* owner,
+             const IRectangle& rect = IRectangle());
     ~IListBox() override;
 
     int count() override;

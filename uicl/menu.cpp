@@ -44,9 +44,8 @@ void IMenu::add(unsigned long id, IMenuItem::Kind kind, const std::string& text,
         switch (kind) {
         case IMenuItem::Kind::text:
             e.action = new QAction(uiclqt::mnemonicText(text), container);
-            QObject::connect(e.action, &QAction::triggered, e.action, [this, id] {
-                uiclqt::fromQt([this, id] { commandFromItem(id); });
-            });
+            QObject::connect(e.action, &QAction::triggered, e.action,
+                             [this, id] { uiclqt::fromQt([this, id] { commandFromItem(id); }); });
             break;
         case IMenuItem::Kind::separator:
             e.action = new QAction(container);
@@ -86,9 +85,13 @@ const IMenu::Entry& IMenu::entry(unsigned long id) const {
     return it->second;
 }
 
-bool IMenu::hasItem(unsigned long id) const { return entries_.count(id) != 0; }
+bool IMenu::hasItem(unsigned long id) const {
+    return entries_.count(id) != 0;
+}
 
-IMenuItem IMenu::menuItem(unsigned long id) const { return entry(id).item; }
+IMenuItem IMenu::menuItem(unsigned long id) const {
+    return entry(id).item;
+}
 
 IMenu& IMenu::setItem(const IMenuItem& item) {
     Entry& e = const_cast<Entry&>(entry(item.id()));
@@ -108,7 +111,9 @@ IMenu& IMenu::checkItem(unsigned long id, bool on) {
     return setItem(IMenuItem(menuItem(id)).setChecked(on));
 }
 
-bool IMenu::isItemChecked(unsigned long id) const { return entry(id).item.isChecked(); }
+bool IMenu::isItemChecked(unsigned long id) const {
+    return entry(id).item.isChecked();
+}
 
 IMenu& IMenu::enableItem(unsigned long id, bool on) {
     return setItem(IMenuItem(menuItem(id)).setDisabled(!on));
@@ -152,18 +157,26 @@ IMenuBar::IMenuBar(IFrameWindow* frame)
     }
 }
 
-IMenuBar::~IMenuBar() { delete holder_->bar.data(); }
+IMenuBar::~IMenuBar() {
+    delete holder_->bar.data();
+}
 
-QWidget* IMenuBar::topLevel() const { return holder_->bar.data(); }
+QWidget* IMenuBar::topLevel() const {
+    return holder_->bar.data();
+}
 
 IPopUpMenu::IPopUpMenu(unsigned long id, IWindow* owner)
     : IMenu(id, owner), holder_(std::make_unique<PopUpHolder>()) {
     holder_->menu = new QMenu(owner ? owner->widget() : nullptr);
 }
 
-IPopUpMenu::~IPopUpMenu() { delete holder_->menu.data(); }
+IPopUpMenu::~IPopUpMenu() {
+    delete holder_->menu.data();
+}
 
-QWidget* IPopUpMenu::topLevel() const { return holder_->menu.data(); }
+QWidget* IPopUpMenu::topLevel() const {
+    return holder_->menu.data();
+}
 
 IPopUpMenu& IPopUpMenu::show(const IPoint& at) {
     QMenu* menu = holder_->menu;

@@ -1,7 +1,7 @@
 #include "uicl/message_box_presenter.h"
+#include "uicl/frame_window.h"
 #include "uicl/qt_support.h"
 #include "uicl/ui_thread.h"
-#include "uicl/frame_window.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -91,7 +91,8 @@ uint32_t showOnUiThread(const MessageBoxRequest& request, bool worker,
     if (request.owner != nullptr) {
         IWindow* owner = IWindow::fromHandle(request.owner);
         IWindow* frame = owner ? owner->frameWindow() : nullptr;
-        if (frame == nullptr || !frame->isValid() || static_cast<IFrameWindow*>(frame)->isClosed()) {
+        if (frame == nullptr || !frame->isValid() ||
+            static_cast<IFrameWindow*>(frame)->isClosed()) {
             return boxbutton::cancel; // the owner is gone: nobody to ask
         }
         parent = frame->widget();
@@ -174,7 +175,9 @@ void QtMessageBoxPresenter::cancelBoxesOver(const IWindow* frame) {
     }
 }
 
-int QtMessageBoxPresenter::openBoxes() { return static_cast<int>(open().size()); }
+int QtMessageBoxPresenter::openBoxes() {
+    return static_cast<int>(open().size());
+}
 
 QtMessageBoxPresenter& installMessageBoxPresenter() {
     static QtMessageBoxPresenter* presenter = new QtMessageBoxPresenter;

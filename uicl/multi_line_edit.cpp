@@ -5,7 +5,9 @@
 #include <QTextCursor>
 
 namespace {
-QPlainTextEdit* edit(QWidget* w) { return static_cast<QPlainTextEdit*>(w); }
+QPlainTextEdit* edit(QWidget* w) {
+    return static_cast<QPlainTextEdit*>(w);
+}
 } // namespace
 
 IMultiLineEdit::IMultiLineEdit(unsigned long id, IWindow* parent, IWindow* owner,

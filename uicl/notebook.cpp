@@ -5,7 +5,9 @@
 #include <QTabWidget>
 
 namespace {
-QTabWidget* tabs(QWidget* w) { return static_cast<QTabWidget*>(w); }
+QTabWidget* tabs(QWidget* w) {
+    return static_cast<QTabWidget*>(w);
+}
 } // namespace
 
 INotebook::INotebook(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
@@ -30,11 +32,14 @@ INotebook& INotebook::addPage(IWindow* window, const std::string& tabText) {
     return *this;
 }
 
-int INotebook::pageCount() const { return int(pages_.size()); }
+int INotebook::pageCount() const {
+    return int(pages_.size());
+}
 
 std::string INotebook::tabText(int page) const {
     QTabWidget* t = tabs(widget());
-    return t && page >= 1 && page <= t->count() ? uiclqt::toStdString(t->tabText(page - 1)) : std::string();
+    return t && page >= 1 && page <= t->count() ? uiclqt::toStdString(t->tabText(page - 1))
+                                                : std::string();
 }
 
 IWindow* INotebook::pageWindow(int page) const {

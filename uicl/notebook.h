@@ -31,7 +31,8 @@ private:
 // A notebook page made of a window (a canvas), appended when it is made.
 class IVBNotebookPage {
 public:
-    IVBNotebookPage(INotebook* notebook, IWindow* window, const std::string& tabText = std::string());
+    IVBNotebookPage(INotebook* notebook, IWindow* window,
+                    const std::string& tabText = std::string());
     IVBNotebookPage& setTabText(const std::string& text);
     int pageNumber() const { return page_; }
     IWindow* window() const { return window_; }

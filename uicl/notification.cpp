@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-IObserver::~IObserver() { stopHandlingAllNotifications(); }
+IObserver::~IObserver() {
+    stopHandlingAllNotifications();
+}
 
 IObserver& IObserver::handleNotificationsFor(INotifier& notifier) {
     notifier.attach(*this);
@@ -28,7 +30,9 @@ bool IObserver::isObserving(const INotifier& notifier) const {
 
 INotifier::INotifier() : life_(std::make_shared<int>(0)) {}
 
-INotifier::~INotifier() { removeAllObservers(); }
+INotifier::~INotifier() {
+    removeAllObservers();
+}
 
 INotifier& INotifier::removeAllObservers() {
     for (IObserver* observer : std::vector<IObserver*>(observers_)) {

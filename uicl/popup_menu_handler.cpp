@@ -30,18 +30,19 @@ IVBPopupMenuHandler& IVBPopupMenuHandler::handleEventsFor(IWindow* window) {
         return *this;
     }
     w->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w, &QWidget::customContextMenuRequested, requests_.get(), [this, w](const QPoint& pos) {
-        uiclqt::fromQt([&] {
-            if (menu_ == nullptr) {
-                return;
-            }
-            // A scroll area reports the point in its viewport.
-            auto* area = qobject_cast<QAbstractScrollArea*>(w);
-            QWidget* origin = area ? area->viewport() : w;
-            const QPoint local = origin->mapTo(w, pos);
-            menu_->show(IPoint{local.x(), w->height() - local.y()});
-        });
-    });
+    QObject::connect(w, &QWidget::customContextMenuRequested, requests_.get(),
+                     [this, w](const QPoint& pos) {
+                         uiclqt::fromQt([&] {
+                             if (menu_ == nullptr) {
+                                 return;
+                             }
+                             // A scroll area reports the point in its viewport.
+                             auto* area = qobject_cast<QAbstractScrollArea*>(w);
+                             QWidget* origin = area ? area->viewport() : w;
+                             const QPoint local = origin->mapTo(w, pos);
+                             menu_->show(IPoint{local.x(), w->height() - local.y()});
+                         });
+                     });
     return *this;
 }
 

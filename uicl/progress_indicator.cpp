@@ -24,8 +24,9 @@ protected:
         const double step = double(track.width() - 1) / double(ticks - 1);
         const int armX = track.left() + int(step * arm + 0.5);
         if (indicator_.ribbon_ && arm > 0) {
-            p.fillRect(QRect(track.left() + 1, track.top() + 1, armX - track.left(), track.height() - 2),
-                       palette().color(QPalette::Highlight));
+            p.fillRect(
+                QRect(track.left() + 1, track.top() + 1, armX - track.left(), track.height() - 2),
+                palette().color(QPalette::Highlight));
         }
         // Ticks under the track.
         p.setPen(palette().color(QPalette::WindowText));
@@ -54,9 +55,13 @@ IProgressIndicator::IProgressIndicator(unsigned long id, IWindow* parent, IWindo
     view->show();
 }
 
-IProgressIndicator::~IProgressIndicator() { *alive_ = false; }
+IProgressIndicator::~IProgressIndicator() {
+    *alive_ = false;
+}
 
-void IProgressIndicator::widgetDestroyed() { *alive_ = false; }
+void IProgressIndicator::widgetDestroyed() {
+    *alive_ = false;
+}
 
 void IProgressIndicator::moveArmToTick(int tick) {
     arm_.store(std::clamp(tick, 0, ticks_ - 1));

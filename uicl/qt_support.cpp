@@ -29,7 +29,8 @@ QString familyFor(const std::string& name, bool fixed) {
     // clang-format on
     for (const Face& face : faces) {
         if (name == face.name) {
-            const auto kind = face.fixedFace ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont;
+            const auto kind =
+                face.fixedFace ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont;
             return QFontDatabase::systemFont(kind).family();
         }
     }

@@ -3,7 +3,8 @@
 
 #include <QSlider>
 
-ISlider::ISlider(unsigned long id, IWindow* parent, IWindow* owner, int ticks, const IRectangle& rect)
+ISlider::ISlider(unsigned long id, IWindow* parent, IWindow* owner, int ticks,
+                 const IRectangle& rect)
     : IWindow(id, parent, owner), ticks_(std::max(2, ticks)) {
     auto* s = new QSlider(Qt::Horizontal, parent ? parent->widget() : nullptr);
     s->setRange(0, ticks_ - 1);

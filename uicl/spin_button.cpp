@@ -38,7 +38,9 @@ public:
     QToolButton* down;
 };
 
-SpinView* view(QWidget* w) { return static_cast<SpinView*>(w); }
+SpinView* view(QWidget* w) {
+    return static_cast<SpinView*>(w);
+}
 
 } // namespace
 
@@ -49,9 +51,12 @@ ISpinButton::ISpinButton(unsigned long id, IWindow* parent, IWindow* owner, cons
     QObject::connect(v->field, &QLineEdit::textChanged, v, [this](const QString& t) {
         uiclqt::fromQt([&] { textChanged(uiclqt::toStdString(t)); });
     });
-    QObject::connect(v->field, &QLineEdit::editingFinished, v, [this] { uiclqt::fromQt([this] { typed(); }); });
-    QObject::connect(v->up, &QToolButton::clicked, v, [this] { uiclqt::fromQt([this] { step(1); }); });
-    QObject::connect(v->down, &QToolButton::clicked, v, [this] { uiclqt::fromQt([this] { step(-1); }); });
+    QObject::connect(v->field, &QLineEdit::editingFinished, v,
+                     [this] { uiclqt::fromQt([this] { typed(); }); });
+    QObject::connect(v->up, &QToolButton::clicked, v,
+                     [this] { uiclqt::fromQt([this] { step(1); }); });
+    QObject::connect(v->down, &QToolButton::clicked, v,
+                     [this] { uiclqt::fromQt([this] { step(-1); }); });
     if (rect.width() > 0 || rect.height() > 0) {
         moveSizeTo(rect);
     }
@@ -136,9 +141,13 @@ int64_t INumericSpinButton::value() const {
     return any ? std::clamp(v, low_, high_) : low_;
 }
 
-void INumericSpinButton::step(int by) { spinTo(value() + by); }
+void INumericSpinButton::step(int by) {
+    spinTo(value() + by);
+}
 
-void INumericSpinButton::typed() { spinTo(value()); }
+void INumericSpinButton::typed() {
+    spinTo(value());
+}
 
 ITextSpinButton::ITextSpinButton(unsigned long id, IWindow* parent, IWindow* owner,
                                  const IRectangle& rect)

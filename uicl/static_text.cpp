@@ -17,7 +17,9 @@ IStaticText::IStaticText(unsigned long id, IWindow* parent, IWindow* owner, cons
     label->show();
 }
 
-IStaticText::~IStaticText() { widgetDestroyed(); }
+IStaticText::~IStaticText() {
+    widgetDestroyed();
+}
 
 void IStaticText::widgetDestroyed() {
     std::lock_guard lock(mutex_);

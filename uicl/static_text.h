@@ -14,8 +14,17 @@ class StaticTextView;
 // gone the calls still return at once.
 class IStaticText : public IWindow, public TextPort {
 public:
-    enum class Alignment { topLeft, topCenter, topRight, centerLeft, centered, centerRight,
-                           bottomLeft, bottomCenter, bottomRight };
+    enum class Alignment {
+        topLeft,
+        topCenter,
+        topRight,
+        centerLeft,
+        centered,
+        centerRight,
+        bottomLeft,
+        bottomCenter,
+        bottomRight
+    };
 
     IStaticText(unsigned long id, IWindow* parent, IWindow* owner,
                 const IRectangle& rect = IRectangle());

@@ -5,9 +5,9 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QTimer>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,7 +60,8 @@ protected:
 private:
     void placeBox() {
         const QSize least = box_->minimumSizeHint();
-        box_->setGeometry(0, 0, std::max(width(), least.width()), std::max(height(), least.height()));
+        box_->setGeometry(0, 0, std::max(width(), least.width()),
+                          std::max(height(), least.height()));
     }
 
     QWidget* box_;
@@ -126,7 +127,9 @@ IToolBar::IToolBar(unsigned long id, IFrameWindow* frame, Location location, boo
     place();
 }
 
-IToolBar::~IToolBar() { delete floatWindow_.data(); }
+IToolBar::~IToolBar() {
+    delete floatWindow_.data();
+}
 
 IToolBar& IToolBar::addAsLast(IWindow* control, bool) {
     controls_.push_back(control);
@@ -159,8 +162,8 @@ void IToolBar::place() {
     if (location_ == floating) {
         if (floatWindow_ == nullptr) {
             // A small window of its own that stays in front of the frame.
-            floatWindow_ = new QWidget(frameWidget, Qt::Tool | Qt::WindowTitleHint |
-                                                        Qt::CustomizeWindowHint);
+            floatWindow_ =
+                new QWidget(frameWidget, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
             floatWindow_->setWindowTitle(frameWidget->windowTitle());
             auto* box = new QVBoxLayout(floatWindow_);
             box->setContentsMargins(0, 0, 0, 0);

@@ -123,9 +123,13 @@ void IWindow::setWidget(QWidget* widget) {
     glue_->adopt(widget);
 }
 
-QWidget* IWindow::widget() const { return glue_->widget(); }
+QWidget* IWindow::widget() const {
+    return glue_->widget();
+}
 
-bool IWindow::isValid() const { return glue_->widget() != nullptr; }
+bool IWindow::isValid() const {
+    return glue_->widget() != nullptr;
+}
 
 IWindow* IWindow::windowOf(const QWidget* w) {
     for (; w != nullptr; w = w->parentWidget()) {
@@ -156,9 +160,13 @@ IWindow* IWindow::fromHandle(WindowHandle handle) {
     return it == handles().end() ? nullptr : it->second;
 }
 
-void IWindow::addHandleAlias(WindowHandle alias) { handles()[alias] = this; }
+void IWindow::addHandleAlias(WindowHandle alias) {
+    handles()[alias] = this;
+}
 
-bool IWindow::handleEvent(QEvent*) { return false; }
+bool IWindow::handleEvent(QEvent*) {
+    return false;
+}
 
 IWindow& IWindow::setOwner(IWindow* owner) {
     owner_ = owner;
@@ -173,7 +181,8 @@ IPoint IWindow::position() const {
     if (w == nullptr) {
         return {};
     }
-    const int parentHeight = w->parentWidget() ? w->parentWidget()->height() : uiclqt::desktopHeight();
+    const int parentHeight =
+        w->parentWidget() ? w->parentWidget()->height() : uiclqt::desktopHeight();
     return {w->x(), parentHeight - w->y() - w->height()};
 }
 
@@ -189,7 +198,9 @@ IWindow& IWindow::moveTo(const IPoint& position) {
     return moveSizeTo(IRectangle(position, size()));
 }
 
-IWindow& IWindow::sizeTo(const ISize& size) { return moveSizeTo(IRectangle(position(), size)); }
+IWindow& IWindow::sizeTo(const ISize& size) {
+    return moveSizeTo(IRectangle(position(), size));
+}
 
 IWindow& IWindow::moveSizeTo(const IRectangle& rect) {
     placement_ = rect;
@@ -203,7 +214,8 @@ void IWindow::placeInParent() {
         return;
     }
     const IRectangle& r = *placement_;
-    const int parentHeight = w->parentWidget() ? w->parentWidget()->height() : uiclqt::desktopHeight();
+    const int parentHeight =
+        w->parentWidget() ? w->parentWidget()->height() : uiclqt::desktopHeight();
     w->setGeometry(r.left(), parentHeight - r.top(), r.width(), r.height());
 }
 
@@ -322,7 +334,9 @@ IWindow& IWindow::setMinimumSize(const ISize& size) {
     return *this;
 }
 
-ISize IWindow::minimumSize() const { return minimum_.value_or(ISize{}); }
+ISize IWindow::minimumSize() const {
+    return minimum_.value_or(ISize{});
+}
 
 void IWindow::raiseCommand(unsigned long commandId, CommandSource source) {
     ICommandEvent command(commandId, source);

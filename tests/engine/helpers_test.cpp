@@ -140,7 +140,6 @@ TEST(FormatFileDate, DayPaddedSecondsDoubled) {
     EXPECT_EQ(formatFileDate(date), " 4-Jan-2021 05:06:58");
 }
 
-
 using FileTypeLetter = TempFiles;
 
 TEST_F(FileTypeLetter, TextBytesOnlyMakeAText) {

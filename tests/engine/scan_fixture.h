@@ -1,5 +1,4 @@
 #pragma once
-#include "tests/fixture_date.h"
 #include "engine/engine_state.h"
 #include "engine/scan_control.h"
 #include "engine/scan_events.h"
@@ -14,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/threads.h"
 #include "temp_files.h"
+#include "tests/fixture_date.h"
 
 #include <gtest/gtest.h>
 

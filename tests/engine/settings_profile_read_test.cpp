@@ -149,8 +149,8 @@ TEST(SettingsProfileRead, KeyStoredEmptyReadsEmptyNotItsDefault) {
     EXPECT_EQ(s.toolBarPosition, 'T');
     EXPECT_EQ(s.minSize, 0);
 
-    const WindowSettings w =
-        windowFrom({{"ListBoxFontName", ""}, {"FlyOverHelp", ""}, {"W", ""}, {"ListBoxBkgColor", ""}});
+    const WindowSettings w = windowFrom(
+        {{"ListBoxFontName", ""}, {"FlyOverHelp", ""}, {"W", ""}, {"ListBoxBkgColor", ""}});
     EXPECT_EQ(w.listBoxFontName, "");
     EXPECT_FALSE(w.flyOverHelp);
     EXPECT_EQ(w.width, 0);
@@ -184,7 +184,8 @@ TEST(SettingsProfileRead, NumbersAreDecimalPrefixes) {
 }
 
 TEST(SettingsProfileRead, SizesAre64Bit) {
-    const SettingsHolder s = settingsFrom({{"MinSize", "5000000000"}, {"MaxSize", "9223372036854775807"}});
+    const SettingsHolder s =
+        settingsFrom({{"MinSize", "5000000000"}, {"MaxSize", "9223372036854775807"}});
     EXPECT_EQ(s.minSize, int64_t{5000000000});
     EXPECT_EQ(s.maxSize, INT64_MAX);
     EXPECT_EQ(settingsFrom({{"MaxSize", "-3000000000x"}}).maxSize, int64_t{-3000000000});
@@ -290,7 +291,8 @@ TEST(SettingsProfileRead, DoubleClickAndDeleteModeWords) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(settingsFrom({{"DoubleClick", c.text}}).doubleClick, static_cast<uint8_t>(c.action));
+        EXPECT_EQ(settingsFrom({{"DoubleClick", c.text}}).doubleClick,
+                  static_cast<uint8_t>(c.action));
     }
 
     EXPECT_EQ(settingsFrom({{"EntryDelete", "Remove"}}).entryDelete, 1);
@@ -345,7 +347,8 @@ TEST(SettingsProfileRead, SameCrcForcesSameSizeAndCrcColumn) {
     EXPECT_EQ(s.sameSize, 1);
     EXPECT_EQ(s.showCrc, 1);
 
-    const SettingsHolder off = settingsFrom({{"SameCrc", "0"}, {"SameSize", "0"}, {"ShowCrc", "1"}});
+    const SettingsHolder off =
+        settingsFrom({{"SameCrc", "0"}, {"SameSize", "0"}, {"ShowCrc", "1"}});
     EXPECT_EQ(off.sameSize, 0);
     EXPECT_EQ(off.showCrc, 1);
 }

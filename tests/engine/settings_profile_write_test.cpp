@@ -102,7 +102,8 @@ WindowSettings variedWindow() {
 
 TEST(SettingsProfileWrite, EveryKeyHasExactlyOneWriter) {
     const SettingsHolder s = settingsFrom({});
-    const std::vector<std::string> closeKeys = keyNames(closeWriterValues(s, WindowSettings{}, false));
+    const std::vector<std::string> closeKeys =
+        keyNames(closeWriterValues(s, WindowSettings{}, false));
     const std::vector<std::string> notebookKeys = keyNames(notebookWriterValues(s));
 
     const std::set<std::string> closeSet(closeKeys.begin(), closeKeys.end());
@@ -123,7 +124,7 @@ TEST(SettingsProfileWrite, EveryKeyHasExactlyOneWriter) {
 TEST(SettingsProfileWrite, CloseWriterOrderAndForms) {
     const ProfileValues values = closeWriterValues(variedSettings(), variedWindow(), false);
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"W", "1024"}, {"H", "700"}, {"X", "100"}, {"Y", "-4"},
+        {"W", "1024"},      {"H", "700"},       {"X", "100"}, {"Y", "-4"},
         {"Key0", "needle"}, {"KeyNot0", "hay"}, {"Key1", ""}, {"KeyNot1", ""},
     };
     ASSERT_GE(values.size(), expected.size());
@@ -131,8 +132,8 @@ TEST(SettingsProfileWrite, CloseWriterOrderAndForms) {
 
     const ProfileValues tail(values.end() - 6, values.end());
     const ProfileValues expectedTail = {
-        {"FlyOverHelp", "0"},        {"ToolBarPosition", "L"},  {"ListBoxFontName", "Helv"},
-        {"ListBoxFontSize", "8"},    {"ListBoxFontFixed", "0"}, {"ListBoxBkgColor", "0 146 170"},
+        {"FlyOverHelp", "0"},     {"ToolBarPosition", "L"},  {"ListBoxFontName", "Helv"},
+        {"ListBoxFontSize", "8"}, {"ListBoxFontFixed", "0"}, {"ListBoxBkgColor", "0 146 170"},
     };
     EXPECT_EQ(tail, expectedTail);
 
@@ -170,14 +171,18 @@ TEST(SettingsProfileWrite, NotebookWriterOrderAndForms) {
 
     const ProfileValues tail(values.begin() + 404, values.end());
     const ProfileValues expectedTail = {
-        {"SameDate", "1"},        {"SameSize", "1"},         {"ShowCrc", "1"},
-        {"SameName", "0"},        {"SameCrc", "1"},          {"MinSize", "3000000000"},
-        {"MaxSize", "-1"},        {"MinDate", "2/29/2000"},  {"MaxDate", "1/1/2038"},
-        {"StopCount", "32000"},   {"MinDupsInGroup", "3"},   {"MaxDupsInGroup", "50"},
-        {"DoubleClick", "ViewCmd"}, {"EntryDelete", "Remove"}, {"LookInZip", "1"},
-        {"ZipView", "C:\\OS2\\PKUNZIP.EXE"}, {"ZipDelete", "zip"}, {"EnableErrorBeep", "1"},
-        {"BeepOnStop", "1"},      {"ConfirmDelete", "0"},    {"PriorityWin", "2"},
-        {"PriorityIcon", "0"},    {"WhichDate", "2"},
+        {"SameDate", "1"},          {"SameSize", "1"},
+        {"ShowCrc", "1"},           {"SameName", "0"},
+        {"SameCrc", "1"},           {"MinSize", "3000000000"},
+        {"MaxSize", "-1"},          {"MinDate", "2/29/2000"},
+        {"MaxDate", "1/1/2038"},    {"StopCount", "32000"},
+        {"MinDupsInGroup", "3"},    {"MaxDupsInGroup", "50"},
+        {"DoubleClick", "ViewCmd"}, {"EntryDelete", "Remove"},
+        {"LookInZip", "1"},         {"ZipView", "C:\\OS2\\PKUNZIP.EXE"},
+        {"ZipDelete", "zip"},       {"EnableErrorBeep", "1"},
+        {"BeepOnStop", "1"},        {"ConfirmDelete", "0"},
+        {"PriorityWin", "2"},       {"PriorityIcon", "0"},
+        {"WhichDate", "2"},
     };
     EXPECT_EQ(tail, expectedTail);
 }

@@ -4,9 +4,9 @@
 // window built and shown, message boxes answered from a script. The scan can
 // be held in its walk, so that what the user does during a scan happens at a
 // known point.
-#include "tests/fixture_date.h"
 #include "mainwindow/finder.h"
 #include "mainwindow/program.h"
+#include "tests/fixture_date.h"
 
 #include "engine/engine_state.h"
 #include "engine/scan_events.h"

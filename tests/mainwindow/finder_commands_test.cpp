@@ -29,7 +29,9 @@ struct Logs {
         : frame(f), listBox(*f.listBox), canvas(*f.canvas), settings(*f.settingsButton),
           find(*f.findButton), open(*f.openButton), del(*f.deleteButton) {}
     CommandLog frame, listBox, canvas, settings, find, open, del;
-    std::vector<CommandLog*> all() { return {&frame, &listBox, &canvas, &settings, &find, &open, &del}; }
+    std::vector<CommandLog*> all() {
+        return {&frame, &listBox, &canvas, &settings, &find, &open, &del};
+    }
     // Every log but `one` is empty, and `one` holds exactly `ids`.
     void expectOnly(CommandLog& one, const std::vector<unsigned long>& ids) {
         EXPECT_EQ(one.take(), ids);
@@ -60,12 +62,9 @@ TEST_F(FinderTest, APopUpCommandReachesOnlyItsOwner) {
         std::size_t items;
     };
     const Case cases[] = {
-        {finder->listBoxPopup, logs.listBox, 22},
-        {finder->canvasPopup, logs.canvas, 22},
-        {finder->settingsButtonPopup, logs.settings, 12},
-        {finder->findButtonPopup, logs.find, 6},
-        {finder->openButtonPopup, logs.open, 4},
-        {finder->deleteButtonPopup, logs.del, 4},
+        {finder->listBoxPopup, logs.listBox, 22},         {finder->canvasPopup, logs.canvas, 22},
+        {finder->settingsButtonPopup, logs.settings, 12}, {finder->findButtonPopup, logs.find, 6},
+        {finder->openButtonPopup, logs.open, 4},          {finder->deleteButtonPopup, logs.del, 4},
     };
     for (const Case& c : cases) {
         const auto items = textItems(*c.menu);
@@ -87,7 +86,8 @@ TEST_F(FinderTest, ThePopUpMenusCarryTheirIds) {
     // The two menus 15111 show the same items.
     EXPECT_EQ(textItems(*finder->listBoxPopup), textItems(*finder->canvasPopup));
     for (unsigned long id : textItems(*finder->listBoxPopup)) {
-        EXPECT_EQ(finder->listBoxPopup->menuItem(id).text(), finder->canvasPopup->menuItem(id).text());
+        EXPECT_EQ(finder->listBoxPopup->menuItem(id).text(),
+                  finder->canvasPopup->menuItem(id).text());
     }
 }
 

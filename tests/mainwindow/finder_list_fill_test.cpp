@@ -13,8 +13,8 @@ constexpr int lineCount = 32000;
 
 std::string entryLine(int i) {
     char text[128];
-    std::snprintf(text, sizeof text, "   %9d 25-Dec-1998 12:34:56   C:\\DIR%04d\\FILE%05d.TXT", i * 7,
-                  i % 1000, i);
+    std::snprintf(text, sizeof text, "   %9d 25-Dec-1998 12:34:56   C:\\DIR%04d\\FILE%05d.TXT",
+                  i * 7, i % 1000, i);
     return text;
 }
 
@@ -88,7 +88,8 @@ TEST_F(FinderTest, WorkerReadsSeeTheirWritesWhileTheScreenFollows) {
         EXPECT_EQ(list.locateText("*", true, IListBox::prefix, 0), IListBox::notFound);
     });
     worker.join();
-    ASSERT_TRUE(IApplication::current().waitFor([&] { return finder->listBox->shownCount() == 2000; }, 10000));
+    ASSERT_TRUE(IApplication::current().waitFor(
+        [&] { return finder->listBox->shownCount() == 2000; }, 10000));
     finder->listBox->flush();
     EXPECT_EQ(finder->listBox->shownText(1), " untagged");
 }

@@ -92,7 +92,7 @@ TEST_F(FinderTest, ResizingGivesTheExtraSpaceToTheGrowingRowsAndColumns) {
     IApplication::current().processEvents();
     const auto wider = finder->canvas->columnWidths();
     const auto taller = finder->canvas->rowHeights();
-    EXPECT_EQ(wider[0], 15); // column 1
+    EXPECT_EQ(wider[0], 15);  // column 1
     EXPECT_EQ(wider[11], 10); // column 12
     const int gained = std::accumulate(wider.begin(), wider.end(), 0) -
                        std::accumulate(columns.begin(), columns.end(), 0);
@@ -213,7 +213,8 @@ TEST_F(FinderTest, AttributesAnnounceOnlyAChange) {
     finder->setFlyHelpOn(!finder->flyHelpOn());
     finder->setSearchRC(2);
     finder->setSearchRC(2);
-    EXPECT_EQ(log.ids, (std::vector<const NotificationId*>{&Finder::flyHelpOnId, &Finder::searchRCId}));
+    EXPECT_EQ(log.ids,
+              (std::vector<const NotificationId*>{&Finder::flyHelpOnId, &Finder::searchRCId}));
     EXPECT_EQ(finder->searchRC(), 2);
 }
 

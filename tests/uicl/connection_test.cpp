@@ -86,8 +86,8 @@ struct ConnectionTest : ::testing::Test {
 TEST_F(ConnectionTest, ACommandRowRunsOnlyForItsIdOnItsWindow) {
     command(part, 15040);
     command(part, 15367);
-    command(part, 15099);   // waited for nowhere
-    command(*part.button, 15040); // waited for on the part only
+    command(part, 15099);          // waited for nowhere
+    command(*part.button, 15040);  // waited for on the part only
     part.notifyObservers(clickId); // the click row listens to the button
     part.button->notifyObservers(clickId);
     EXPECT_EQ(part.log, (std::vector<std::string>{"open", "page 1", "page 12"}));

@@ -23,7 +23,8 @@
 namespace {
 
 struct ControlsTest : ::testing::Test {
-    std::unique_ptr<ICanvas> page = std::make_unique<ICanvas>(1, nullptr, nullptr, IRectangle(0, 0, 430, 240));
+    std::unique_ptr<ICanvas> page =
+        std::make_unique<ICanvas>(1, nullptr, nullptr, IRectangle(0, 0, 430, 240));
 };
 
 TEST_F(ControlsTest, RadioButtonsSelectOnePerGroupBetweenGroupStarts) {
@@ -165,7 +166,8 @@ TEST_F(ControlsTest, FileDialogTakesTheAnswerAndAnnouncesOk) {
     } ok(oks);
     ok.handleNotificationsFor(dialog);
     IVBFileDialog::setAnswerHook([](const IVBFileDialog& d) -> std::optional<std::string> {
-        return d.title() == "Browse For UNZIP" ? std::optional<std::string>("/opt/unzip") : std::nullopt;
+        return d.title() == "Browse For UNZIP" ? std::optional<std::string>("/opt/unzip")
+                                               : std::nullopt;
     });
     EXPECT_TRUE(dialog.showModally());
     EXPECT_EQ(dialog.fileName(), "/opt/unzip");
@@ -192,7 +194,8 @@ TEST_F(ControlsTest, StaticTextFromAWorkerShowsTheLatestText) {
     EXPECT_EQ(line.text(), "status 499");
     // The screen takes the newest text.
     auto* label = static_cast<QLabel*>(line.widget());
-    EXPECT_TRUE(IApplication::current().waitFor([&] { return label->text() == "status 499"; }, 5000));
+    EXPECT_TRUE(
+        IApplication::current().waitFor([&] { return label->text() == "status 499"; }, 5000));
 }
 
 } // namespace

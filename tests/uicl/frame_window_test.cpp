@@ -26,7 +26,8 @@ struct Log : IObserver {
     }
 };
 
-std::unique_ptr<IFrameWindow> makeFrame(unsigned long id = 100, IRectangle rect = {40, 50, 300, 200}) {
+std::unique_ptr<IFrameWindow> makeFrame(unsigned long id = 100,
+                                        IRectangle rect = {40, 50, 300, 200}) {
     auto frame = std::make_unique<IFrameWindow>(id, IWindow::desktopWindow(), nullptr, rect,
                                                 IFrameWindow::defaultStyle(), "Test");
     frame->enableNotification();
@@ -101,9 +102,10 @@ TEST(FrameWindow, MinimizeAndRestoreAnnounceASystemCommand) {
     EXPECT_TRUE(frame->isMinimized());
     frame->restore();
     frame->maximize();
-    EXPECT_EQ(commands, (std::vector<unsigned long>{static_cast<unsigned long>(SystemCommand::minimize),
-                                                    static_cast<unsigned long>(SystemCommand::restore),
-                                                    static_cast<unsigned long>(SystemCommand::maximize)}));
+    EXPECT_EQ(commands,
+              (std::vector<unsigned long>{static_cast<unsigned long>(SystemCommand::minimize),
+                                          static_cast<unsigned long>(SystemCommand::restore),
+                                          static_cast<unsigned long>(SystemCommand::maximize)}));
 }
 
 TEST(FrameWindow, ShowModallyReturnsOnceTheWindowIsClosed) {
@@ -134,10 +136,12 @@ TEST(FrameWindow, AnAutoDeletedWindowGoesAfterItsModalLoopAndItsVariableLetsGo) 
     dialog->showModally();
     // Still there right after the modal loop: the caller may look at it.
     EXPECT_EQ(variable.target(), dialog);
-    ASSERT_TRUE(IApplication::current().waitFor([&] { return variable.target() == nullptr; }, 5000));
+    ASSERT_TRUE(
+        IApplication::current().waitFor([&] { return variable.target() == nullptr; }, 5000));
     // The variable passed on the window's events, its close and delete too.
     EXPECT_EQ(log.entries.back(), "IWindow::delete");
-    EXPECT_NE(std::find(log.entries.begin(), log.entries.end(), "IFrameWindow::close"), log.entries.end());
+    EXPECT_NE(std::find(log.entries.begin(), log.entries.end(), "IFrameWindow::close"),
+              log.entries.end());
 }
 
 TEST(VariablePart, SettingAWindowAgainStillAnnouncesAndANewOneReplacesTheOld) {

@@ -16,7 +16,8 @@
 namespace {
 
 struct ListBoxTest : ::testing::Test {
-    std::unique_ptr<ICanvas> canvas = std::make_unique<ICanvas>(1, nullptr, nullptr, IRectangle(0, 0, 400, 300));
+    std::unique_ptr<ICanvas> canvas =
+        std::make_unique<ICanvas>(1, nullptr, nullptr, IRectangle(0, 0, 400, 300));
     IListBox* box = new IListBox(15001, canvas.get(), canvas.get(), IRectangle(0, 0, 400, 300));
     void TearDown() override {
         delete box;

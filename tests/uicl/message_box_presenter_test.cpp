@@ -18,8 +18,10 @@ MessageBoxRequest question(WindowHandle owner) {
     r.owner = owner;
     r.text = "C:\\A.TXT";
     r.title = "Tag This Entry?";
-    r.buttons = {{"~Yes", boxbutton::yes}, {"Yes To ~All", boxbutton::yesToAll},
-                 {"~No", boxbutton::no}, {"~Cancel", boxbutton::cancel}};
+    r.buttons = {{"~Yes", boxbutton::yes},
+                 {"Yes To ~All", boxbutton::yesToAll},
+                 {"~No", boxbutton::no},
+                 {"~Cancel", boxbutton::cancel}};
     r.defaultButton = boxbutton::yes;
     r.icon = boxicon::question;
     return r;

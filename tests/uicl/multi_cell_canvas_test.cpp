@@ -9,7 +9,9 @@
 
 namespace {
 
-int sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
+int sum(const std::vector<int>& v) {
+    return std::accumulate(v.begin(), v.end(), 0);
+}
 
 TEST(MultiCellCanvas, MinimumsWidenOnlyTheirTracksAndExtraSpaceIsShared) {
     IMultiCellCanvas grid(1, nullptr, nullptr);

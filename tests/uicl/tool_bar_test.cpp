@@ -22,8 +22,8 @@ TEST(ToolBarButton, AButtonWithItsOwnColourShowsThatColour) {
     // The Scan and Abort buttons are told apart by colour: the desktop style
     // must not lighten or wash out the colour they were given.
     auto frame = std::make_unique<IFrameWindow>(600, IWindow::desktopWindow(), nullptr,
-                                                 IRectangle(0, 0, 300, 200),
-                                                 IFrameWindow::defaultStyle(), "Tool bar");
+                                                IRectangle(0, 0, 300, 200),
+                                                IFrameWindow::defaultStyle(), "Tool bar");
     IToolBar bar(605, frame.get());
     IToolBarButton scan(607, &bar, &bar);
     IToolBarButton abort(608, &bar, &bar);
