@@ -48,10 +48,9 @@ struct FoldedEqual {
 // common, and a chain walk per insert would make them quadratic).
 constexpr int32_t linearPathLimit = 16;
 
-// A new group is hung into the tree by descending from the root, as the
-// original did. Keys that arrive sorted make the tree a chain; once a descent
-// is this deep the tree gets an ordered look-up that finds the place in log
-// time instead.
+// A new group hangs by plain descent from the root, so the tree's shape, and
+// with it the list order, stays exact. Keys that arrive sorted make the tree a chain; once a
+// descent is this deep the tree gets an ordered look-up that finds the place in log time instead.
 constexpr int deepDescent = 64;
 
 } // namespace

@@ -52,7 +52,7 @@ std::string driveTotalLine(char letter, int32_t files, int64_t bytes) {
     line += ": ";
     appendField(line, formatWithCommas(files), 9, 9);
     line += " Files, ";
-    // The original's "%13.13s" never cut a 32-bit sum; a 64-bit one of 10 GB
+    // "%13.13s" never cuts a 32-bit sum; a 64-bit one of 10 GB
     // and more would lose its last digits, so its field widens instead.
     appendField(line, formatWithCommas(bytes), 13, std::string::npos);
     line += " Bytes */";

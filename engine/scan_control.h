@@ -17,8 +17,8 @@ void progressWorker();
 void applyPriority();
 
 // The stacks the threads get. Nothing in the scan recurses with the depth of
-// the tree or of a directory; the progress thread's 32 KB of the original is
-// raised, as formatting and the window calls need more here.
+// the tree or of a directory; the progress thread gets more than 32 KB, as
+// formatting and the window calls need it.
 inline constexpr std::size_t scanStackBytes = 512 * 1024;
 inline constexpr std::size_t scanStackBytesWithCrc = 1024 * 1024;
 inline constexpr std::size_t progressStackBytes = 256 * 1024;

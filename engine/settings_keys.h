@@ -53,7 +53,7 @@ struct SettingsKey {
     int32_t count;         // 1 for a single key
     SettingsField field;
     std::string_view defaultText;
-    int32_t size; // read length, counting the terminating NUL as the original did
+    int32_t size; // read length, counting the terminating NUL
     ValueRule rule;
     KeyWriter writer;
 };

@@ -20,7 +20,7 @@ template <class Owner, class Type> struct MemberOf<Type Owner::*> {
 template <class T>
 constexpr bool isList = std::is_same_v<T, MaskList> || std::is_same_v<T, HistoryList>;
 
-// The text the original's fixed buffer held: at most size - 1 bytes, and
+// The text a fixed buffer of the key's size holds: at most size - 1 bytes, and
 // nothing after a NUL, which a C string could not carry.
 std::string readKey(const ProfileLookup& lookup, const SettingsKey& key, int32_t index) {
     const std::optional<std::string> stored = lookup(settingsKeyName(key, index));
@@ -267,7 +267,7 @@ ProfileValues writerValues(const std::array<WriteStep, N>& steps, const Settings
 void loadSettings(SettingsHolder& settings, const ProfileLookup& lookup) {
     loadFields(settings, lookup);
 
-    // Derived settings. The original applied each right after its key; none
+    // Derived settings. Each could be applied right after its key; none
     // of them feeds a later key's rule, so applying them once all keys are
     // read gives the same record.
     if (settings.sameCrc) {

@@ -66,7 +66,7 @@ int startMapped(const std::string& directory, const std::string& executable,
         return startDetached("/bin/sh", shellArguments, workingDirectory);
     }
     if (equalNoCase(executable, "View.Exe")) {
-        // The help file of the original is an .Inf; ours is the HTML file of
+        // The help is named as an .Inf; what opens is the HTML file of
         // the same name beside it when there is one. The topic has no place
         // in a plain file viewer.
         if (arguments.empty())

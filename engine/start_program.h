@@ -9,8 +9,8 @@ std::string programDirectory();
 // Starts a program for the user, detached and not waited for. Returns its
 // process id, 0 when it could not be started (callers do not look).
 //
-// The callers' program names and parameter texts are those of the original
-// system and are mapped here:
+// The callers' program names and parameter texts use drive paths and the
+// names the profile stores; they are mapped here:
 // - "CMD.EXE" with "/C script args": /bin/sh runs the script from the
 //   program directory with the args;
 // - "View.Exe" with "helpfile [topic]": the help viewer opens the help file;
@@ -19,7 +19,7 @@ std::string programDirectory();
 // argument whatever it holds, so a path with blanks, quotes, '$', ';' or a
 // leading '-' reaches the program whole and nothing is ever run by a shell
 // from it. Words that are drive paths are handed over as host paths. The
-// title is the session title of the original; nothing shows it here.
+// title names the session; nothing shows it here.
 int startProgram(const std::string& title, const std::string& directory,
                  const std::string& executable, const std::string& parameters);
 

@@ -20,7 +20,7 @@ public:
     bool isBusy() const;
     bool isReporting() const { return report.load() != 0; }
     // Clears every worker's slot but scanRunning; the caller holds the
-    // critical section where the original did.
+    // critical section.
     void requestStop();
 };
 

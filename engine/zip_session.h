@@ -1,9 +1,9 @@
 #pragma once
 
 // The error-log messages of the two archive programs' sessions. They keep
-// the names of the original system's calls, so that an old log and a new one
-// read alike: the pipe, the start of the program, and waiting for its end.
-// The original's termination queue has no counterpart here (the end of a
+// fixed names for the three steps, so that logs of every version read alike:
+// the pipe, the start of the program, and waiting for its end.
+// A termination queue has no counterpart here (the end of a
 // child is its exit status), so it has no messages either.
 struct ChildSessionMessages {
     const char* createPipe;

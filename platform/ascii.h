@@ -2,9 +2,8 @@
 #include <cstddef>
 #include <string_view>
 
-// Names, keys and drive letters are compared and folded in ASCII only, as the
-// original did: the bytes of a UTF-8 name (128 and above) never change, and
-// the result does not depend on the locale.
+// Names, keys and drive letters are compared and folded in ASCII only: the bytes of a UTF-8 name
+// (128 and above) never change, and the result does not depend on the locale.
 
 inline char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;

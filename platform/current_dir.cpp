@@ -15,7 +15,7 @@ namespace {
 
 constexpr int driveC = 3;
 
-// Like the original, every drive keeps its own current directory; a drive is
+// Every drive keeps its own current directory; a drive is
 // entered where it was left. Each is held as its names below the root, joined
 // by backslashes ("DIR\SUB", empty at the root).
 struct CurrentDirs {
@@ -67,7 +67,8 @@ std::optional<Target> resolve(const CurrentDirs& s, const std::string& path) {
             return true;
         }
         if (name == "..") {
-            // The original refuses ".." at a root rather than staying there.
+            // ".." at a root is refused rather than staying there, so a caller learns it
+            // asked to climb out of the drive.
             if (names.empty()) {
                 return false;
             }

@@ -18,7 +18,7 @@ namespace {
 
 // The attribute word: the low byte says which of hidden, system and directory
 // an entry may have, the next byte which attributes it must have (the
-// original's must-have bits, 0x0100 read-only up to 0x2000 archived).
+// must-have bits, 0x0100 read-only up to 0x2000 archived).
 constexpr uint32_t excludingBits = attr::hidden | attr::system | attr::directory;
 
 bool isSeparator(char c) {

@@ -48,5 +48,5 @@ bool searchMaskMatches(const std::string& mask, const std::string& name);
 
 // The file system's rule for the masks of the directory search: as above, and
 // a mask ending in ".*" also matches a name without a dot ("*.*" is every
-// file, "READ*.*" finds README), as on the original file systems.
+// file, "READ*.*" finds README), as users of drive-letter systems expect.
 bool fileMaskMatches(const std::string& mask, const std::string& name);

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The attribute word of the directory search and of file status, with the
-// original system's bit values.
+// The attribute word of the directory search and of file status; the bit values
+// are those the profile's attribute masks are written in.
 namespace attr {
 inline constexpr uint32_t readOnly = 0x01;
 inline constexpr uint32_t hidden = 0x02;
@@ -19,7 +19,7 @@ inline constexpr uint32_t mustHave(uint32_t attributes) {
 }
 } // namespace attr
 
-// A file date and time as the original file system kept them: the year counted
+// A file date and time as the list and the filters use them: the year counted
 // from 1980, month 1 to 12 (0 when the file system keeps no such date), and
 // seconds in two-second units (0 to 29).
 struct FileDateTime {

@@ -19,7 +19,7 @@ std::optional<FileStatus> queryFileStatus(const std::string& hostPath) {
 
     FileStatus st;
     st.attributes = withDosAttrib(hostPath.c_str(), hostAttributes(sx, name, geteuid()));
-    st.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0; // the original reported 0 for directories
+    st.size = S_ISREG(sx.stx_mode) ? sx.stx_size : 0; // a directory has no size of its own
     const FileDates dates = hostFileDates(sx);
     st.creation = dates.creation;
     st.lastAccess = dates.lastAccess;

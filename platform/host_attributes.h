@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// How host file status becomes the original system's attribute word and file
+// How host file status becomes the program's attribute word and file
 // dates. Shared by the directory search and the file status query so that both
 // answer the same for the same file.
 
-// Local time in the original's date format. Years keep their real value, also
+// Local time in the program's date format (years from 1980). Years keep their real value, also
 // before 1980 (year1980 is then negative), so no date is silently changed.
 FileDateTime toFileDateTime(std::time_t seconds);
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The original's 32 KB worker stacks are too small for the C library and the
+// Stacks of 32 KB are too small for the C library and the
 // window layer's cross-thread calls made on a worker; no thread gets less.
 constexpr std::size_t minimumStack = 256 * 1024;
 

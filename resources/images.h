@@ -21,6 +21,6 @@ inline constexpr unsigned long aboutBanner = 7777;
 std::string bitmapResourcePath(unsigned long id);
 std::string pointerResourcePath(unsigned long id);
 
-// The colour that stands for "transparent" in the tool-bar bitmaps: like the
-// original 16-colour bitmaps they have no alpha channel.
+// The colour that stands for "transparent" in the tool-bar bitmaps: as
+// 16-colour bitmaps they have no alpha channel.
 inline constexpr unsigned char transparentKey[3] = {255, 0, 255};

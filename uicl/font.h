@@ -2,7 +2,7 @@
 #include <string>
 
 // A font as the parts name it: a face name, a point size and the plain
-// attributes. The face names of the original desktop are kept as given
+// attributes. The face names the parts use are kept as given
 // ("System Monospaced", "Helv", "System Proportional", "System VIO") and
 // resolved to this desktop's fonts only when drawn, so a font read back gives
 // the name that was set.

@@ -13,7 +13,7 @@ QColor toQColor(const IColor& color) {
 
 namespace {
 
-// The original desktop's face names and what stands for them here.
+// The face names the parts use and the families that stand for them.
 QString familyFor(const std::string& name, bool fixed) {
     // clang-format off
     struct Face { const char* name; bool fixedFace; };

@@ -31,7 +31,7 @@ TEST(CommentLines, GroupAndDriveTotals) {
     EXPECT_EQ(groupLine(3, 10, 12), "/* Group 3 (10 - 12) */");
     EXPECT_EQ(driveTotalLine('D', 12, 3221225472),
               "/* Drive D:        12 Files, 3,221,225,472 Bytes */");
-    // The count is cut to its field as the original's format did (a list
+    // The count is cut to its field as its format says (a list
     // never holds that many lines); a byte sum of 10 GB and more widens its
     // field rather than show a wrong number.
     EXPECT_EQ(driveTotalLine('C', 1234567890, 12345678901234),

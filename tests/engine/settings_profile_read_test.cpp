@@ -370,7 +370,7 @@ TEST(SettingsProfileRead, WhichDateKeepsTheLowEightBits) {
     EXPECT_EQ(settingsFrom({{"WhichDate", "-1"}}).whichDate, 255);
 }
 
-// Values are read with the original's buffer sizes: one character less than
+// Values are read with their keys' buffer sizes: one character less than
 // the size, and nothing after a NUL.
 TEST(SettingsProfileRead, LongValuesAreCutToTheirReadLength) {
     std::string mask(300, 'a');

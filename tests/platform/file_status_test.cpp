@@ -36,7 +36,7 @@ TEST(DosAttrib, ReadsTheHexTextThatSambaWrites) {
     }
 }
 
-TEST(FileDates, LocalTimeInTheOriginalFormat) {
+TEST(FileDates, LocalTimeCountsYearsFrom1980) {
     struct tm when {};
     when.tm_year = 1999 - 1900;
     when.tm_mon = 11;
@@ -53,7 +53,7 @@ TEST(FileDates, LocalTimeInTheOriginalFormat) {
     EXPECT_EQ(d.minutes, 59);
     EXPECT_EQ(d.twoSeconds, 29);
 
-    when.tm_year = 1975 - 1900; // before the original's epoch: kept, not bent to 1980
+    when.tm_year = 1975 - 1900; // before the 1980 epoch: kept, not bent to 1980
     EXPECT_EQ(toFileDateTime(mktime(&when)).year1980, -5);
 }
 
