@@ -91,6 +91,11 @@ public:
     void createConnections();
     bool makeConnections();
 
+    // The path of the selected entry line, from its drive letter to the end
+    // of the line, and its size; empty for line 0, comment and group lines
+    // (the size is then left as it is). Each call returns its own copy.
+    std::string selectedEntryPath(int64_t* size = nullptr);
+
     // The commands on the list and its entries, defined with them.
     void openEntryFolder();
     void showEntryInfo();

@@ -5,26 +5,31 @@
 // it is empty.
 #include "mainwindow/finder.h"
 
-void Finder::openEntryFolder() {}
-void Finder::showEntryInfo() {}
-void Finder::runUserFunction() {}
-void Finder::viewEntryFile() {}
-void Finder::gotoFirstEntry() {}
-void Finder::findNext() {}
 void Finder::tagAllDeletedEntries() {}
 void Finder::untagAll() {}
-void Finder::toggleEntryTag() {}
 void Finder::tagBySearch() {}
-void Finder::copyLineOrGroup() {}
-void Finder::removeLineOrGroup() {}
 void Finder::removeAllTaggedEntries() {}
 void Finder::removeAllNonTaggedEntries() {}
 void Finder::removeAllDeletedEntries() {}
-void Finder::saveContents() {}
-void Finder::restoreContents() {}
 void Finder::deleteFile() {}
 void Finder::deleteAllTaggedFiles() {}
 void Finder::deleteAllNonTaggedFiles() {}
 void Finder::viewDeletedLog() {}
-void Finder::doubleClickAction() {}
-void Finder::showHelp(const std::string&) {}
+
+// The selected entry's path and size, until the delete brings its own.
+#include "engine/text_helpers.h"
+std::string Finder::selectedEntryPath(int64_t* size) {
+    const int index = listBox->selection();
+    if (index < 1)
+        return std::string();
+    const std::string line = listBox->itemText(index);
+    if (line.empty() || line[0] == '/')
+        return std::string();
+    std::string path;
+    const size_t pair = line.find(":\\", 19);
+    if (pair != std::string::npos && pair > 0)
+        path = line.substr(pair - 1);
+    if (size != nullptr)
+        *size = entryLineSize(line);
+    return path;
+}
