@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the program need on a Debian machine.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev zlib1g-dev unzip zip
-          xvfb xauth)
+          xvfb xauth xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
