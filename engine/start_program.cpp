@@ -48,10 +48,11 @@ std::string asHostArgument(const std::string& word) {
 // xdg-open hands a local file to its handler as a plain path and drops a
 // "#topic"; a small page that forwards to the help at the topic's anchor
 // reaches it in every browser. The pages live in a directory of this run's
-// own, made once (never a guessable name in a shared folder).
+// own, made when first needed (never a guessable name in a shared folder).
 std::string topicPage(const std::string& helpFile, const std::string& topic) {
     static std::string directory;
-    if (directory.empty()) {
+    struct stat status {};
+    if (directory.empty() || ::stat(directory.c_str(), &status) != 0) {
         const char* base = std::getenv("XDG_RUNTIME_DIR");
         if (base == nullptr || *base == '\0')
             base = std::getenv("TMPDIR");

@@ -24,7 +24,8 @@ kind=${2:-B}
 size=${3:-0}
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/twinsift-user.XXXXXX") || exit 1
-(sleep 600; rm -rf -- "$dir") >/dev/null 2>&1 &
+# Copies of earlier runs go once they are a day old.
+find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'twinsift-user.*' -mmin +1440 -exec rm -rf -- {} + 2>/dev/null
 report="$dir/File report.txt"
 
 {

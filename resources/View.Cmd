@@ -15,11 +15,12 @@ file=$1
 case $file in -*) file=./$file ;; esac
 kind=${2:-B}
 
-# A private folder for converted copies; they stay for a while, since the
+# A private folder for converted copies; they stay for a day, since the
 # viewer may read them only after this script has ended.
 scratch() {
     dir=$(mktemp -d "${TMPDIR:-/tmp}/twinsift-view.XXXXXX") || exit 1
-    (sleep 600; rm -rf -- "$dir") >/dev/null 2>&1 &
+    # Copies of earlier runs go once they are a day old.
+    find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'twinsift-view.*' -mmin +1440 -exec rm -rf -- {} + 2>/dev/null
 }
 
 # Shows a text file: in the desktop's text viewer, or in a pager when there
