@@ -21,13 +21,6 @@ using enum CommandId;
 // wired on one of the windows that show it but not on another.
 // clang-format off
 const CommandId notWiredYet[] = {
-    openFolder,         popupOpenFolder,         openButtonOpenFolder,
-    showInfo,           popupShowInfo,           openButtonShowInfo,
-    runUserFunction,    popupRunUserFunction,
-    viewFile,           popupViewFile,
-    saveContents,       restoreContents,
-    copyLineOrGroup,    popupCopyLineOrGroup,
-    removeLineOrGroup,  popupRemoveLineOrGroup,
     removeAllTaggedEntries,    popupRemoveAllTaggedEntries,
     removeAllNonTaggedEntries, popupRemoveAllNonTaggedEntries,
     removeAllDeletedEntries,   popupRemoveAllDeletedEntries,
@@ -35,12 +28,8 @@ const CommandId notWiredYet[] = {
     deleteAllTaggedFiles,      popupDeleteAllTaggedFiles,
     deleteAllNonTaggedFiles,   popupDeleteAllNonTaggedFiles,
     viewDeletedLog,            popupViewDeletedLog,
-    gotoFirstEntry,            popupGotoFirstEntry,
-    findNext,                  popupFindNext,
     tagAllDeletedEntries,      popupTagAllDeletedEntries,
     untagAll,                  popupUntagAll,
-    toggleEntryTag,            popupToggleEntryTag,       popupTagToggleEntryTag,
-    readHelp,
 };
 // clang-format on
 

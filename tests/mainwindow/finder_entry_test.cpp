@@ -7,7 +7,10 @@
 #include "engine/list_lines.h"
 #include "engine/scan_statistics.h"
 #include "engine/status_lines.h"
+#include "resources/command_ids.h"
+#include "tests/platform/scoped_env.h"
 #include "uicl/clipboard.h"
+#include "uicl/simulate.h"
 #include "uicl/ui_thread.h"
 
 #include <functional>
@@ -373,6 +376,138 @@ TEST_F(EntryTest, DoubleClickRunsTheChosenAction) {
     window_->doubleClickAction();
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     EXPECT_EQ(beeps(), 0u);
+}
+
+// Each id of a command, on each window that shows it, runs the command once.
+TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
+    using enum CommandId;
+    Finder& f = *window_;
+    IWindow* const frame = &f;
+    const auto tagOfLine2 = [this] { return window_->listBox->itemText(2)[0]; };
+    struct Case {
+        IWindow* window;
+        CommandId id;
+    };
+    const Case toggles[] = {
+        {frame, toggleEntryTag},
+        {f.listBox, popupToggleEntryTag},
+        {f.canvas, popupToggleEntryTag},
+        {f.listBox, popupTagToggleEntryTag},
+        {f.canvas, popupTagToggleEntryTag},
+        {f.findButton, popupTagToggleEntryTag},
+    };
+    fill(sample());
+    for (const Case& c : toggles) {
+        select(2);
+        const char before = tagOfLine2();
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_NE(tagOfLine2(), before) << offsetOf(c.id);
+    }
+    fill(sample());
+    settingsHolder->doubleClick = 0; // ToggleTag
+    select(2);
+    simulate::doubleClick(*f.listBox, 2);
+    EXPECT_EQ(tagOfLine2(), '*') << "a double click runs the double-click action";
+
+    const Case firsts[] = {{frame, gotoFirstEntry},
+                           {f.listBox, popupGotoFirstEntry},
+                           {f.canvas, popupGotoFirstEntry},
+                           {f.findButton, popupGotoFirstEntry}};
+    for (const Case& c : firsts) {
+        select(5);
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_EQ(selection(), 1) << offsetOf(c.id);
+    }
+
+    needSearchDialog = 0;
+    settingsHolder->keys[0] = "only";
+    settingsHolder->keyNots[0] = "";
+    const Case finds[] = {{frame, findNext},
+                          {f.listBox, popupFindNext},
+                          {f.canvas, popupFindNext},
+                          {f.findButton, popupFindNext}};
+    for (const Case& c : finds) {
+        select(1);
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_EQ(selection(), 5) << offsetOf(c.id);
+    }
+    select(1);
+    f.findButton->click();
+    EXPECT_EQ(selection(), 5);
+
+    const Case copies[] = {{frame, copyLineOrGroup},
+                           {f.listBox, popupCopyLineOrGroup},
+                           {f.canvas, popupCopyLineOrGroup}};
+    IClipboard clipboard;
+    for (const Case& c : copies) {
+        select(2);
+        clipboard.setText("");
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_EQ(clipboard.text(), window_->listBox->itemText(2)) << offsetOf(c.id);
+    }
+
+    const Case infos[] = {{frame, showInfo},
+                          {f.listBox, popupShowInfo},
+                          {f.canvas, popupShowInfo},
+                          {f.openButton, openButtonShowInfo}};
+    for (const Case& c : infos) {
+        select(5);
+        infoRequest.fileName.clear();
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_EQ(infoRequest.fileName, "C:\\ONLY.TXT") << offsetOf(c.id);
+    }
+    infoRequest.fileName.clear();
+    f.infoButton->click();
+    EXPECT_EQ(infoRequest.fileName, "C:\\ONLY.TXT");
+
+    // On a comment line these beep, which shows that they ran.
+    const Case beepers[] = {
+        {frame, openFolder},
+        {f.listBox, popupOpenFolder},
+        {f.canvas, popupOpenFolder},
+        {f.openButton, openButtonOpenFolder},
+        {frame, runUserFunction},
+        {f.listBox, popupRunUserFunction},
+        {f.canvas, popupRunUserFunction},
+        {frame, viewFile},
+        {f.listBox, popupViewFile},
+        {f.canvas, popupViewFile},
+    };
+    for (const Case& c : beepers) {
+        select(1);
+        clearRecordedTones();
+        c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
+        EXPECT_EQ(beeps(), 1u) << offsetOf(c.id);
+    }
+    for (IToolBarButton* button : {f.folderButton, f.openButton}) {
+        select(1);
+        clearRecordedTones();
+        button->click();
+        EXPECT_EQ(beeps(), 1u);
+    }
+
+    fill(sample());
+    select(5);
+    f.raiseCommand(commandIn(f.id(), removeLineOrGroup), CommandSource::menu);
+    f.listBox->select(2);
+    f.listBox->raiseCommand(commandIn(f.id(), popupRemoveLineOrGroup), CommandSource::menu);
+    f.listBox->select(2);
+    f.canvas->raiseCommand(commandIn(f.id(), popupRemoveLineOrGroup), CommandSource::menu);
+    EXPECT_EQ(lines(), (Lines{sample()[0], sample()[6]})) << "both groups emptied";
+
+    fill(sample());
+    f.raiseCommand(commandIn(f.id(), saveContents), CommandSource::menu);
+    EXPECT_TRUE(fs::exists(home_ / "Contents.tsl"));
+    fill({});
+    f.raiseCommand(commandIn(f.id(), restoreContents), CommandSource::menu);
+    EXPECT_EQ(lines(), sample());
+
+    // Read Help, with no program to show it: the box says so.
+    fs::create_directories(home_ / "empty");
+    ScopedEnv bare("PATH", (home_ / "empty").string());
+    clearRecordedMessageBoxes();
+    f.raiseCommand(commandIn(f.id(), readHelp), CommandSource::menu);
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Twinsift Help"});
 }
 
 } // namespace

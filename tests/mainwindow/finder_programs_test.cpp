@@ -4,6 +4,7 @@
 // stand-in xdg-open on the PATH records what reaches it.
 #include "tests/mainwindow/app_fixture.h"
 #include "tests/platform/scoped_env.h"
+#include "tests/wait_until.h"
 
 #include "engine/list_lines.h"
 #include "engine/start_program.h"
@@ -78,7 +79,8 @@ protected:
     };
     Call nextCall() {
         const fs::path args = home_ / "record.args";
-        EXPECT_TRUE(app().waitFor([&] { return fs::exists(args); }, scanBoundMs))
+        EXPECT_TRUE(
+            waitUntil([&] { return fs::exists(args); }, std::chrono::milliseconds(scanBoundMs)))
             << "xdg-open was not called";
         Call call{splitNul(fileText(args)), fileText(home_ / "record.file")};
         std::error_code ignored;
