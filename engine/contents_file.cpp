@@ -51,6 +51,10 @@ class LineReader {
 public:
     explicit LineReader(std::string_view text) : text_(text) {}
     bool atEnd() const { return pos_ >= text_.size(); }
+    // Empty lines (and an end-of-file mark) after the last line hold nothing.
+    bool onlyLineEndsLeft() const {
+        return text_.find_first_not_of("\r\n\x1a", pos_) == std::string_view::npos;
+    }
     // False at the end of the file, or when the last line has no line end.
     bool next(std::string_view& line) {
         if (atEnd())
@@ -198,7 +202,8 @@ ReadResult read(std::string_view file) {
     int64_t stored = 0;
     if (!reader.next(text) || text.size() < 7 || text.substr(0, 3) != "###" ||
         text.substr(text.size() - 3) != "###" ||
-        !parseNumber(text.substr(3, text.size() - 6), stored) || stored != check || !reader.atEnd())
+        !parseNumber(text.substr(3, text.size() - 6), stored) || stored != check ||
+        !reader.onlyLineEndsLeft())
         return result;
     result.intact = true;
     return result;

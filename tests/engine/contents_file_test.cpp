@@ -133,7 +133,7 @@ TEST(ContentsFileTest, AHighHalfChangeOfAByteCounterIsSeen) {
     EXPECT_FALSE(contents::read(file).intact);
 }
 
-TEST(ContentsFileTest, LinesEndedByCrLfReadTheSame) {
+TEST(ContentsFileTest, LineEndsOfOtherSystemsReadTheSame) {
     const auto lines = awkwardLines();
     const std::string file = contents::write(lines, someCounters);
     std::string crlf;
@@ -145,6 +145,9 @@ TEST(ContentsFileTest, LinesEndedByCrLfReadTheSame) {
     const contents::ReadResult back = contents::read(crlf);
     ASSERT_TRUE(back.intact);
     EXPECT_EQ(back.lines, lines);
+    // An editor's extra line end, or an end-of-file mark, loses nothing.
+    EXPECT_TRUE(contents::read(file + "\n").intact);
+    EXPECT_TRUE(contents::read(crlf + "\x1a").intact);
 }
 
 } // namespace

@@ -147,13 +147,20 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
     expectNothingRan();
 }
 
-TEST_F(ProgramsTest, ViewCmdGivesAMissingFileANote) {
+TEST_F(ProgramsTest, ViewCmdOpensAMembersArchiveAndNotesAMissingFile) {
+    writeTreeFile("c/$(touch PWNED7)/old zip.zip", "PK");
+    showOnly(entry("9", "C:\\$(touch PWNED7)\\old zip.zip->DOCS/LETTER.TXT"));
+    window_->viewEntryFile();
+    EXPECT_EQ(nextCall().arguments,
+              std::vector<std::string>{(home_ / "c/$(touch PWNED7)/old zip.zip").string()});
+
     showOnly(entry("5", "C:\\gone away.txt"));
     window_->viewEntryFile();
     const Call call = nextCall();
     ASSERT_EQ(call.arguments.size(), 1u);
     EXPECT_NE(call.file.find((home_ / "c/gone away.txt").string()), std::string::npos) << call.file;
     EXPECT_NE(call.file.find("does not exist"), std::string::npos);
+    expectNothingRan();
 }
 
 TEST_F(ProgramsTest, UserCmdReportsOnTheFileItWasGiven) {
