@@ -232,15 +232,14 @@ TEST_F(ZipScan, AbortEndsAHungUnzipAndTheScan) {
     write("c/1/a.zip", "x");
     write("c/2/b.zip", "y");
     beginScan();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int pid = 0;
-    while (pid == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(pidFile);
-        in >> pid;
-        if (pid == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GT(pid, 0) << "the lister never started";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::ifstream in(pidFile);
+            return static_cast<bool>(in >> pid) && pid > 0;
+        },
+        std::chrono::seconds(30)))
+        << "the lister never started";
     abortScan();
     waitForScan();
     EXPECT_NE(::kill(pid, 0), 0) << "the lister outlived the scan";

@@ -353,7 +353,8 @@ TEST(RunPipedWatch, ASilentChildIsEndedWithAllItStarted) {
         std::vector<int> pids = pidsIn(dir.path() / "pids");
         ASSERT_FALSE(pids.empty()) << c.what;
         for (int pid : pids)
-            EXPECT_TRUE(waitFor([&] { return processGone(pid); })) << c.what << ": " << pid;
+            EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, std::chrono::seconds(10)))
+                << c.what << ": " << pid;
     }
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // all reaped
@@ -387,7 +388,7 @@ TEST(RunPipedWatch, AStopRequestEndsTheChildPromptly) {
     };
     std::string output;
     std::thread aborter([&] {
-        waitFor([&] { return !pidsIn(dir.path() / "pids").empty(); });
+        waitUntil([&] { return !pidsIn(dir.path() / "pids").empty(); }, std::chrono::seconds(10));
         stop = true;
     });
     ChildResult result = runPiped(
@@ -437,7 +438,8 @@ TEST(RunPipedWatch, NoChildOutlivesTheProgram) {
                 runPiped(program.string(), {dir.path().string()}, [](std::string_view) {});
             }).detach();
             const size_t expected = handlers ? 2 : 1;
-            bool started = waitFor([&] { return pidsIn(pidFile).size() == expected; });
+            bool started = waitUntil([&] { return pidsIn(pidFile).size() == expected; },
+                                     std::chrono::seconds(10));
             if (handlers)
                 std::exit(started ? 0 : 1);
             ::_exit(started ? 0 : 1);
@@ -448,6 +450,7 @@ TEST(RunPipedWatch, NoChildOutlivesTheProgram) {
         std::vector<int> pids = pidsIn(pidFile);
         ASSERT_EQ(pids.size(), handlers ? 2u : 1u) << handlers;
         for (int pid : pids)
-            EXPECT_TRUE(waitFor([&] { return processGone(pid); })) << handlers << ": " << pid;
+            EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, std::chrono::seconds(10)))
+                << handlers << ": " << pid;
     }
 }
