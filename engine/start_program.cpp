@@ -232,25 +232,13 @@ bool helpViewerAvailable() {
     if (browser != nullptr && *browser != '\0')
         return true;
     // The browsers xdg-open tries by itself when the desktop names none.
-    static const char* const known[] = {"x-www-browser",
-                                        "www-browser",
-                                        "sensible-browser",
-                                        "firefox",
-                                        "firefox-esr",
-                                        "chromium",
-                                        "chromium-browser",
-                                        "google-chrome",
-                                        "epiphany",
-                                        "konqueror",
-                                        "falkon",
-                                        "qutebrowser",
-                                        "dillo",
-                                        "netsurf-gtk",
-                                        "links2",
-                                        "elinks",
-                                        "links",
-                                        "lynx",
-                                        "w3m"};
+    // clang-format off
+    static const char* const known[] = {
+        "x-www-browser", "www-browser", "sensible-browser", "firefox", "firefox-esr",
+        "chromium", "chromium-browser", "google-chrome", "epiphany", "konqueror", "falkon",
+        "qutebrowser", "dillo", "netsurf-gtk", "links2", "elinks", "links", "lynx", "w3m",
+    };
+    // clang-format on
     for (const char* name : known)
         if (!resolveProgram(name).empty())
             return true;
