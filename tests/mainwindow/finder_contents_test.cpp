@@ -98,7 +98,7 @@ TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
     EXPECT_EQ(lines(), list);
     EXPECT_EQ(counters(), saved);
     EXPECT_EQ(window_->statusText->text(), statusLineText(summary));
-    EXPECT_EQ(window_->statisticsText->text(), statusLineText(statisticsLineText(0)));
+    EXPECT_EQ(window_->statisticsText->text(), statisticsLineShown(statisticsLineText(0)));
     EXPECT_EQ(window_->listBox->selection(), 1);
     EXPECT_EQ(needSearchDialog, 1) << "the next Find Next asks for its phrases";
     EXPECT_TRUE(window_->listBox->isUpdateEnabled());
