@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/command_ids.h"
 #include "uicl/accelerator.h"
 #include "uicl/connection.h"
 #include "uicl/frame_window.h"
@@ -29,9 +30,9 @@ public:
 
     // The main window's commands on its selected entry that the window
     // forwards: Open Folder, Open File (View.Cmd), Delete File.
-    static constexpr unsigned long mainOpenFolderCommand = 15042;
-    static constexpr unsigned long mainViewFileCommand = 15045;
-    static constexpr unsigned long mainDeleteFileCommand = 15353;
+    static constexpr unsigned long mainOpenFolderCommand = mainCommand(CommandId::openFolder);
+    static constexpr unsigned long mainViewFileCommand = mainCommand(CommandId::viewFile);
+    static constexpr unsigned long mainDeleteFileCommand = mainCommand(CommandId::deleteFile);
 
     Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
          const IFrameWindow::Style& style, const char* title);
