@@ -116,6 +116,15 @@ TEST(ExpandTemplate, InsertedTextIsNotExpandedAgain) {
     EXPECT_EQ(expand("%P%F", line), "\\100%S\\%D");
 }
 
+// Names go in as they are: the file is the user's to review, and a quote or
+// a line end in a name shows there as it would break the command.
+TEST(ExpandTemplate, NamesAreInsertedAsTheyAre) {
+    const std::string quoted = " 5-Jan-1998 12:00:02 1 - C:\\A\"B.TXT";
+    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", quoted), "DEL \"C:\\A\"B.TXT\"");
+    const std::string broken = " 5-Jan-1998 12:00:02 1 - C:\\A\nDEL X.TXT";
+    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", broken), "DEL \"C:\\A\nDEL X.TXT\"");
+}
+
 TEST(ExpandTemplate, DateIsCutToElevenColumns) {
     EntryParts parts;
     parts.date = "123456789012345";
