@@ -149,6 +149,30 @@ TEST_F(AppWindows, OkWriteWritesTheListIntoTheProgramDirectory) {
     EXPECT_EQ(settingsHolder->scripts[1], "ECHO %F%E");
 }
 
+TEST_F(AppWindows, AbortStopsTheWriterAndTheFileSaysSo) {
+    writeScanProfile({"Script0=%F%E"});
+    start();
+    for (int i = 0; i < 20000; ++i) {
+        window_->listBox->addAsLast(" 5-Jan-1998 12:00:02 1 - C:\\F" + std::to_string(i) + ".TXT");
+    }
+    clearRecordedMessageBoxes();
+    whileOpen<WriteCmd>(
+        &Finder::writeCmdVariable, [this] { simulate::pressKey(*window_, "F11"); },
+        [&](WriteCmd& w) {
+            w.okWriteButton->click();
+            // The writer cannot pass its close of this window until this
+            // turn of the loop ends, so the stop comes before its first line.
+            window_->abortButton->click();
+        });
+    ASSERT_TRUE(app().waitFor([] { return workerTable.writerThread.load() == 0; }, scanBoundMs));
+    ASSERT_TRUE(app().waitFor([] { return !recordedMessageBoxes().empty(); }, scanBoundMs));
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Aborted"});
+    EXPECT_EQ(recordedMessageBoxes()[0].text, ".Cmd File Is Incomplete");
+    const std::string text = fileText(home_ / "TwinsOut.Cmd");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << "the header only";
+    EXPECT_FALSE(workerTable.isBusy());
+}
+
 TEST_F(AppWindows, ClosingTheMainWindowWhileASecondaryWindowIsOpenEndsTheProgram) {
     writeScanProfile();
     start();
