@@ -238,11 +238,18 @@ public:
             return true;
         }
         // An existing file must take writing (a directory, a read-only file
-        // do not); a new one needs a folder that takes a new file.
+        // do not) and be a regular file: the new file is renamed over it, and
+        // a device or a pipe must not be replaced by one. A new file needs a
+        // folder that takes it.
         const int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd >= 0) {
+            struct stat st {};
+            const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
             ::close(fd);
-            return true;
+            return regular;
+        }
+        if (errno == ENXIO) {
+            return false; // a pipe without a reader
         }
         if (errno != ENOENT) {
             return false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,7 +335,8 @@ TEST_F(CommandFileWriter, ExistingFileOverwriteAppendOrCancel) {
 
 TEST_F(CommandFileWriter, AFileThatCannotBeOpenedGivesABoxAndWritesNothing) {
     fs::create_directory(dir_ / "a-folder");
-    for (const std::string name : {"a-folder", "missing/out.cmd", ""}) {
+    ASSERT_EQ(::mkfifo((dir_ / "a-pipe").c_str(), 0600), 0);
+    for (const std::string name : {"a-folder", "missing/out.cmd", "", "a-pipe"}) {
         CommandFileJob j = job(name);
         if (name.empty()) {
             j.fileName = "";
@@ -350,6 +352,7 @@ TEST_F(CommandFileWriter, AFileThatCannotBeOpenedGivesABoxAndWritesNothing) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
     EXPECT_TRUE(fs::is_directory(dir_ / "a-folder"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "a-pipe")) << "a pipe is not replaced by a file";
 }
 
 // A file-size limit makes the write fail part-way, as a full disk would.
