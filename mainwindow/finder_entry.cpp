@@ -5,7 +5,7 @@
 #include "mainwindow/finder.h"
 #include "mainwindow/list_busy.h"
 
-#include "dialogs/info_request.h"
+#include "dialogs/info.h"
 #include "engine/error_beep.h"
 #include "engine/file_type.h"
 #include "engine/host_path.h"
@@ -242,8 +242,8 @@ void Finder::gotoFirstEntry() {
 }
 
 void Finder::showEntryInfo() {
-    infoRequest.fileName = selectedEntryPath();
-    if (infoRequest.fileName.empty())
+    InfoRequest::fileName = selectedEntryPath();
+    if (InfoRequest::fileName.empty())
         return;
     infoFactory->create();
 }

@@ -3,7 +3,7 @@
 // they leave alone on comment, group and empty lines.
 #include "tests/mainwindow/app_fixture.h"
 
-#include "dialogs/info_request.h"
+#include "dialogs/info.h"
 #include "engine/list_lines.h"
 #include "engine/scan_statistics.h"
 #include "engine/status_lines.h"
@@ -20,22 +20,25 @@ namespace {
 
 const Tone errorTone{201, 250};
 
-// Stands for the Find/Tag dialog: counts its openings and closes at once.
-int dialogsOpened = 0;
-class DialogProbe : public IFrameWindow {
+// Stands for a secondary window (the Find/Tag dialog, the Information
+// window): notes the window id it was made with and closes at once.
+std::vector<unsigned long> windowsOpened;
+class WindowProbe : public IFrameWindow {
 public:
-    static std::string defaultTitle() { return "Find/Tag"; }
+    static std::string defaultTitle() { return "Probe"; }
     static Style defaultStyle() { return IFrameWindow::defaultStyle(); }
     static IRectangle defaultFramingSpec() { return IRectangle(32, 32, 240, 120); }
-    DialogProbe(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+    WindowProbe(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                 const Style& style, const char* title)
         : IFrameWindow(id, parent, owner, rect, style, title) {}
-    DialogProbe& initializePart() {
-        ++dialogsOpened;
+    WindowProbe& initializePart() {
+        windowsOpened.push_back(id());
         uithread::post([this] { dismiss(0); });
         return *this;
     }
 };
+constexpr unsigned long searchDialogId = 15015;
+constexpr unsigned long infoWindowId = 15288;
 
 class EntryTest : public AppTest {
 protected:
@@ -43,6 +46,10 @@ protected:
         AppTest::SetUp();
         writeScanProfile({"EnableErrorBeep=1"});
         start();
+        // The secondary windows are modal: probes stand in for them.
+        FinderSearchTagFacFactory::bindPart<WindowProbe>();
+        FinderInfoFacFactory::bindPart<WindowProbe>();
+        windowsOpened.clear();
         clearRecordedTones();
         clearRecordedMessageBoxes();
     }
@@ -300,11 +307,8 @@ TEST_F(EntryTest, FindNextWithBothPhrasesEmptyAsksForThemFirst) {
     settingsHolder->keys[0] = "";
     settingsHolder->keyNots[0] = "";
     select(2);
-    FinderSearchTagFacFactory::bindPart<DialogProbe>();
-    dialogsOpened = 0;
     window_->findNext();
-    FinderSearchTagFacFactory::maker = nullptr;
-    EXPECT_EQ(dialogsOpened, 1);
+    EXPECT_EQ(windowsOpened, std::vector<unsigned long>{searchDialogId});
     // Closing the dialog without a choice clears the flag again.
     EXPECT_EQ(needSearchDialog, 0);
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
@@ -320,6 +324,7 @@ TEST_F(EntryTest, FindNextWithBothPhrasesEmptyAsksForThemFirst) {
     window_->findNext();
     EXPECT_EQ(selection(), 2);
     EXPECT_TRUE(recordedMessageBoxes().empty());
+    EXPECT_EQ(windowsOpened, (std::vector<unsigned long>{searchDialogId, searchDialogId}));
 
     fill({"/* only one line */"});
     window_->findNext();
@@ -332,13 +337,15 @@ TEST_F(EntryTest, GotoFirstEntryAndInfoOnComments) {
     window_->gotoFirstEntry();
     EXPECT_EQ(selection(), 1);
 
-    infoRequest.fileName = "left over";
+    InfoRequest::fileName = "left over";
     select(4);
     window_->showEntryInfo();
-    EXPECT_EQ(infoRequest.fileName, "");
+    EXPECT_EQ(InfoRequest::fileName, "");
+    EXPECT_TRUE(windowsOpened.empty()) << "no window for a comment line";
     select(2);
-    window_->showEntryInfo(); // no Information window is bound: nothing opens
-    EXPECT_EQ(infoRequest.fileName, "C:\\SUB\\A.TXT");
+    window_->showEntryInfo();
+    EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
+    EXPECT_EQ(windowsOpened, std::vector<unsigned long>{infoWindowId});
     EXPECT_EQ(beeps(), 0u);
 
     fill({});
@@ -371,7 +378,7 @@ TEST_F(EntryTest, DoubleClickRunsTheChosenAction) {
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     settingsHolder->doubleClick = 4; // Info
     window_->doubleClickAction();
-    EXPECT_EQ(infoRequest.fileName, "C:\\SUB\\A.TXT");
+    EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
     settingsHolder->doubleClick = 6; // nothing
     window_->doubleClickAction();
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
@@ -452,13 +459,13 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
                           {f.openButton, openButtonShowInfo}};
     for (const Case& c : infos) {
         select(5);
-        infoRequest.fileName.clear();
+        InfoRequest::fileName.clear();
         c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
-        EXPECT_EQ(infoRequest.fileName, "C:\\ONLY.TXT") << offsetOf(c.id);
+        EXPECT_EQ(InfoRequest::fileName, "C:\\ONLY.TXT") << offsetOf(c.id);
     }
-    infoRequest.fileName.clear();
+    InfoRequest::fileName.clear();
     f.infoButton->click();
-    EXPECT_EQ(infoRequest.fileName, "C:\\ONLY.TXT");
+    EXPECT_EQ(InfoRequest::fileName, "C:\\ONLY.TXT");
 
     // On a comment line these beep, which shows that they ran.
     const Case beepers[] = {
