@@ -265,7 +265,10 @@ TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
 TEST_F(ProgramsTest, WithoutAProgramToShowTheHelpABoxSaysSo) {
     fs::create_directories(home_ / "empty");
     ScopedEnv bare("PATH", (home_ / "empty").string());
-    window_->showHelp("Write Rexx File");
+    // The secondary windows reach the help through the engine's side of the
+    // main window.
+    FinderCore* const core = window_;
+    core->showHelp("Write Rexx File");
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "Twinsift Help");
     EXPECT_NE(recordedMessageBoxes()[0].text.find("Twinsift.html"), std::string::npos);
