@@ -7,6 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/threads.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -174,6 +175,29 @@ void GroupNode::clear() {
     last = nullptr;
 }
 
+namespace {
+std::atomic<bool> memoryFailure_{false};
+}
+
+void reportMemoryFailure() {
+    memoryFailure_.store(true);
+    try {
+        stopReason.set("/* Memory Error !!! */");
+    } catch (const std::bad_alloc&) {
+        // The scan's last line falls back on the text itself (memoryFailed()).
+    }
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
+bool memoryFailed() {
+    return memoryFailure_.load(std::memory_order_relaxed);
+}
+
+void clearMemoryFailure() {
+    memoryFailure_.store(false);
+}
+
 void dropTreeIndex(GroupNode& root) {
     delete root.index;
     root.index = nullptr;
@@ -182,9 +206,7 @@ void dropTreeIndex(GroupNode& root) {
 namespace {
 
 void memoryFailure() {
-    stopReason.set("/* Memory Error !!! */");
-    CritSecGuard guard;
-    workerTable.requestStop();
+    reportMemoryFailure();
 }
 
 bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/dir_handle.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ struct FileEntry {
     uint16_t pathTag =
         0; // a hash of the path: the same-path test reads a path only when it matches
     char dateText[dateTextSize] = {};
+    // The file the walk saw (device and inode): the CRC pass reads only that
+    // file, and a second path to it is no second member. Zero for archive members.
+    FileIdentity identity;
 
     FileEntry() = default;
     FileEntry(const FileEntry&) = delete;
@@ -82,6 +87,13 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.
 void dropTreeIndex(GroupNode& root);
+
+// What a failed allocation does on the scan's threads: the stop text
+// "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
+// passes enter nothing more; beginning a scan clears it.
+void reportMemoryFailure();
+bool memoryFailed();
+void clearMemoryFailure();
 
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.
