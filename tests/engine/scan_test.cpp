@@ -127,28 +127,34 @@ TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
                           }));
 }
 
-TEST_F(Scan, FilesVanishedBeforeTheCrcPassGroupUnderCrcZero) {
+TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
+    // Of one 4-byte group: one file gone, one replaced by another file with
+    // the same bytes, one truncated, one grown; only the two left untouched
+    // are compared. The files changed would have formed a CRC group of their
+    // own (the same bytes, or CRC 0), which a user could trust.
     settings.sameCrc = 1;
     write("c/a", "same");
     write("c/s1/b", "same");
     write("c/s1/s2/c", "same");
     write("c/s1/s2/s3/d", "same");
+    write("c/s1/s2/s3/e", "same");
+    write("c/s1/s2/s3/s4/f", "same");
     onEvent = [&](ScanEvent event) {
-        if (event == ScanEvent::walkDone) {
-            std::filesystem::remove(host("c/s1/b"));
-            std::filesystem::remove(host("c/s1/s2/s3/d"));
-        }
+        if (event != ScanEvent::walkDone)
+            return;
+        std::filesystem::remove(host("c/s1/b"));
+        std::filesystem::remove(host("c/s1/s2/s3/d"));
+        write("c/s1/s2/s3/d", "same");
+        std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
+        std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
     };
-    // Both groups have the pass-1 key; "?FC50F144" sorts above "?0".
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
                               "/* Group 1 (1 - 2) */",
                               entry("4", "C:\\s1\\s2\\c", "FC50F144"),
                               entry("4", "C:\\a", "FC50F144"),
-                              "/* Group 2 (3 - 4) */",
-                              entry("4", "C:\\s1\\s2\\s3\\d", "00000000"),
-                              entry("4", "C:\\s1\\b", "00000000"),
-                              "/* Drive C:         4 Files,            16 Bytes */",
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 4 Files Could Not Be Read Or Changed During The Scan */",
                               "/****** End Of Sorted List ******/",
                           }));
 }
@@ -298,12 +304,12 @@ TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
     EXPECT_TRUE(closed);
 }
 
-TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
+TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitWithItsStopLine) {
     settings.sameCrc = 1;
     settings.stopCount = 1;
     writeThreeGroups();
     // The 30-byte group reaches the limit; the root is still handled on the
-    // way back; no stop text: the scan completes.
+    // way back; the list says that it stopped there.
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
                               "/* Group 1 (1 - 2) */",
@@ -313,8 +319,9 @@ TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
                               entry("20", "C:\\a\\b\\q", "27AD4247"),
                               entry("20", "C:\\a\\r", "27AD4247"),
                               "/* Drive C:         4 Files,           100 Bytes */",
-                              "/****** End Of Sorted List ******/",
+                              "/* Stopped 1 Duplicates Found (Limit = 1) */",
                           }));
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
 }
 
 TEST_F(Scan, ThreeGibibyteFileKeepsItsTrueSize) {
@@ -425,7 +432,9 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     }));
 }
 
-TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
+TEST_F(Scan, UnreadableFilesAreInNoGroupAndCounted) {
+    // Two different files that the user cannot read: no CRC tells them
+    // apart, so they are no duplicates of anything.
     settings.sameCrc = 1;
     write("c/a", "same");
     write("c/open/a", "same");
@@ -442,13 +451,11 @@ TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
             "/* Group 1 (1 - 2) */",
             entry("4", "C:\\open\\a", "FC50F144"),
             entry("4", "C:\\a", "FC50F144"),
-            "/* Group 2 (3 - 4) */",
-            entry("4", "C:\\open\\secret", "00000000"),
-            entry("4", "C:\\secret", "00000000"),
-            "/* Drive C:         4 Files,            16 Bytes */",
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/* 2 Files Could Not Be Read Or Changed During The Scan */",
             "/****** End Of Sorted List ******/",
         };
-        return lines.size() == 11 && Lines(lines.begin(), lines.begin() + 9) == expected;
+        return lines.size() == 9 && Lines(lines.begin(), lines.begin() + 7) == expected;
     }));
 }
 
