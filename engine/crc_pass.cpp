@@ -6,6 +6,7 @@
 #include "engine/host_path.h"
 #include "engine/listing.h"
 #include "engine/member_file.h"
+#include "engine/scan_events.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
@@ -281,6 +282,7 @@ private:
         keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
 
         startHelpers();
+        reportScanEvent(ScanEvent::crcPassReading);
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         stopHelpers();

@@ -63,6 +63,23 @@ bool sameMount(int parent, int child) {
     return fstat(parent, &a) == 0 && fstat(child, &b) == 0 && a.st_dev == b.st_dev;
 }
 
+// Names only: no empty, "." or ".." component, so that both ways of opening
+// (the kernel's and ours) refuse the same paths.
+bool isPlainPath(std::string_view path) {
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        const std::string_view name =
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (name.empty() || name == "." || name == ".." ||
+            name.find('\0') != std::string_view::npos)
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -107,7 +124,7 @@ DirHandle DirHandle::openChild(const DirHandle& parent, const std::string& name)
 
 int openFileBeneath(const DirHandle& root, std::string_view relative,
                     const FileIdentity& expected) {
-    if (!root.valid() || relative.empty() || relative.front() == '/')
+    if (!root.valid() || !isPlainPath(relative))
         return -1;
     constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = -2;
@@ -135,6 +152,11 @@ int openFileBeneath(const DirHandle& root, std::string_view relative,
             }
             const int next =
                 ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // Not into another mount, as the kernel's resolution would refuse.
+            if (next >= 0 && !sameMount(dir, next)) {
+                ::close(next);
+                break;
+            }
             if (held >= 0)
                 ::close(held);
             held = next;
@@ -160,4 +182,8 @@ int openFileBeneath(const DirHandle& root, std::string_view relative,
 
 bool kernelResolvesBeneath() {
     return !noOpenat2.load(std::memory_order_relaxed);
+}
+
+void useKernelResolution(bool use) {
+    noOpenat2.store(!use, std::memory_order_relaxed);
 }

@@ -1,8 +1,14 @@
 #include "scan_fixture.h"
 
+#include "engine/status_lines.h"
 #include "engine/walk.h"
+#include "tests/platform/mount_namespace.h"
+
+#include <climits>
+#include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +180,119 @@ TEST_F(Walk, SameDateSplitsBySecondsInTwoSecondUnits) {
     timespec times[2] = {later[0], {status.st_mtime + 2, 0}};
     ::utimensat(AT_FDCWD, host("c/s/t/a").c_str(), times, 0);
     EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a", "C:\\a"}));
+}
+
+TEST_F(Walk, ADirectoryRenamedDuringTheWalkLosesNothingAfterIt) {
+    // Renamed while the walk is inside one of its subdirectories: the walk
+    // goes on with its other subdirectories, its files and the rest of the
+    // drive, under the names it saw.
+    for (const char* file : {"c/a/b/f1", "c/a/c/f2", "c/a/f3", "c/z/f4", "d/f5"})
+        write(file, "same");
+    bool renamed = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered && !renamed &&
+            currentDir.get().rfind("C:\\a\\", 0) == 0) {
+            renamed = true;
+            std::filesystem::rename(host("c/a"), host("c/renamed"));
+        }
+    };
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(paths, (Lines{"C:\\a\\b\\f1", "C:\\a\\c\\f2", "C:\\a\\f3", "C:\\z\\f4", "D:\\f5"}));
+}
+
+TEST_F(Walk, ADirectorySwappedForALinkIsNotFollowedOutOfTheDrive) {
+    // While the walk is inside C:\p\x or C:\p\y, C:\p becomes a link to a
+    // tree outside the drive with the same names in it.
+    for (const char* file : {"c/p/x/mine", "c/p/y/mine", "c/p/mine"})
+        write(file, "same");
+    for (const char* file : {"outside/x/theirs", "outside/y/theirs", "outside/theirs"})
+        write(file, "same");
+    bool swapped = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered && !swapped &&
+            currentDir.get().rfind("C:\\p\\", 0) == 0) {
+            swapped = true;
+            std::filesystem::rename(host("c/p"), host("c/p-old"));
+            std::filesystem::create_directory_symlink(host("outside"), host("c/p"));
+        }
+    };
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(paths, (Lines{"C:\\p\\mine", "C:\\p\\x\\mine", "C:\\p\\y\\mine"}));
+}
+
+TEST_F(Walk, OneFileReachedByTwoPathsIsOneMember) {
+    // Hard links, and a drive whose root lies inside another drive: the
+    // first path reached stays, the others are counted.
+    write("c/a", "same");
+    write("c/s/b", "same");
+    ::link(host("c/a").c_str(), host("c/s/hard").c_str());
+    write("c/inner/i", "same");
+    drives_.reset();
+    drives_.emplace(
+        std::vector<DriveMapping>{{'C', host("c").string()}, {'D', host("c/inner").string()}});
+    const Lines paths = listedPaths();
+    EXPECT_EQ(paths.size(), 3u);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "D:\\i"), 0);
+    const bool oneOfTheLinks = std::count(paths.begin(), paths.end(), "C:\\a") +
+                                   std::count(paths.begin(), paths.end(), "C:\\s\\hard") ==
+                               1;
+    EXPECT_TRUE(oneOfTheLinks);
+    EXPECT_EQ(count(scanStats.filesReachedTwice), 2);
+    EXPECT_EQ(count(scanStats.duplicates), 2);
+    EXPECT_NE(statistics.text().find(", 2 Reached Twice,"), std::string::npos) << statistics.text();
+}
+
+TEST_F(Walk, ABindMountInsideADriveIsNotEntered) {
+    write("c/real/f", "same");
+    write("c/g", "same");
+    std::filesystem::create_directories(host("c/bound"));
+    const int result = inOwnMountNamespace(
+        [&] {
+            return ::mount(host("c/real").c_str(), host("c/bound").c_str(), nullptr, MS_BIND,
+                           nullptr) == 0;
+        },
+        [&] {
+            Lines paths = listedPaths();
+            std::sort(paths.begin(), paths.end());
+            return paths == Lines{"C:\\g", "C:\\real\\f"};
+        });
+    if (result == 77)
+        GTEST_SKIP() << "cannot mount here";
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
+    // Deeper than a host path can name: the walk and the CRC pass reach
+    // every level through handles.
+    settings.sameCrc = 1;
+    std::string deep = "c";
+    std::string drivePath = "C:";
+    const std::string name(100, 'n');
+    while (deep.size() < PATH_MAX + 200) {
+        deep += "/" + name;
+        drivePath += "\\" + name;
+    }
+    // Made level by level: the host path is too long for one call.
+    int fd = ::open(host("c").c_str(), O_RDONLY | O_DIRECTORY);
+    for (size_t level = 0; level * (name.size() + 1) + 1 < deep.size(); ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    const int file = ::openat(fd, "a", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "same", 4), 4);
+    ::close(file);
+    ::close(fd);
+    write("c/a", "same");
+    const Lines paths = listedPaths();
+    EXPECT_EQ(paths, (Lines{drivePath + "\\a", "C:\\a"}));
+    // rm takes a tree apart by handles too; the fixture's removal may not.
+    EXPECT_EQ(std::system(("rm -rf '" + host("c/" + name).string() + "'").c_str()), 0);
 }
 
 TEST(SortKey, PartsInOrder) {

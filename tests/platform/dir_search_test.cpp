@@ -1,5 +1,6 @@
 #include "platform/dir_search.h"
 
+#include "mount_namespace.h"
 #include "ordinary_user.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
@@ -324,27 +325,27 @@ TEST_F(DirSearchTest, MountPointOfAnotherFileSystemIsNotReturned) {
 }
 
 TEST_F(DirSearchTest, MountedSubdirectoryIsNotReturned) {
+    // Another file system, and a bind mount of this one, which shares the
+    // device number of the directory searched.
     tree.dir("mnt");
+    tree.dir("bound");
     tree.dir("plain");
-    // In a private mount namespace of a child, so nothing outlives the test.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
-            _exit(77);
-        }
-        const auto found = search("*", attr::directory);
-        _exit(found.count("mnt") == 0 && found.count("plain") == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
+    tree.file("plain/a");
+    const int result = inOwnMountNamespace(
+        [&] {
+            return mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                   mount(tree.path("plain").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
+                         nullptr) == 0;
+        },
+        [&] {
+            const auto found = search("*", attr::directory);
+            return found.count("mnt") == 0 && found.count("bound") == 0 &&
+                   found.count("plain") == 1;
+        });
+    if (result == 77) {
         GTEST_SKIP() << "cannot mount here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(DirSearchTest, NothingToFindAndRestartedSearches) {
