@@ -160,7 +160,8 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
     bool failed = false;
     bool atEnd = false;
     while (limit < 0 || total < limit) {
-        if (stop != nullptr && (*stop)()) {
+        // Between blocks only: a file of one block is always read whole.
+        if (stop != nullptr && total > 0 && (*stop)()) {
             result.stopped = true;
             return result;
         }

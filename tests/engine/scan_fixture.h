@@ -124,12 +124,22 @@ protected:
         return std::string(" ") + fixtureDate + " " + field + " " + crc + " " + path;
     }
 
-    void waitForScan() {
+    // Waits until `done` holds, at most 60 seconds (a scan of the fixtures
+    // takes well under one); false when it never did.
+    static bool waitUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (workerTable.scanRunning.load() != 0 || workerTable.progressThread.load() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the scan did not end";
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        return true;
+    }
+
+    void waitForScan() {
+        ASSERT_TRUE(waitUntil([] {
+            return workerTable.scanRunning.load() == 0 && workerTable.progressThread.load() == 0;
+        })) << "the scan did not end";
     }
 
     // Runs a whole scan as Start Scanning does and gives the list's lines.

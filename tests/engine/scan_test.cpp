@@ -5,7 +5,12 @@
 #include "tests/platform/ordinary_user.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +285,134 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
                               "/* Aborted By User */",
                           }));
     EXPECT_TRUE(aborted);
+}
+
+TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
+    // Two identical sparse files of 1 TiB: reading them takes minutes. The
+    // Abort comes once the pass has begun its reads; the scan must end long
+    // before the 60 seconds the fixture waits, the files in no group.
+    settings.sameCrc = 1;
+    for (const char* name : {"c/big", "c/sub/big"}) {
+        write(name, "");
+        std::filesystem::resize_file(host(name), uintmax_t(1) << 40);
+    }
+    std::atomic<bool> reading{false};
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::crcPassReading)
+            reading = true;
+    };
+    beginScan();
+    ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; }));
+    abortScan();
+    waitForScan();
+    const Lines lines = list.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "/****** Sorted List ******/");
+    EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("big"), std::string::npos) << line;
+}
+
+TEST_F(Scan, APathReplacedByALinkToAFifoIsNotOpened) {
+    // A FIFO opened for reading, even without waiting, lets a writer that
+    // waits for a reader go on: the pass must not open it at all. inotify
+    // tells every open of it.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/b", "same");
+    write("c/s/t/c", "same");
+    const std::string fifo = host("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::remove(host("c/s/b"));
+            std::filesystem::create_symlink(fifo, host("c/s/b"));
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\t\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitWorks = false; // the sanitizer reserves terabytes
+#else
+constexpr bool addressSpaceLimitWorks = true;
+#endif
+
+// The address space a process uses now, in bytes.
+size_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "no address-space limit under the address sanitizer";
+    // Under ever wider address-space limits, from too little for the scan
+    // thread to more than the scan needs: each scan ends, as completed, as
+    // stopped by its memory failure with what it has listed, or (with too
+    // little to start the scan thread) with the list left as it was. The
+    // process never ends on an allocation failure.
+    settings.sameCrc = 1;
+    for (int group = 0; group < 60; ++group)
+        for (int member = 0; member < 25; ++member)
+            write("c/g" + std::to_string(group) + "/" + std::string(120, 'm') +
+                      std::to_string(member),
+                  std::string(static_cast<size_t>(group + 1), 'x'));
+    enum Outcome { completed = 0, memoryError = 1, notStarted = 2, other = 3 };
+    std::set<int> outcomes;
+    for (size_t headroom = 0; headroom <= (48u << 20); headroom += (2u << 20)) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(30); // a scan that never ends fails the test, not the run
+            // One arena for every thread: with a new arena per thread, each
+            // allocation of a thread whose arena could not be reserved asks
+            // the system again, and a scan takes seconds instead of milliseconds.
+            ::mallopt(M_ARENA_MAX, 1);
+            const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            beginScan();
+            if (!waitUntil([] {
+                    return workerTable.scanRunning.load() == 0 &&
+                           workerTable.progressThread.load() == 0;
+                }))
+                ::_exit(other);
+            const Lines lines = list.lines();
+            if (lines.size() == 1 && lines[0] == "Please Wait -- Building Directory Tree")
+                ::_exit(notStarted);
+            const bool finished =
+                lines.size() >= 3 && lines[lines.size() - 2].rfind("/* Scan Finished ", 0) == 0;
+            if (finished && lines[lines.size() - 3] == "/****** End Of Sorted List ******/")
+                ::_exit(completed);
+            if (std::find(lines.begin(), lines.end(), "/* Memory Error !!! */") != lines.end())
+                ::_exit(memoryError);
+            ::_exit(other);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "headroom " << headroom << ": signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_NE(WEXITSTATUS(status), other) << "headroom " << headroom;
+        outcomes.insert(WEXITSTATUS(status));
+    }
+    EXPECT_TRUE(outcomes.count(memoryError)) << "no limit failed inside the scan";
+    EXPECT_TRUE(outcomes.count(completed)) << "no limit let the scan complete";
 }
 
 TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
