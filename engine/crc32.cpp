@@ -160,8 +160,9 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
     bool failed = false;
     bool atEnd = false;
     while (limit < 0 || total < limit) {
-        // Between blocks only: a file of one block is always read whole.
-        if (stop != nullptr && total > 0 && (*stop)()) {
+        // Between blocks only, and not once the bytes the file had when
+        // opened are in: a file of one block is always read whole.
+        if (stop != nullptr && total > 0 && offset + total < result.statSize && (*stop)()) {
             result.stopped = true;
             return result;
         }
