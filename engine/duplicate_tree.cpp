@@ -6,6 +6,7 @@
 #include "engine/worker_table.h"
 #include "platform/ascii.h"
 #include "platform/threads.h"
+#include "platform/unicode_text.h"
 
 #include <atomic>
 #include <cstdio>
@@ -26,22 +27,52 @@ inline unsigned char foldByte(char c) {
     return static_cast<unsigned char>(lowerAscii(c));
 }
 
+// What keys are compared by, one unit at a time from `at`: an ASCII byte
+// folded; in a key that is valid UTF-8 a character folded; in any other key a
+// byte of 128 or above as itself, placed after every character so that it
+// never equals one.
+inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
+    const auto byte = static_cast<unsigned char>(key[at]);
+    if (byte < 0x80) {
+        ++at;
+        return foldByte(static_cast<char>(byte));
+    }
+    if (validUtf8)
+        return foldCase(decodeUtf8(key, at));
+    ++at;
+    return 0x110000u + byte;
+}
+
+template <class Use> void forEachKeyUnit(std::string_view key, Use use) {
+    size_t at = 0;
+    while (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80)
+        use(foldByte(key[at++]));
+    if (at == key.size())
+        return;
+    const bool valid = isValidUtf8(key);
+    while (at < key.size())
+        use(keyUnit(key, at, valid));
+}
+
 struct FoldedLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
 };
 struct FoldedHash {
     size_t operator()(std::string_view key) const {
-        uint64_t hash = 14695981039346656037ull; // FNV-1a
-        for (char c : key)
-            hash = (hash ^ foldByte(c)) * 1099511628211ull;
+        uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
+        forEachKeyUnit(key, [&](uint32_t unit) {
+            hash = (hash ^ unit) * 1099511628211ull;
+            if (unit > 0x7F)
+                hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+        });
         return static_cast<size_t>(hash);
     }
 };
 struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const {
-        return a.size() == b.size() && compareKeys(a, b) == 0;
-    }
+    // No test of the lengths first: two case forms of a letter may differ in
+    // length ("K" and the Kelvin sign).
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) == 0; }
 };
 
 // Up to this many members the same-path test reads the chain; above it a
@@ -73,23 +104,41 @@ struct TreeIndex {
 int compareKeys(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     size_t i = 0;
-    // Keys share long prefixes (the zero-padded sizes): skip equal bytes a
-    // word at a time; bytes that are equal are equal folded too.
+    // Keys share long prefixes (the zero-padded sizes): skip equal ASCII bytes
+    // a word at a time; bytes that are equal are equal folded too.
     while (i + 8 <= n) {
         uint64_t x, y;
         std::memcpy(&x, a.data() + i, 8);
         std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
+        if (x != y || (x & 0x8080808080808080ull) != 0)
             break;
         i += 8;
     }
     for (; i < n; ++i) {
-        const unsigned char x = foldByte(a[i]);
-        const unsigned char y = foldByte(b[i]);
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break; // a character of a name beyond ASCII: compared by its units
+        const unsigned char fx = foldByte(static_cast<char>(x));
+        const unsigned char fy = foldByte(static_cast<char>(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (i == n)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // Everything before i was ASCII on both sides: i starts a unit in both.
+    const bool validA = isValidUtf8(a);
+    const bool validB = isValidUtf8(b);
+    size_t atA = i, atB = i;
+    while (atA < a.size() && atB < b.size()) {
+        const uint32_t x = keyUnit(a, atA, validA);
+        const uint32_t y = keyUnit(b, atB, validB);
         if (x != y)
             return x < y ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    if (atA == a.size() && atB == b.size())
+        return 0;
+    return atA == a.size() ? -1 : 1;
 }
 
 namespace {

@@ -68,8 +68,10 @@ struct GroupNode {
     void clear();
 };
 
-// Key order: bytes compared after folding ASCII letters to lower case; the
-// sign gives the subtree (negative: less).
+// Key order, without regard to case: ASCII letters folded to lower case; in a
+// key that is valid UTF-8 its characters compared, every letter with a
+// simple case mapping folded; in any other key its other bytes as they are.
+// The sign gives the subtree (negative: less).
 int compareKeys(std::string_view a, std::string_view b);
 
 // Inserts one file or member under its key. A key equal to a group's (without

@@ -4,6 +4,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/host_attributes.h"
+#include "platform/unicode_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,17 +28,21 @@ bool isSeparator(char c) {
 
 } // namespace
 
-bool searchMaskMatches(const std::string& mask, const std::string& name) {
-    // Greedy match with one backtrack point: the last '*' seen. Linear in
-    // practice and never recursive, whatever the mask holds.
+namespace {
+
+// Greedy match with one backtrack point: the last '*' seen. Linear in
+// practice and never recursive, whatever the mask holds. `same` compares a
+// mask unit with a name unit without regard to case.
+template <class Unit, class Same>
+bool wildcardMatches(const Unit* mask, size_t maskSize, const Unit* name, size_t nameSize,
+                     Same same) {
     std::size_t m = 0, n = 0;
     std::size_t starM = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
+    while (n < nameSize) {
+        if (m < maskSize && mask[m] == Unit('*')) {
             starM = m++;
             starN = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || upperAscii(mask[m]) == upperAscii(name[n]))) {
+        } else if (m < maskSize && (mask[m] == Unit('?') || same(mask[m], name[n]))) {
             ++m;
             ++n;
         } else if (starM != std::string::npos) {
@@ -47,10 +52,47 @@ bool searchMaskMatches(const std::string& mask, const std::string& name) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') {
+    while (m < maskSize && mask[m] == Unit('*')) {
         ++m;
     }
-    return m == mask.size();
+    return m == maskSize;
+}
+
+bool isAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A valid UTF-8 text as its characters, folded.
+std::u32string foldedCharacters(const std::string& text) {
+    std::u32string characters;
+    characters.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        characters += foldCase(decodeUtf8(text, at));
+    }
+    return characters;
+}
+
+} // namespace
+
+bool searchMaskMatches(const std::string& mask, const std::string& name) {
+    if (mask == "*") {
+        return true;
+    }
+    // A name and a mask that are both valid UTF-8 match by characters; any
+    // other pair by bytes, ASCII letters folded.
+    if ((!isAscii(mask) || !isAscii(name)) && isValidUtf8(mask) && isValidUtf8(name)) {
+        const std::u32string m = foldedCharacters(mask);
+        const std::u32string n = foldedCharacters(name);
+        return wildcardMatches(m.data(), m.size(), n.data(), n.size(),
+                               [](char32_t a, char32_t b) { return a == b; });
+    }
+    return wildcardMatches(mask.data(), mask.size(), name.data(), name.size(),
+                           [](char a, char b) { return upperAscii(a) == upperAscii(b); });
 }
 
 bool fileMaskMatches(const std::string& mask, const std::string& name) {

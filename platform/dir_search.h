@@ -51,7 +51,9 @@ private:
 };
 
 // The mask rules of the directory search: '*' any run, '?' one character,
-// without regard to case.
+// without regard to case. A mask and a name that are both valid UTF-8 are
+// taken as characters, every letter with a simple case mapping folded; other
+// texts as bytes, ASCII letters folded.
 bool searchMaskMatches(const std::string& mask, const std::string& name);
 
 // The file system's rule for the masks of the directory search: as above, and

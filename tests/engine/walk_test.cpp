@@ -295,6 +295,24 @@ TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     EXPECT_EQ(std::system(("rm -rf '" + host("c/" + name).string() + "'").c_str()), 0);
 }
 
+TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
+    // "?:\\ÜMLAUT DIR\\" is the directory "ümlaut dir"; "??" is two
+    // characters, not the two bytes of "ü".
+    write("c/\xc3\xbcmlaut dir/\xc3\x84.txt", "a");
+    write("c/other/\xc3\xa4.TXT", "bb");
+    write("c/x/a", "a");
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    settings.exDirs[0] = "?:\\??MLAUT DIR\\";
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end()); // the order of two directories is the file system's
+    EXPECT_EQ(paths, (Lines{"C:\\other\\\xc3\xa4.TXT", "C:\\\xc3\xbcmlaut dir\\\xc3\x84.txt"}));
+    EXPECT_EQ(count(scanStats.dirsExcluded), 0);
+    settings.exDirs[0] = "?:\\\xc3\x9cMLAUT DIR\\";
+    EXPECT_EQ(listedPaths(), Lines{});
+    EXPECT_EQ(count(scanStats.dirsExcluded), 1);
+}
+
 TEST(SortKey, PartsInOrder) {
     SettingsHolder settings;
     FileDateTime date;

@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST(SearchMask, MatchesWildcardsWithoutRegardToAsciiCase) {
+TEST(SearchMask, MatchesWildcardsWithoutRegardToCase) {
     struct Case {
         const char* mask;
         const char* name;
@@ -76,9 +76,20 @@ TEST(SearchMask, MatchesWildcardsWithoutRegardToAsciiCase) {
         {"a*",          "a",               true},
         {"",            "a",               false},
         {"*.*",         "noextension",     false}, // '*' is any run; no dot, no match
-        {"\xc3\xa9*",   "\xc3\x89t\xc3\xa9", false}, // bytes above 127 compare exactly
+        // Valid UTF-8 on both sides: characters, every cased letter folded.
+        {"\xc3\xa9*",   "\xc3\x89t\xc3\xa9", true},  // é* / Été
+        {"?:\\\xc3\x9cMLAUT DIR\\", "C:\\\xc3\xbcMLAUT DIR\\", true},   // Ü folds with ü
+        {"?:\\??MLAUT DIR\\",       "C:\\\xc3\xbcMLAUT DIR\\", false},  // ü is one character
+        {"?:\\?MLAUT DIR\\",        "C:\\\xc3\xbcMLAUT DIR\\", true},
+        {"\xce\xa3*",   "\xcf\x82\xce\xbf",  true},  // Σ / ςο: final sigma folds with Σ
+        {"K*",          "\xe2\x84\xaa" "elvin", true},  // the Kelvin sign is a K
+        {"STRASSE",     "stra\xc3\x9f" "e",  false}, // ß has no one-character upper case
+        {"?",           "\xf0\x9f\x98\x80",  true},  // one character of four bytes
+        // A name that is not valid UTF-8 keeps the byte rules.
         {"\xff?",       "\xff" "a",        true},
-        {"??",          "\xc3\xa9",        true},  // '?' is one byte
+        {"??MLAUT",     "\xfcmlaut",       false},
+        {"?MLAUT",      "\xfcmlaut",       true},  // one byte
+        {"\xc3\x9cMLAUT", "\xfcmlaut",       false},
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     // clang-format on
