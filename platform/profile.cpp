@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/ascii.h"
+#include "platform/atomic_file.h"
 #include "platform/regular_file.h"
 
 #include <cerrno>
@@ -166,48 +167,6 @@ std::string encodeValue(const std::string& value) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// Writes the text beside the file and renames it over the file, so a crash or
-// a full disk leaves either the old profile or the new one, never a part.
-bool replaceFile(const std::string& file, const std::string& text, mode_t mode) {
-    const std::string temp = file + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself is only durable once the directory is on disk.
-    const auto slash = file.find_last_of('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<std::string> queryProfileString(const std::string& file,
@@ -246,11 +205,6 @@ bool writeProfileStrings(const std::string& file, const std::string& application
     const FileRead read = readRegularFile(file, text);
     if (read == FileRead::failed) {
         return false; // we must not replace what we could not read
-    }
-    mode_t mode = 0644;
-    struct stat st {};
-    if (read == FileRead::ok && stat(file.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
     }
 
     std::vector<std::string> lines = splitLines(text);
@@ -300,5 +254,5 @@ bool writeProfileStrings(const std::string& file, const std::string& application
         out += line;
         out += '\n';
     }
-    return replaceFile(file, out, mode);
+    return writeFileAtomically(file, out);
 }

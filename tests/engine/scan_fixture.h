@@ -14,6 +14,7 @@
 #include "platform/threads.h"
 #include "temp_files.h"
 #include "tests/fixture_date.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -124,22 +125,15 @@ protected:
         return std::string(" ") + fixtureDate + " " + field + " " + crc + " " + path;
     }
 
-    // Waits until `done` holds, at most 60 seconds (a scan of the fixtures
-    // takes well under one); false when it never did.
-    static bool waitUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     void waitForScan() {
-        ASSERT_TRUE(waitUntil([] {
-            return workerTable.scanRunning.load() == 0 && workerTable.progressThread.load() == 0;
-        })) << "the scan did not end";
+        // 60 s: the largest tree a test scans takes well under a second.
+        ASSERT_TRUE(waitUntil(
+            [] {
+                return workerTable.scanRunning.load() == 0 &&
+                       workerTable.progressThread.load() == 0;
+            },
+            std::chrono::seconds(60)))
+            << "the scan did not end";
     }
 
     // Runs a whole scan as Start Scanning does and gives the list's lines.

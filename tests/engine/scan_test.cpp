@@ -3,6 +3,7 @@
 #include "engine/status_lines.h"
 #include "platform/beep.h"
 #include "tests/platform/ordinary_user.h"
+#include "tests/wait_until.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -302,7 +303,8 @@ TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
             reading = true;
     };
     beginScan();
-    ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; },
+                          std::chrono::seconds(60)));
     abortScan();
     waitForScan();
     const Lines lines = list.lines();
@@ -388,10 +390,12 @@ TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
             const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
             ::setrlimit(RLIMIT_AS, &limit);
             beginScan();
-            if (!waitUntil([] {
-                    return workerTable.scanRunning.load() == 0 &&
-                           workerTable.progressThread.load() == 0;
-                }))
+            if (!waitUntil(
+                    [] {
+                        return workerTable.scanRunning.load() == 0 &&
+                               workerTable.progressThread.load() == 0;
+                    },
+                    std::chrono::seconds(20)))
                 ::_exit(other);
             const Lines lines = list.lines();
             if (lines.size() == 1 && lines[0] == "Please Wait -- Building Directory Tree")
@@ -680,10 +684,8 @@ TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
             return;
         // The progress thread refreshes every 110 ms; wait for it here, on
         // the scan thread, with a bound.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (status.text() != statusLineText("C:\\sub\\*") &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        waitUntil([&] { return status.text() == statusLineText("C:\\sub\\*"); },
+                  std::chrono::seconds(5));
         shown = status.text();
         counted = statistics.text();
     };

@@ -129,18 +129,12 @@ TEST_F(ProfileTest, WritingKeepsOtherApplicationsCommentsAndUnknownKeys) {
 TEST_F(ProfileTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
     ASSERT_TRUE(write("Version", "2.50"));
     const std::string before = readFile(ini);
-    EXPECT_EQ(access((ini + ".tmp").c_str(), F_OK), -1); // a good write leaves no temporary
-
-    // The temporary cannot be made: a directory is in its place.
-    tree.dir("Twinsift.Ini.tmp");
-    EXPECT_FALSE(write("Version", "3.00"));
-    EXPECT_EQ(readFile(ini), before);
-    rmdir((ini + ".tmp").c_str());
+    EXPECT_EQ(entriesOf(tree.root()), 1u); // a good write leaves no temporary
 
     // The old file cannot be read: it is not replaced by a profile of one key.
     const std::string asDirectory = tree.dir("Dir.Ini");
     EXPECT_FALSE(writeProfileString(asDirectory, "Twinsift", "K", "v"));
-    EXPECT_EQ(access((asDirectory + ".tmp").c_str(), F_OK), -1);
+    EXPECT_EQ(entriesOf(tree.root()), 2u);
 
     // A directory that does not exist.
     EXPECT_FALSE(writeProfileString(tree.path("missing/Twinsift.Ini"), "Twinsift", "K", "v"));
@@ -165,7 +159,7 @@ TEST_F(ProfileTest, FullDiskLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reported success";
     EXPECT_EQ(readFile(ini), before);
-    EXPECT_EQ(access((ini + ".tmp").c_str(), F_OK), -1);
+    EXPECT_EQ(entriesOf(tree.root()), 1u);
 }
 
 TEST_F(ProfileTest, KeepsTheFilesPermissions) {

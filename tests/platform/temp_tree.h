@@ -12,6 +12,19 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+// How many names a folder holds, so a test can see that no temporary stayed.
+inline std::size_t entriesOf(const std::string& folder) {
+    std::size_t n = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            n += name != "." && name != "..";
+        }
+        closedir(d);
+    }
+    return n;
+}
+
 // A temporary directory tree for one test, removed with everything in it
 // (permissions restored first) when the test ends.
 class TempTree {
