@@ -16,9 +16,11 @@
 #include "platform/threads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -410,8 +412,10 @@ private:
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
-                    aside_.push_back({&node, std::move(entry->path), size, entry->dateText, crc,
-                                      known, entry->archiveMember, entry->identity});
+                    Aside member{&node, std::move(entry->path), size,           {}, crc,
+                                 known, entry->archiveMember,   entry->identity};
+                    std::memcpy(member.dateText.data(), entry->dateText, member.dateText.size());
+                    aside_.push_back(std::move(member));
                     journal_.push_back(nullptr);
                 }
                 showProgress();
@@ -491,23 +495,20 @@ private:
     // into a fresh crcTree in the order of the pass, as if nothing had been
     // kept aside.
     void rebuild() {
-        struct Record {
-            std::string key;
-            std::string path;
-            int64_t size;
-            std::string dateText;
-            uint32_t crc;
-            bool archiveMember;
-        };
-        std::vector<Record> records;
-        records.reserve(journal_.size());
+        // The old tree is taken apart as the new one is built: each path moves
+        // from its old member to its new one, so the members are never held
+        // twice, however many there are.
+        GroupNode old;
+        old.swapContents(crcTree);
+        scanStats.duplicates.store(0, std::memory_order_relaxed);
+        linesExpected = 1;
         std::unordered_map<GroupNode*, FileEntry*> nextMember;
         size_t nextAside = 0;
         for (GroupNode* group : journal_) {
             if (group == nullptr) {
                 Aside& member = aside_[nextAside++];
                 FileEntry entry;
-                entry.set(member.path, member.size, member.dateText, member.crc,
+                entry.set(std::move(member.path), member.size, std::string(), member.crc,
                           member.archiveMember);
                 entry.identity = member.identity;
                 if (!member.known)
@@ -516,30 +517,27 @@ private:
                     scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
                     continue;
                 }
-                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
-                                   entry.size, std::move(member.dateText), entry.crc,
-                                   member.archiveMember});
+                insertFileInto(crcTree, crcKey(member.group->key, entry.crc), std::move(entry.path),
+                               entry.size, member.dateText.data(), entry.crc, member.archiveMember);
                 continue;
             }
-            auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
+            // The journal names the groups of the old tree; their members come
+            // in the order they were inserted.
+            GroupNode* source = group == &crcTree ? &old : group;
+            auto [at, fresh] = nextMember.try_emplace(source, &source->entries);
             FileEntry* entry = at->second;
             at->second = entry->next;
-            records.push_back({group->key, entry->path, entry->size, entry->dateText, entry->crc,
-                               entry->archiveMember});
+            insertFileInto(crcTree, source->key, std::move(entry->path), entry->size,
+                           entry->dateText, entry->crc, entry->archiveMember);
         }
-        crcTree.clear();
-        scanStats.duplicates.store(0, std::memory_order_relaxed);
-        linesExpected = 1;
-        for (const Record& record : records)
-            insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc,
-                       record.archiveMember);
+        old.clear();
     }
 
     struct Aside {
         const GroupNode* group; // its key is the pass-1 key
         std::string path;
         int64_t size;
-        std::string dateText;
+        std::array<char, FileEntry::dateTextSize> dateText;
         uint32_t crc;
         bool known; // false: not read whole
         bool archiveMember;

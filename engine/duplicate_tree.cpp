@@ -152,9 +152,15 @@ uint16_t tagOf(std::string_view path) {
 
 void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
                     uint32_t newCrc, bool newArchiveMember) {
-    path = newPath;
-    archiveMember = newArchiveMember;
+    std::string copy = newPath;
+    set(std::move(copy), newSize, newDateText, newCrc, newArchiveMember);
+}
+
+void FileEntry::set(std::string&& newPath, int64_t newSize, const std::string& newDateText,
+                    uint32_t newCrc, bool newArchiveMember) {
     pathTag = tagOf(newPath);
+    path = std::move(newPath);
+    archiveMember = newArchiveMember;
     size = newSize;
     crc = newCrc;
     evidence = 0;
@@ -247,6 +253,28 @@ void clearMemoryFailure() {
     memoryFailure_.store(false);
 }
 
+void GroupNode::swapContents(GroupNode& other) {
+    std::swap(key, other.key);
+    std::swap(less, other.less);
+    std::swap(greater, other.greater);
+    std::swap(count, other.count);
+    std::swap(index, other.index);
+    std::swap(entries.path, other.entries.path);
+    std::swap(entries.next, other.entries.next);
+    std::swap(entries.size, other.entries.size);
+    std::swap(entries.crc, other.entries.crc);
+    std::swap(entries.evidence, other.entries.evidence);
+    std::swap(entries.archiveMember, other.entries.archiveMember);
+    std::swap(entries.pathTag, other.entries.pathTag);
+    std::swap(entries.dateText, other.entries.dateText);
+    std::swap(entries.identity, other.entries.identity);
+    // A one-member group's last member is its embedded first one.
+    FileEntry* mine = other.last == &other.entries ? &entries : other.last;
+    FileEntry* theirs = last == &entries ? &other.entries : last;
+    last = mine;
+    other.last = theirs;
+}
+
 void dropTreeIndex(GroupNode& root) {
     delete root.index;
     root.index = nullptr;
@@ -273,10 +301,11 @@ bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
     return paths.count(path) != 0;
 }
 
-void fillEmpty(GroupNode& node, const std::string& key, const std::string& path, int64_t size,
+template <class Path>
+void fillEmpty(GroupNode& node, const std::string& key, Path&& path, int64_t size,
                const std::string& dateText, uint32_t crc, bool archiveMember) {
     node.key = key;
-    node.entries.set(path, size, dateText, crc, archiveMember);
+    node.entries.set(std::forward<Path>(path), size, dateText, crc, archiveMember);
     node.entries.next = nullptr;
     node.less = node.greater = nullptr;
     node.last = &node.entries;
@@ -290,9 +319,11 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
     insertFileInto(root, key, path, size, dateText, crc, archiveMember);
 }
 
-GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
-                          int64_t size, const std::string& dateText, uint32_t crc,
-                          bool archiveMember) {
+namespace {
+
+template <class Path>
+GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
+                      const std::string& dateText, uint32_t crc, bool archiveMember) {
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
@@ -301,7 +332,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
     try {
         if (root.empty()) {
             dropTreeIndex(root);
-            fillEmpty(root, key, path, size, dateText, crc, archiveMember);
+            fillEmpty(root, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
             return &root;
         }
         if (root.index == nullptr) {
@@ -339,7 +370,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
                 workerTable.requestStop();
             }
             auto* entry = new FileEntry;
-            entry->set(path, size, dateText, crc, archiveMember);
+            entry->set(std::forward<Path>(path), size, dateText, crc, archiveMember);
             FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
             while (tail->next != nullptr)
                 tail = tail->next;
@@ -390,7 +421,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             }
         }
         auto* node = new GroupNode;
-        fillEmpty(*node, key, path, size, dateText, crc, archiveMember);
+        fillEmpty(*node, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
         try {
             index.groups.emplace(node->key, node);
             if (index.deep)
@@ -406,6 +437,19 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
         memoryFailure();
         return nullptr;
     }
+}
+
+} // namespace
+
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
+                          int64_t size, const std::string& dateText, uint32_t crc,
+                          bool archiveMember) {
+    return insertInto(root, key, path, size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
+                          const std::string& dateText, uint32_t crc, bool archiveMember) {
+    return insertInto(root, key, std::move(path), size, dateText, crc, archiveMember);
 }
 
 bool membersOnSeveralDrives(const GroupNode& node) {

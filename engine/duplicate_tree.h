@@ -32,6 +32,8 @@ struct FileEntry {
 
     void set(const std::string& path, int64_t size, const std::string& dateText, uint32_t crc,
              bool archiveMember = false);
+    void set(std::string&& path, int64_t size, const std::string& dateText, uint32_t crc,
+             bool archiveMember = false);
 
     // Attaches a new entry after the last one of the chain that starts at first.
     static FileEntry* append(FileEntry& first, const std::string& path, int64_t size,
@@ -66,6 +68,8 @@ struct GroupNode {
     // Deletes both subtrees with all their nodes, frees the key and the
     // members; the node stays, empty.
     void clear();
+    // Exchanges everything two roots hold (their trees, groups and look-ups).
+    void swapContents(GroupNode& other);
 };
 
 // Key order, without regard to case: ASCII letters folded to lower case; in a
@@ -85,6 +89,10 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
                           int64_t size, const std::string& dateText, uint32_t crc,
                           bool archiveMember = false);
+// The same, taking the path over instead of copying it (it is left empty
+// only when a group took the member).
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
+                          const std::string& dateText, uint32_t crc, bool archiveMember = false);
 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.
