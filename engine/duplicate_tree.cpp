@@ -323,7 +323,8 @@ namespace {
 
 template <class Path>
 GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
-                      const std::string& dateText, uint32_t crc, bool archiveMember) {
+                      const std::string& dateText, uint32_t crc, bool archiveMember,
+                      bool pathIsNew = false) {
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
@@ -357,7 +358,7 @@ GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int6
         auto found = index.groups.find(std::string_view(key));
         if (found != index.groups.end()) {
             GroupNode& group = *found->second;
-            if (holdsPath(index, group, path))
+            if (!pathIsNew && holdsPath(index, group, path))
                 return nullptr; // the same file found twice is one member
             const int32_t duplicates =
                 scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -450,6 +451,11 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
                           const std::string& dateText, uint32_t crc, bool archiveMember) {
     return insertInto(root, key, std::move(path), size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertNewFile(GroupNode& root, const std::string& key, const std::string& path,
+                         int64_t size, const std::string& dateText) {
+    return insertInto(root, key, path, size, dateText, 0, false, true);
 }
 
 bool membersOnSeveralDrives(const GroupNode& node) {

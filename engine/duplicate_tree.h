@@ -94,6 +94,11 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
                           const std::string& dateText, uint32_t crc, bool archiveMember = false);
 
+// The same for a file that no member of the tree can be (the walk knows
+// each file it has inserted by its device and inode): no same-path test.
+GroupNode* insertNewFile(GroupNode& root, const std::string& key, const std::string& path,
+                         int64_t size, const std::string& dateText);
+
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.
 void dropTreeIndex(GroupNode& root);

@@ -210,7 +210,7 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
     buildSortKey(context.key, settings, name, size, date);
     context.dateText = formatFileDate(date);
     if (GroupNode* group =
-            insertFileInto(fileTree, context.key, context.path, size, context.dateText, 0)) {
+            insertNewFile(fileTree, context.key, context.path, size, context.dateText)) {
         FileEntry* member = group->last != nullptr ? group->last : &group->entries;
         member->identity = entry.identity;
         context.reached.add(member);
