@@ -232,9 +232,18 @@ void GroupNode::clear() {
 
 namespace {
 std::atomic<bool> memoryFailure_{false};
-}
+
+// Held from the start of a scan and given back at its memory failure, so
+// that the scan can still write its last lines however full memory is. A
+// block this large comes straight from the system and returns to it when
+// freed; it is larger than the 1 MiB the C library asks the system for at
+// once when its heap can grow no further.
+constexpr size_t memoryReserveBytes = 4 << 20;
+std::atomic<char*> memoryReserve{nullptr};
+} // namespace
 
 void reportMemoryFailure() {
+    delete[] memoryReserve.exchange(nullptr);
     memoryFailure_.store(true);
     try {
         stopReason.set("/* Memory Error !!! */");
@@ -251,6 +260,16 @@ bool memoryFailed() {
 
 void clearMemoryFailure() {
     memoryFailure_.store(false);
+    if (memoryReserve.load() == nullptr) {
+        char* reserve = new (std::nothrow) char[memoryReserveBytes];
+        if (reserve == nullptr) {
+            // Not even that much: the scan could not say how it ended.
+            reportMemoryFailure();
+            return;
+        }
+        // Untouched: it holds address space (what a limit counts), not pages.
+        delete[] memoryReserve.exchange(reserve);
+    }
 }
 
 void GroupNode::swapContents(GroupNode& other) {

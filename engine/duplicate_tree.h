@@ -105,7 +105,8 @@ void dropTreeIndex(GroupNode& root);
 
 // What a failed allocation does on the scan's threads: the stop text
 // "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
-// passes enter nothing more; beginning a scan clears it.
+// passes enter nothing more; beginning a scan clears it and puts a little
+// memory aside that the failure gives back for the scan's last lines.
 void reportMemoryFailure();
 bool memoryFailed();
 void clearMemoryFailure();

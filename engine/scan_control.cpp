@@ -284,14 +284,15 @@ void scanWorker() {
         // between them: the stop text, and the list says so as far as it can.
         reportMemoryFailure();
         endProgressThread();
+        // The trees go first: what they free makes room for the stop line.
+        fileTree.clear();
+        crcTree.clear();
         try {
             addLine(stopLine());
             if (listBox != nullptr)
                 listBox->enableUpdate(true);
         } catch (const std::bad_alloc&) {
         }
-        fileTree.clear();
-        crcTree.clear();
     }
     workerTable.scanRunning = 0;
     workerTable.scanThread = 0;
