@@ -383,13 +383,20 @@ TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::alarm(30); // a scan that never ends fails the test, not the run
+            // What earlier tests of this process freed goes back to the
+            // system, so that the limit means about the same in any process.
+            ::malloc_trim(0);
             // One arena for every thread: with a new arena per thread, each
             // allocation of a thread whose arena could not be reserved asks
             // the system again, and a scan takes seconds instead of milliseconds.
             ::mallopt(M_ARENA_MAX, 1);
             const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
             ::setrlimit(RLIMIT_AS, &limit);
-            beginScan();
+            try {
+                beginScan();
+            } catch (...) {
+                ::_exit(other); // beginning a scan must not throw either
+            }
             if (!waitUntil(
                     [] {
                         return workerTable.scanRunning.load() == 0 &&
@@ -397,6 +404,9 @@ TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
                     },
                     std::chrono::seconds(20)))
                 ::_exit(other);
+            // The scan is over: the limit is lifted for looking at its list.
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &unlimited);
             const Lines lines = list.lines();
             if (lines.size() == 1 && lines[0] == "Please Wait -- Building Directory Tree")
                 ::_exit(notStarted);

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,6 +268,24 @@ TEST_F(Walk, ABindMountInsideADriveIsNotEntered) {
     EXPECT_EQ(result, 0);
 }
 
+// Removes the directory `name` in `parent` with everything in it, by handles.
+void removeBelow(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        if (DIR* dir = ::fdopendir(fd)) {
+            std::vector<std::string> entries;
+            while (const dirent* e = ::readdir(dir))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    entries.emplace_back(e->d_name);
+            for (const std::string& entry : entries)
+                if (::unlinkat(::dirfd(dir), entry.c_str(), 0) != 0)
+                    removeBelow(::dirfd(dir), entry);
+            ::closedir(dir);
+        }
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
 TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     // Deeper than a host path can name: the walk and the CRC pass reach
     // every level through handles.
@@ -291,8 +312,11 @@ TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     write("c/a", "same");
     const Lines paths = listedPaths();
     EXPECT_EQ(paths, (Lines{drivePath + "\\a", "C:\\a"}));
-    // rm takes a tree apart by handles too; the fixture's removal may not.
-    EXPECT_EQ(std::system(("rm -rf '" + host("c/" + name).string() + "'").c_str()), 0);
+    // Taken apart by handles: the fixture's removal goes by whole paths.
+    const int top = ::open(host("c").c_str(), O_RDONLY | O_DIRECTORY);
+    removeBelow(top, name);
+    ::close(top);
+    EXPECT_FALSE(std::filesystem::exists(host("c/" + name)));
 }
 
 TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
