@@ -105,6 +105,7 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     clientCanvas->setBackgroundColor(IColor::paleGray);
     notebook->setMajorTabColors(IColor::blue, IColor::yellow);
     notebook->setMajorTabSize({95, 32});
+    notebook->showAllTabs();
 
     okSaveButton->setText(" ~OK Save ");
     okSaveButton->setDefault();
