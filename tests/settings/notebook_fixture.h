@@ -17,6 +17,7 @@
 #include "uicl/notebook.h"
 #include "uicl/slider.h"
 #include "uicl/spin_button.h"
+#include "uicl/static_text.h"
 
 #include <gtest/gtest.h>
 
