@@ -52,3 +52,32 @@ TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSkipped) {
     logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
     EXPECT_TRUE(std::filesystem::is_directory(home_ / "TWINSIFT.ERR"));
 }
+
+TEST(ErrorLogEntry, ControlBytesInNamesAreEscapedSoAnEntryStaysOneLine) {
+    // clang-format off
+    const struct { std::string name; std::string logged; } cases[] = {
+        {"C:\\A\nB.ZIP",             "C:\\A\\nB.ZIP"},
+        {"C:\\A\r\nB.ZIP",           "C:\\A\\r\\nB.ZIP"},
+        {"C:\\TAB\tX.ZIP",           "C:\\TAB\\tX.ZIP"},
+        {std::string("N\0L", 3),     "N\\x00L"},
+        {"\x01\x1f\x7f",             "\\x01\\x1F\\x7F"},
+        {"caf\xc3\xa9 \\n \x80\xff", "caf\xc3\xa9 \\n \x80\xff"}, // other bytes stay
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const std::string entry = errorLogEntry("T", "Unzip: " + c.name, c.name, c.name, 2);
+        EXPECT_EQ(entry, "T 'Unzip: " + c.logged + "' " + c.logged + " " + c.logged +
+                             " (see HELP SYS002)\n")
+            << c.logged;
+    }
+}
+
+TEST_F(ErrorLog, AnArchiveNameWithALineEndGivesOneEntry) {
+    // The forged line would otherwise read as an entry of its own.
+    const std::string archive =
+        "C:\\A.ZIP\nThu Jan  1 00:00:00 2026 'Forged' x y (see HELP SYS000)";
+    logError("Unzip: DosStartSession()", "unzip", "-v \"" + archive + "\"", 2);
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("-v \"C:\\A.ZIP\\nThu Jan"), std::string::npos) << lines[0];
+}
