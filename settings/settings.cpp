@@ -113,6 +113,7 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     cancelButton->setText(" ~Cancel ");
     helpButton->setText(" ~Help ");
     layOutClient();
+    setTabOrderOfTheTables();
     setFocus();
     setClient(clientCanvas);
     unzipFileDialog->setOKButtonText("OK");
@@ -368,8 +369,6 @@ void Settings::buildComparePage() {
     grid.add(compareDefaultButton, 2, 1, 1, 1, Align::centre);
     grid.stretchColumn(0, 3);
     grid.stretchColumn(1, 1);
-    setTabOrder({sameDateBox, sameSizeBox, showCrcBox, sameCrcBox, sameNameBox,
-                 compareDefaultButton, creationRadio, lastWrittenRadio, accessRadio});
 }
 
 void Settings::buildRangesPage() {
@@ -454,8 +453,6 @@ void Settings::buildRangesPage() {
     grid.stretchRow(1);
     grid.stretchColumn(0, 3);
     grid.stretchColumn(1, 2);
-    setTabOrder({minMonthSpin, minDaySpin, minYearSpin, maxMonthSpin, maxDaySpin, maxYearSpin,
-                 allDatesButton, minSizeSpin, maxSizeSpin, allSizesButton});
 }
 
 void Settings::buildGroupsPage() {
@@ -586,6 +583,70 @@ void Settings::buildOperationPage() {
     grid.stretchRow(3);
     grid.stretchColumn(0, 3);
     grid.stretchColumn(1, 2);
+}
+
+void Settings::setTabOrderOfTheTables() {
+    // The grids put windows in their boxes in an order of their own; the Tab
+    // key follows the tables: page by page, then the four buttons.
+    std::vector<IWindow*> order(driveBoxes.begin(), driveBoxes.end());
+    const std::vector<IWindow*> rest{
+        crossHitsBox,
+        fileMaskEdit,
+        readOnlyDontCareRadio,
+        readOnlySetRadio,
+        readOnlyClearRadio,
+        archiveDontCareRadio,
+        archiveSetRadio,
+        archiveClearRadio,
+        systemDontCareRadio,
+        systemSetRadio,
+        systemClearRadio,
+        hiddenDontCareRadio,
+        hiddenSetRadio,
+        hiddenClearRadio,
+        exFileEdit,
+        incDirEdit,
+        exDirEdit,
+        lookInZipBox,
+        unzipPathField,
+        zipPathField,
+        sameDateBox,
+        sameSizeBox,
+        showCrcBox,
+        sameCrcBox,
+        sameNameBox,
+        compareDefaultButton,
+        creationRadio,
+        lastWrittenRadio,
+        accessRadio,
+        minMonthSpin,
+        minDaySpin,
+        minYearSpin,
+        maxMonthSpin,
+        maxDaySpin,
+        maxYearSpin,
+        allDatesButton,
+        minSizeSpin,
+        maxSizeSpin,
+        allSizesButton,
+        minDupsSpin,
+        maxDupsSpin,
+        groupsDefaultButton,
+        stopCountSpin,
+        beepOnStopBox,
+        doubleClickSpin,
+        entryDeleteSpin,
+        confirmDeleteBox,
+        errorBeepBox,
+        windowPrioritySlider,
+        iconPrioritySlider,
+        okSaveButton,
+        applyButton,
+        cancelButton,
+        helpButton,
+    };
+    order.insert(order.end(), rest.begin(), rest.end());
+    setTabOrder(order);
 }
 
 void Settings::layOutClient() {

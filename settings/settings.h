@@ -227,6 +227,7 @@ private:
     void buildStopPage();
     void buildOperationPage();
     void layOutClient();
+    void setTabOrderOfTheTables();
     void fitToContent(const IRectangle& wanted);
     void createConnections();
     void enableNotifications();
