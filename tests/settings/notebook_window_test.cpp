@@ -109,6 +109,27 @@ TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
     }
 }
 
+TEST_F(NotebookTest, ARightClickInAListEditShowsThatPagesMenu) {
+    open();
+    struct Edit {
+        int page;
+        IMultiLineEdit* edit;
+        IPopUpMenu* menu;
+    };
+    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup},
+                          {4, nb().exFileEdit, nb().exFilePopup},
+                          {5, nb().incDirEdit, nb().incDirPopup},
+                          {6, nb().exDirEdit, nb().exDirPopup}};
+    for (const Edit& e : edits) {
+        nb().notebook->turnToPage(e.page);
+        app().processEvents();
+        simulate::contextMenu(*e.edit);
+        app().processEvents();
+        EXPECT_TRUE(e.menu->isShowing()) << "page " << e.page;
+        e.menu->hide();
+    }
+}
+
 TEST_F(NotebookTest, OkSaveIsTheDefaultButtonAndTheFrameCannotBeSized) {
     auto s = unloaded();
     EXPECT_TRUE(s->okSaveButton->isDefault());
