@@ -1,10 +1,10 @@
 #include "engine/error_log.h"
 
+#include "asctime_layout.h"
 #include "zip_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
 
 using ErrorLog = ZipFixture;
@@ -33,11 +33,11 @@ TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
     std::vector<std::string> lines = errorLogLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "an older line");
-    // asctime text: "Www Mmm dd hh:mm:ss yyyy", always in English
-    std::regex entry(
-        R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4} )"
-        R"('Zip: DosCreatePipe\(\)' zip\.exe -d "C:\\A\.ZIP" "x" \(see HELP SYS024\))");
-    EXPECT_TRUE(std::regex_match(lines[1], entry)) << lines[1];
+    // The time in asctime's text, always in English, then the rest as it stands.
+    const std::string time = lines[1].substr(0, 24);
+    EXPECT_TRUE(hasAsctimeLayout(time)) << lines[1];
+    EXPECT_EQ(lines[1].substr(time.size()),
+              R"( 'Zip: DosCreatePipe()' zip.exe -d "C:\A.ZIP" "x" (see HELP SYS024))");
     EXPECT_NE(lines[2].find("'Unzip: DosReadQueue()' unzip -v \"C:\\B.ZIP\" (see HELP SYS010)"),
               std::string::npos)
         << lines[2];
