@@ -3,6 +3,8 @@
 // long it stays.
 #include "tests/settings/notebook_fixture.h"
 
+#include "uicl/ui_thread.h"
+
 namespace notebooktest {
 namespace {
 
@@ -28,6 +30,10 @@ TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
     requestedPage = SettingsPage(page ? std::atoi(page) : 1);
     Settings& s = open();
     s.exDirEdit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
+    if (std::getenv("TWINSIFT_BROWSE") != nullptr) {
+        // The real file dialog over the Zip page.
+        uithread::post([&s] { s.browseButton->click(); });
+    }
     app().waitFor([] { return false; }, ms ? std::atoi(ms) : 3000);
 }
 
