@@ -20,8 +20,8 @@ public:
     static int isDriveSelected(int16_t drive);
     // The owner handle for message boxes.
     virtual WindowHandle windowHandle() const { return this; }
-    // Opens the help at a topic (none: its contents); the main window's.
-    virtual void showHelp(const std::string& topic = std::string()) { (void)topic; }
+    // Opens the help at a topic (the main window's help viewer; nothing here).
+    virtual void showHelp(const std::string& topic) { (void)topic; }
 
 private:
     ProgressPort* progress_;
