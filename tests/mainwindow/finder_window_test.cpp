@@ -1,6 +1,8 @@
 // The main window as built: framing, layout, controls, tool bar, fly-over
 // help, the two attributes and the system-command handler.
 #include "finder_fixture.h"
+#include "settings/settings.h"
+#include "uicl/notebook.h"
 
 #include "uicl/simulate.h"
 #include "uicl/system_command.h"
@@ -100,14 +102,20 @@ TEST_F(FinderTest, ResizingGivesTheExtraSpaceToTheGrowingRowsAndColumns) {
     for (std::size_t c = 1; c <= 10; ++c) {
         EXPECT_GE(wider[c] - columns[c], 15) << "column " << c + 1;
     }
-    // The list box and the statistics line take the height; the status line
-    // and the progress indicator keep theirs.
+    // The list box takes all the height; the one-line rows below it keep
+    // theirs, so no empty band opens between the list and its status lines.
     EXPECT_EQ(taller[0], 10);
-    EXPECT_EQ(taller[3], 4);
-    EXPECT_EQ(taller[4], rows[4]);
-    EXPECT_EQ(taller[6], rows[6]);
-    EXPECT_EQ((taller[1] - rows[1]) + (taller[2] - rows[2]), 110);
-    EXPECT_LE(std::abs((taller[1] - rows[1]) - (taller[2] - rows[2])), 1);
+    EXPECT_EQ(taller[1] - rows[1], 110);
+    for (std::size_t r = 2; r < 8; ++r) {
+        EXPECT_EQ(taller[r], rows[r]) << "row " << r + 1;
+    }
+    finder->sizeTo({1280, 800});
+    IApplication::current().processEvents();
+    const auto large = finder->canvas->rowHeights();
+    EXPECT_EQ(large[1] - rows[1], 410);
+    EXPECT_EQ(large[2], rows[2]);
+    EXPECT_EQ(finder->statisticsText->size().height, rows[2]);
+    EXPECT_EQ(finder->statusText->size().height, rows[4]);
     // Never below a control's minimum: the list box keeps 550 by 114.
     EXPECT_GE(finder->listBox->size().width, 550);
     EXPECT_GE(finder->listBox->size().height, 114);
@@ -225,12 +233,30 @@ TEST_F(FinderTest, SearchDialogClosedWithoutAChoiceOnlyClearsTheFlag) {
     EXPECT_EQ(needSearchDialog, 0);
 }
 
-TEST_F(FinderTest, OpenSettingsPageRequestsThePage) {
+// Notes the page on top of each notebook that the factory announces, and
+// closes it (the window's own connections that show it are not made here).
+struct NotebookPages : IObserver {
+    std::vector<int> pages;
+    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+        if (event.is(FinderSettingsFacFactory::newObjectCreatedId)) {
+            auto* notebook = static_cast<Settings*>(event.eventData().asObject());
+            pages.push_back(notebook->notebook->topPage());
+            notebook->close();
+        }
+        return *this;
+    }
+};
+
+TEST_F(FinderTest, OpenSettingsPageOpensTheNotebookOnThatPage) {
     requestedPage = SettingsPage::none;
+    NotebookPages seen;
+    seen.handleNotificationsFor(*finder->settingsFactory);
     finder->openSettingsPage(SettingsPage::zip);
-    // No notebook is bound in this test, so the request stays for it.
-    EXPECT_EQ(requestedPage, SettingsPage::zip);
-    requestedPage = SettingsPage::none;
+    // The request is used up by the notebook that took it.
+    EXPECT_EQ(requestedPage, SettingsPage::none);
+    finder->openSettingsPage(SettingsPage::none);
+    seen.stopHandlingNotificationsFor(*finder->settingsFactory);
+    EXPECT_EQ(seen.pages, (std::vector<int>{int(SettingsPage::zip), int(SettingsPage::drives)}));
 }
 
 TEST_F(FinderTest, MinimizingHidesTheClientAndSwitchesToTheIconPriority) {
