@@ -180,10 +180,6 @@ int openFileBeneath(const DirHandle& root, std::string_view relative,
     return fd;
 }
 
-bool kernelResolvesBeneath() {
-    return !noOpenat2.load(std::memory_order_relaxed);
-}
-
 void useKernelResolution(bool use) {
     noOpenat2.store(!use, std::memory_order_relaxed);
 }

@@ -47,9 +47,6 @@ private:
 // descriptor, which the caller closes, or -1.
 int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected);
 
-// Whether the kernel resolves paths beneath a handle by itself (openat2);
-// without it every name is opened one by one.
-bool kernelResolvesBeneath();
 // Opens name by name from now on, as on a kernel without openat2 (false), or
 // asks the kernel again (true). Both ways must refuse the same.
 void useKernelResolution(bool use);
