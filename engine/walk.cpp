@@ -14,9 +14,14 @@
 #include "platform/dir_handle.h"
 #include "platform/dir_search.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,12 +142,79 @@ WalkContext* activeContext = nullptr;
 // One directory level of the walk: the directory held by its handle, its
 // drive text and the subdirectories still to walk. The names are read first
 // and that search closed, so a level holds one descriptor, not a search.
+// Below a bound a level may give its descriptor back (see heldLevels); its
+// name and identity let the walk open it again, and only as the same
+// directory.
 struct Level {
     DirHandle handle;
     std::string directory; // "C:\" at a root, "C:\DIR\SUB" below
+    std::string name;      // in its parent's level; empty at the start
+    FileIdentity identity;
     std::vector<std::string> subdirectories;
     size_t next = 0;
 };
+
+FileIdentity identityOf(const DirHandle& handle) {
+    struct stat status {};
+    if (::fstat(handle.fd(), &status) != 0)
+        return {};
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// How many levels keep their descriptors: a quarter of the process's limit
+// (the searches, the archive lister and the rest of the program need theirs
+// too), at most 256 (deeper trees are rare; re-opening is cheap) and at
+// least 4 (the start, the top, its parent and one spare).
+size_t heldLevels() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 256;
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 4), 4, 256);
+}
+
+// Keeps the start and the deepest levels open, so the walk of a tree deeper
+// than the descriptor limit loses no level.
+void giveBackDescriptors(std::vector<Level>& levels, size_t held) {
+    if (levels.size() > held)
+        levels[levels.size() - held].handle = DirHandle();
+}
+
+// Opens level `at` again, name by name from the nearest level that still
+// holds its handle, when it gave its handle back; the levels just above it
+// keep theirs too, so going up a deep tree opens each level about once per
+// `held` levels. False when a name is gone or leads elsewhere now: the level
+// is then left as a vanished directory would be.
+bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
+    if (levels[at].handle.valid())
+        return true;
+    size_t from = at;
+    while (from > 0 && !levels[from].handle.valid())
+        --from;
+    if (!levels[from].handle.valid())
+        return false;
+    DirHandle passing;
+    const DirHandle* parent = &levels[from].handle;
+    for (size_t k = from + 1; k <= at; ++k) {
+        DirHandle child = DirHandle::openChild(*parent, levels[k].name);
+        if (!child.valid() || identityOf(child) != levels[k].identity)
+            return false;
+        if (k + held >= at + 2) { // within the window the walk keeps open
+            levels[k].handle = std::move(child);
+            parent = &levels[k].handle;
+        } else {
+            passing = std::move(child);
+            parent = &passing;
+        }
+    }
+    return true;
+}
+
+// Gives back every descriptor between the start and the top, when the
+// process has run out of them after all (other threads hold theirs too).
+void giveBackAllButEnds(std::vector<Level>& levels) {
+    for (size_t k = 1; k + 1 < levels.size(); ++k)
+        levels[k].handle = DirHandle();
+}
 
 // "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
 std::string directoryText(const std::string& directory) {
@@ -165,7 +237,7 @@ std::string childDirectory(const std::string& directory, const std::string& name
 
 // Steps 1 to 4 of a directory: false when the walk is not to go into it.
 bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle handle,
-                    std::string directory) {
+                    std::string directory, std::string name) {
     if (!running())
         return false;
     currentDir.set(directory);
@@ -177,6 +249,8 @@ bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle 
     Level level;
     level.handle = std::move(handle);
     level.directory = std::move(directory);
+    level.name = std::move(name);
+    level.identity = identityOf(level.handle);
     DirSearch search;
     FindRecord& entry = context.record;
     for (bool found = search.first(level.handle, "*", subdirectorySearch, entry);
@@ -271,25 +345,35 @@ void walkWith(WalkContext& context) {
     DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
     if (!handle.valid())
         return;
+    const size_t held = heldLevels();
     std::vector<Level> levels;
-    if (!enterDirectory(context, levels, std::move(handle), std::move(start)))
+    if (!enterDirectory(context, levels, std::move(handle), std::move(start), std::string()))
         return;
     while (!levels.empty()) {
+        const size_t at = levels.size() - 1;
+        const bool holding = holdLevel(levels, at, held);
         Level& top = levels.back();
-        if (running() && top.next < top.subdirectories.size()) {
+        if (holding && running() && top.next < top.subdirectories.size()) {
             const std::string& name = top.subdirectories[top.next++];
             // A subdirectory that cannot be opened (gone, unreadable, now a
             // link or a mount point) is skipped with its subtree.
             DirHandle child = DirHandle::openChild(top.handle, name);
+            if (!child.valid() && (errno == EMFILE || errno == ENFILE) && levels.size() > 2) {
+                giveBackAllButEnds(levels);
+                child = DirHandle::openChild(top.handle, name);
+            }
             if (child.valid()) {
                 std::string parent = top.directory;
                 std::string directory = childDirectory(parent, name);
-                if (!enterDirectory(context, levels, std::move(child), std::move(directory)))
+                if (!enterDirectory(context, levels, std::move(child), std::move(directory), name))
                     currentDir.set(parent); // left at once: back as the recursion would be
+                else
+                    giveBackDescriptors(levels, held);
             }
             continue;
         }
-        examineFiles(context, top);
+        if (holding)
+            examineFiles(context, top);
         levels.pop_back();
         if (!levels.empty())
             currentDir.set(levels.back().directory);

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,49 @@ TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     removeBelow(top, name);
     ::close(top);
     EXPECT_FALSE(std::filesystem::exists(host("c/" + name)));
+}
+
+// Lowers the process's descriptor limit to `room` above the descriptors
+// already open, for as long as it lives.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t room) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlim_t open = 0;
+        for (const auto& ignored : std::filesystem::directory_iterator("/proc/self/fd")) {
+            (void)ignored;
+            ++open;
+        }
+        limit_ = open + room;
+        rlimit lower = saved_;
+        lower.rlim_cur = limit_;
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    rlim_t limit() const { return limit_; }
+
+private:
+    rlimit saved_{};
+    rlim_t limit_ = 0;
+};
+
+TEST_F(Walk, ATreeDeeperThanTheDescriptorLimitLosesNoLevel) {
+    // A file on every level of a chain deeper than the process may hold
+    // descriptors: every one is listed, the deepest first, and every level
+    // is scanned, as in a shallow tree.
+    DescriptorLimit limit(40);
+    const size_t depth = limit.limit() + 8;
+    std::string relative = "c";
+    std::string drivePath = "C:";
+    Lines expected;
+    for (size_t level = 0; level <= depth; ++level) {
+        write(relative + "/f", "same");
+        expected.insert(expected.begin(), drivePath + "\\f");
+        relative += "/l";
+        drivePath += "\\l";
+    }
+    EXPECT_EQ(listedPaths(), expected);
+    EXPECT_EQ(count(scanStats.dirsScanned), static_cast<int32_t>(depth + 2)); // and the root of D:
 }
 
 TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
