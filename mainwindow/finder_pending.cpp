@@ -11,20 +11,10 @@ void Finder::runUserFunction() {}
 void Finder::viewEntryFile() {}
 void Finder::gotoFirstEntry() {}
 void Finder::findNext() {}
-void Finder::tagAllDeletedEntries() {}
-void Finder::untagAll() {}
 void Finder::toggleEntryTag() {}
-void Finder::tagBySearch() {}
 void Finder::copyLineOrGroup() {}
 void Finder::removeLineOrGroup() {}
-void Finder::removeAllTaggedEntries() {}
-void Finder::removeAllNonTaggedEntries() {}
-void Finder::removeAllDeletedEntries() {}
 void Finder::saveContents() {}
 void Finder::restoreContents() {}
-void Finder::deleteFile() {}
-void Finder::deleteAllTaggedFiles() {}
-void Finder::deleteAllNonTaggedFiles() {}
-void Finder::viewDeletedLog() {}
 void Finder::doubleClickAction() {}
 void Finder::showHelp(const std::string&) {}

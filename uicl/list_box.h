@@ -26,8 +26,6 @@ class IListBox : public IWindow, public ListBoxPort {
 public:
     inline static const NotificationId enterId{"IBaseListBox::enter"};
     inline static const NotificationId selectId{"IBaseListBox::select"};
-    static constexpr int notFound = -1;
-    enum SearchType { prefix, substring };
 
     IListBox(unsigned long id, IWindow* parent, IWindow* owner,
              const IRectangle& rect = IRectangle());
@@ -54,7 +52,7 @@ public:
     // the text (prefix) or contains it (substring), or notFound. An empty text
     // is contained in every line. Without case, ASCII letters match either case.
     int locateText(const std::string& text, bool caseSensitive = true, SearchType search = prefix,
-                   int startIndex = notFound);
+                   int startIndex = notFound) override;
 
     // The screen's side, for tests: the lines the view shows now, and whether
     // it paints.
