@@ -270,7 +270,6 @@ public:
 
 protected:
     Search search() const override { return {std::string(1, mark_)}; }
-    bool startFails() override { return false; }
     bool lineTest(const std::string& line) const override {
         return line[0] != '/' && line[0] != 'D';
     }

@@ -41,7 +41,8 @@ uint32_t ListWalk::offer(const std::string& line) {
 }
 
 void ListWalk::run() {
-    if (list().count() == 0 || startFails()) {
+    if (list().count() == 0 || cannotStart()) {
+        startFailure();
         workerTable.listThread = 0;
         return;
     }

@@ -30,8 +30,10 @@ protected:
 
     // The worker's values.
     virtual Search search() const = 0;
-    // True when the walk must not start; the worker reacts (beep, progress).
-    virtual bool startFails() = 0;
+    // True when the walk must not start although the list has lines.
+    virtual bool cannotStart() { return false; }
+    // What the worker does when it does not start (an empty list included).
+    virtual void startFailure() {}
     virtual bool lineTest(const std::string& line) const = 0;
     virtual const char* question() const = 0;
     virtual const char* endFormat() const = 0;
@@ -53,8 +55,7 @@ protected:
     // At the end, after the redrawing is back on.
     virtual void finish() {}
 
-    // The reaction shared by most start failures: the error beep and an empty
-    // progress bar.
+    // The start failure of most workers: the error beep and an empty bar.
     void beepAndEmptyProgress();
 
     ListWork work_;

@@ -58,7 +58,6 @@ public:
 
 protected:
     Search search() const override { return {"D"}; }
-    bool startFails() override { return false; }
     bool lineTest(const std::string& line) const override { return line[0] == 'D'; }
     const char* question() const override { return "Tag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
@@ -81,12 +80,8 @@ public:
 
 protected:
     Search search() const override { return {"*"}; }
-    bool startFails() override {
-        if (scanStats.taggedCount != 0)
-            return false;
-        beepAndEmptyProgress();
-        return true;
-    }
+    bool cannotStart() override { return scanStats.taggedCount == 0; }
+    void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override { return line[0] == '*'; }
     const char* question() const override { return "Untag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Untagged"; }
@@ -118,7 +113,7 @@ public:
 
 protected:
     Search search() const override { return {std::string(1, mark_)}; }
-    bool startFails() override { return false; }
+    void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override { return line[0] == mark_; }
     const char* question() const override { return "Remove This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Removed"; }
@@ -159,16 +154,14 @@ public:
 
 protected:
     Search search() const override { return {has_, ListBoxPort::substring, false}; }
-    bool startFails() override {
+    bool cannotStart() override {
         if (settingsHolder != nullptr) {
             has_ = settingsHolder->keys[0];
             hasNot_ = upperAscii(settingsHolder->keyNots[0]);
         }
-        if (!has_.empty() || !hasNot_.empty())
-            return false;
-        beepAndEmptyProgress();
-        return true;
+        return has_.empty() && hasNot_.empty();
     }
+    void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override {
         if (line[0] != ' ')
             return false;
