@@ -224,6 +224,8 @@ void scanWorker() {
     if (listBox != nullptr)
         listBox->refresh();
     if (workerTable.isReporting()) {
+        // 800 ms: the user sees the finished list and its end line before the
+        // box covers the window.
         sleepMs(800);
         if (completed)
             showOkBox(owner(),

@@ -2,6 +2,7 @@
 #include "uicl/frame_window.h"
 #include "uicl/notification.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -37,70 +38,47 @@ protected:
     IFrameWindow* build(PartMaker maker, unsigned long windowId, const NotificationId& createdId);
 };
 
-template <class Factory> class PartFactory : public PartFactoryBase {
+// The name of a factory's announcement, as a template argument: each
+// factory class is the template with its own name and offset, so each has
+// its own id and part.
+template <std::size_t N> struct AnnouncementName {
+    char text[N];
+    constexpr AnnouncementName(const char (&name)[N]) {
+        for (std::size_t i = 0; i < N; ++i) {
+            text[i] = name[i];
+        }
+    }
+};
+
+template <AnnouncementName Announcement, unsigned long Offset>
+class PartFactory : public PartFactoryBase {
 public:
+    inline static const NotificationId newObjectCreatedId{Announcement.text};
+    inline static unsigned long id = 0;
+    static constexpr unsigned long offset = Offset;
+    inline static PartMaker maker = nullptr;
+
     // The first factory of a class fixes the class's id; later ones leave it.
-    explicit PartFactory(unsigned long id) {
+    explicit PartFactory(unsigned long firstId) {
         enableNotification();
-        if (Factory::id == 0) {
-            Factory::id = id;
+        if (id == 0) {
+            id = firstId;
         }
     }
     ~PartFactory() override { disableNotification(); }
 
-    IFrameWindow* create() {
-        return build(Factory::maker, Factory::id + Factory::offset, Factory::newObjectCreatedId);
-    }
+    IFrameWindow* create() { return build(maker, id + offset, newObjectCreatedId); }
 
-    template <class Part> static void bindPart() { Factory::maker = &makePart<Part>; }
-    static bool isBound() { return Factory::maker != nullptr; }
+    template <class Part> static void bindPart() { maker = &makePart<Part>; }
+    static bool isBound() { return maker != nullptr; }
 };
 
 // clang-format off
-class FinderSearchTagFacFactory : public PartFactory<FinderSearchTagFacFactory> {
-public:
-    using PartFactory::PartFactory;
-    inline static const NotificationId newObjectCreatedId{"FinderSearchTagFacFactory::newObjectCreatedId"};
-    inline static unsigned long id = 0;
-    static constexpr unsigned long offset = 15;
-    inline static PartMaker maker = nullptr;
-};
-
-class FinderAboutDFacFactory : public PartFactory<FinderAboutDFacFactory> {
-public:
-    using PartFactory::PartFactory;
-    inline static const NotificationId newObjectCreatedId{"FinderAboutDFacFactory::newObjectCreatedId"};
-    inline static unsigned long id = 0;
-    static constexpr unsigned long offset = 64;
-    inline static PartMaker maker = nullptr;
-};
-
-class FinderWriteCmdFacFactory : public PartFactory<FinderWriteCmdFacFactory> {
-public:
-    using PartFactory::PartFactory;
-    inline static const NotificationId newObjectCreatedId{"FinderWriteCmdFacFactory::newObjectCreatedId"};
-    inline static unsigned long id = 0;
-    static constexpr unsigned long offset = 78;
-    inline static PartMaker maker = nullptr;
-};
-
-class FinderSettingsFacFactory : public PartFactory<FinderSettingsFacFactory> {
-public:
-    using PartFactory::PartFactory;
-    inline static const NotificationId newObjectCreatedId{"FinderSettingsFacFactory::newObjectCreatedId"};
-    inline static unsigned long id = 0;
-    static constexpr unsigned long offset = 132;
-    inline static PartMaker maker = nullptr;
-};
-
-class FinderInfoFacFactory : public PartFactory<FinderInfoFacFactory> {
-public:
-    using PartFactory::PartFactory;
-    inline static const NotificationId newObjectCreatedId{"FinderInfoFacFactory::newObjectCreatedId"};
-    inline static unsigned long id = 0;
-    static constexpr unsigned long offset = 288;
-    inline static PartMaker maker = nullptr;
-};
+using FinderSearchTagFacFactory = PartFactory<"FinderSearchTagFacFactory::newObjectCreatedId",  15>;
+using FinderAboutDFacFactory    = PartFactory<"FinderAboutDFacFactory::newObjectCreatedId",     64>;
+using FinderWriteCmdFacFactory  = PartFactory<"FinderWriteCmdFacFactory::newObjectCreatedId",   78>;
+using FinderSettingsFacFactory  = PartFactory<"FinderSettingsFacFactory::newObjectCreatedId",  132>;
+using FinderInfoFacFactory      = PartFactory<"FinderInfoFacFactory::newObjectCreatedId",      288>;
 // clang-format on
 
 // Binds the factories to the parts that exist (factory_parts.cpp). The main

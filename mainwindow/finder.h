@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/window_refs.h"
 #include "mainwindow/factories.h"
+#include "resources/command_ids.h"
 #include "settings/settings_page.h"
 #include "uicl/accelerator.h"
 #include "uicl/connection.h"
@@ -42,7 +43,7 @@ public:
     inline static const NotificationId searchRCId{"Finder::searchRC"};
     inline static const NotificationId flyHelpOnId{"Finder::flyHelpOn"};
 
-    static constexpr unsigned long windowId = 15000;
+    static constexpr unsigned long windowId = mainWindowId;
     static constexpr int progressTicks = 33;
 
     Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
@@ -90,6 +91,9 @@ public:
     // makeConnections enables, attaches and transfers (called by initializePart).
     void createConnections();
     bool makeConnections();
+    // The command rows of the connection table, for a check of the tables
+    // against each other.
+    static std::span<const EventRow<Finder>> commandTable();
 
     // The commands on the list and its entries, defined with them.
     // The selected entry's path and size (empty for line 0, comment, group

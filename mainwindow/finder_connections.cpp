@@ -12,10 +12,15 @@
 // make; the list commands join the tables as they are built.
 #include "mainwindow/finder.h"
 
+#include "resources/command_ids.h"
 #include "uicl/button.h"
 #include "uicl/menu.h"
 
+#include <array>
+
 namespace {
+
+using enum CommandId;
 
 using Row = EventRow<Finder>;
 using AttributeRowF = AttributeRow<Finder>;
@@ -66,6 +71,18 @@ template <auto Variable> bool holdsWindow(Finder& f) {
     return (f.*Variable)->window() != nullptr;
 }
 
+// The three rows on a factory's announcement of a new window, in this order:
+// Variable takes the window, the window gets the focus, it is shown modally.
+template <class Factory> Factory factoryOf(Factory* Finder::*);
+template <auto Factory, auto Variable> constexpr std::array<Row, 3> newWindowRows() {
+    const NotificationId* created = &decltype(factoryOf(Factory))::newObjectCreatedId;
+    return {{
+        {part<Factory>, created, noCommand, takeWindow<Variable>},
+        {part<Factory>, created, noCommand, focusWindow<Variable>, holdsWindow<Variable>},
+        {part<Factory>, created, noCommand, showWindowModally<Variable>, holdsWindow<Variable>},
+    }};
+}
+
 constexpr GuardOf<Finder> searchTagBuilt = partBuilt<FinderSearchTagFacFactory>;
 constexpr GuardOf<Finder> aboutDBuilt = partBuilt<FinderAboutDFacFactory>;
 constexpr GuardOf<Finder> writeCmdBuilt = partBuilt<FinderWriteCmdFacFactory>;
@@ -81,57 +98,56 @@ const NotificationId* const click = &IButton::buttonClickId;
 
 // clang-format off
 const Row commandRows[] = {
-    // source                        id       offset  action                                                 guard
-    {frame,                          command,  40, run<&Finder::startScan>},
-    {frame,                          command,  46, createWriteCmd,                                        writeCmdBuilt},
-    {list,                           command, 117, createWriteCmd,                                        writeCmdBuilt},
-    {canvas,                         command, 117, createWriteCmd,                                        writeCmdBuilt},
-    {frame,                          command,  50, run<&Finder::close>},
-    {frame,                          command,  53, createSearchTag,                                       searchTagBuilt},
-    {list,                           command, 360, createSearchTag,                                       searchTagBuilt},
-    {canvas,                         command, 360, createSearchTag,                                       searchTagBuilt},
-    {part<&Finder::findButton>,      command, 360, createSearchTag,                                       searchTagBuilt},
-    {frame,                          command,  61, toggleFlyHelp},
-    {frame,                          command,  63, createAboutD,                                          aboutDBuilt},
-    {frame,                          command, 332, createSettings,                                        settingsBuilt},
-    {list,                           command, 112, createSettings,                                        settingsBuilt},
-    {canvas,                         command, 112, createSettings,                                        settingsBuilt},
-    {frame,                          command, 333, run<&Finder::openSettingsPage, SettingsPage::drives>,     settingsBuilt},
-    {frame,                          command, 334, run<&Finder::openSettingsPage, SettingsPage::filemasks>,  settingsBuilt},
-    {frame,                          command, 335, run<&Finder::openSettingsPage, SettingsPage::attributes>, settingsBuilt},
-    {frame,                          command, 336, run<&Finder::openSettingsPage, SettingsPage::exFiles>,    settingsBuilt},
-    {frame,                          command, 337, run<&Finder::openSettingsPage, SettingsPage::incDirs>,    settingsBuilt},
-    {frame,                          command, 338, run<&Finder::openSettingsPage, SettingsPage::exDirs>,     settingsBuilt},
-    {frame,                          command, 339, run<&Finder::openSettingsPage, SettingsPage::zip>,        settingsBuilt},
-    {frame,                          command, 340, run<&Finder::openSettingsPage, SettingsPage::compare>,    settingsBuilt},
-    {frame,                          command, 341, run<&Finder::openSettingsPage, SettingsPage::ranges>,     settingsBuilt},
-    {frame,                          command, 342, run<&Finder::openSettingsPage, SettingsPage::groups>,     settingsBuilt},
-    {frame,                          command, 343, run<&Finder::openSettingsPage, SettingsPage::stop>,       settingsBuilt},
-    {frame,                          command, 344, run<&Finder::openSettingsPage, SettingsPage::operation>,  settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 367, run<&Finder::openSettingsPage, SettingsPage::drives>,     settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 368, run<&Finder::openSettingsPage, SettingsPage::filemasks>,  settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 369, run<&Finder::openSettingsPage, SettingsPage::attributes>, settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 370, run<&Finder::openSettingsPage, SettingsPage::exFiles>,    settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 371, run<&Finder::openSettingsPage, SettingsPage::incDirs>,    settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 372, run<&Finder::openSettingsPage, SettingsPage::exDirs>,     settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 373, run<&Finder::openSettingsPage, SettingsPage::zip>,        settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 374, run<&Finder::openSettingsPage, SettingsPage::compare>,    settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 375, run<&Finder::openSettingsPage, SettingsPage::ranges>,     settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 376, run<&Finder::openSettingsPage, SettingsPage::groups>,     settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 377, run<&Finder::openSettingsPage, SettingsPage::stop>,       settingsBuilt},
-    {part<&Finder::settingsButton>,  command, 378, run<&Finder::openSettingsPage, SettingsPage::operation>,  settingsBuilt},
+    {frame,                         command, offsetOf(startScanning),                    run<&Finder::startScan>},
+    {frame,                         command, offsetOf(writeCommandFile),                 createWriteCmd,                                           writeCmdBuilt},
+    {list,                          command, offsetOf(popupWriteCommandFile),            createWriteCmd,                                           writeCmdBuilt},
+    {canvas,                        command, offsetOf(popupWriteCommandFile),            createWriteCmd,                                           writeCmdBuilt},
+    {frame,                         command, offsetOf(exitProgram),                      run<&Finder::close>},
+    {frame,                         command, offsetOf(findTag),                          createSearchTag,                                          searchTagBuilt},
+    {list,                          command, offsetOf(popupFindTag),                     createSearchTag,                                          searchTagBuilt},
+    {canvas,                        command, offsetOf(popupFindTag),                     createSearchTag,                                          searchTagBuilt},
+    {part<&Finder::findButton>,     command, offsetOf(popupFindTag),                     createSearchTag,                                          searchTagBuilt},
+    {frame,                         command, offsetOf(toggleFlyOverHelp),                toggleFlyHelp},
+    {frame,                         command, offsetOf(aboutProgram),                     createAboutD,                                             aboutDBuilt},
+    {frame,                         command, offsetOf(settingsNotebook),                 createSettings,                                           settingsBuilt},
+    {list,                          command, offsetOf(popupSettingsNotebook),            createSettings,                                           settingsBuilt},
+    {canvas,                        command, offsetOf(popupSettingsNotebook),            createSettings,                                           settingsBuilt},
+    {frame,                         command, offsetOf(settingsDrives),                   run<&Finder::openSettingsPage, SettingsPage::drives>,     settingsBuilt},
+    {frame,                         command, offsetOf(settingsFileMasks),                run<&Finder::openSettingsPage, SettingsPage::filemasks>,  settingsBuilt},
+    {frame,                         command, offsetOf(settingsAttributes),               run<&Finder::openSettingsPage, SettingsPage::attributes>, settingsBuilt},
+    {frame,                         command, offsetOf(settingsExcludeFiles),             run<&Finder::openSettingsPage, SettingsPage::exFiles>,    settingsBuilt},
+    {frame,                         command, offsetOf(settingsIncludeDirectories),       run<&Finder::openSettingsPage, SettingsPage::incDirs>,    settingsBuilt},
+    {frame,                         command, offsetOf(settingsExcludeDirectories),       run<&Finder::openSettingsPage, SettingsPage::exDirs>,     settingsBuilt},
+    {frame,                         command, offsetOf(settingsZip),                      run<&Finder::openSettingsPage, SettingsPage::zip>,        settingsBuilt},
+    {frame,                         command, offsetOf(settingsCompare),                  run<&Finder::openSettingsPage, SettingsPage::compare>,    settingsBuilt},
+    {frame,                         command, offsetOf(settingsRange),                    run<&Finder::openSettingsPage, SettingsPage::ranges>,     settingsBuilt},
+    {frame,                         command, offsetOf(settingsGroups),                   run<&Finder::openSettingsPage, SettingsPage::groups>,     settingsBuilt},
+    {frame,                         command, offsetOf(settingsStop),                     run<&Finder::openSettingsPage, SettingsPage::stop>,       settingsBuilt},
+    {frame,                         command, offsetOf(settingsOperation),                run<&Finder::openSettingsPage, SettingsPage::operation>,  settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonDrives),             run<&Finder::openSettingsPage, SettingsPage::drives>,     settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonFileMasks),          run<&Finder::openSettingsPage, SettingsPage::filemasks>,  settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonAttributes),         run<&Finder::openSettingsPage, SettingsPage::attributes>, settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonExcludeFiles),       run<&Finder::openSettingsPage, SettingsPage::exFiles>,    settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonIncludeDirectories), run<&Finder::openSettingsPage, SettingsPage::incDirs>,    settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonExcludeDirectories), run<&Finder::openSettingsPage, SettingsPage::exDirs>,     settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonZip),                run<&Finder::openSettingsPage, SettingsPage::zip>,        settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonCompare),            run<&Finder::openSettingsPage, SettingsPage::compare>,    settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonRange),              run<&Finder::openSettingsPage, SettingsPage::ranges>,     settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonGroups),             run<&Finder::openSettingsPage, SettingsPage::groups>,     settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonStop),               run<&Finder::openSettingsPage, SettingsPage::stop>,       settingsBuilt},
+    {part<&Finder::settingsButton>, command, offsetOf(settingsButtonOperation),          run<&Finder::openSettingsPage, SettingsPage::operation>,  settingsBuilt},
     // Two connections per position but Float, which floats the tool bar itself.
-    {frame,                          command, 315, placeToolBar<IToolBar::aboveClient>},
-    {frame,                          command, 315, run<&Finder::setToolBarPosition, 'T'>},
-    {frame,                          command, 316, placeToolBar<IToolBar::belowClient>},
-    {frame,                          command, 316, run<&Finder::setToolBarPosition, 'B'>},
-    {frame,                          command, 317, placeToolBar<IToolBar::leftOfClient>},
-    {frame,                          command, 317, run<&Finder::setToolBarPosition, 'L'>},
-    {frame,                          command, 318, placeToolBar<IToolBar::rightOfClient>},
-    {frame,                          command, 318, run<&Finder::setToolBarPosition, 'R'>},
-    {frame,                          command, 319, run<&Finder::setToolBarPosition, 'F'>},
-    {frame,                          command, 320, run<&Finder::setToolBarPosition, 'H'>},
-    {frame,                          command, 320, placeToolBar<IToolBar::hidden>},
+    {frame,                         command, offsetOf(toolBarTop),                       placeToolBar<IToolBar::aboveClient>},
+    {frame,                         command, offsetOf(toolBarTop),                       run<&Finder::setToolBarPosition, 'T'>},
+    {frame,                         command, offsetOf(toolBarBottom),                    placeToolBar<IToolBar::belowClient>},
+    {frame,                         command, offsetOf(toolBarBottom),                    run<&Finder::setToolBarPosition, 'B'>},
+    {frame,                         command, offsetOf(toolBarLeft),                      placeToolBar<IToolBar::leftOfClient>},
+    {frame,                         command, offsetOf(toolBarLeft),                      run<&Finder::setToolBarPosition, 'L'>},
+    {frame,                         command, offsetOf(toolBarRight),                     placeToolBar<IToolBar::rightOfClient>},
+    {frame,                         command, offsetOf(toolBarRight),                     run<&Finder::setToolBarPosition, 'R'>},
+    {frame,                         command, offsetOf(toolBarFloat),                     run<&Finder::setToolBarPosition, 'F'>},
+    {frame,                         command, offsetOf(toolBarHide),                      run<&Finder::setToolBarPosition, 'H'>},
+    {frame,                         command, offsetOf(toolBarHide),                      placeToolBar<IToolBar::hidden>},
 };
 
 const Row eventRows[] = {
@@ -149,23 +165,17 @@ const Row eventRows[] = {
     {frame,                                  &IFrameWindow::closeId,        noCommand, run<&Finder::stopWorkersOnClose>},
     {frame,                                  &IFrameWindow::closeId,        noCommand, releaseFlyText},
     {part<&Finder::searchDVariable>,         &IFrameWindow::closeId,        noCommand, run<&Finder::searchDialogClosed>,         holdsWindow<&Finder::searchDVariable>},
-    {part<&Finder::searchTagFactory>,        &FinderSearchTagFacFactory::newObjectCreatedId, noCommand, takeWindow<&Finder::searchDVariable>},
-    {part<&Finder::searchTagFactory>,        &FinderSearchTagFacFactory::newObjectCreatedId, noCommand, focusWindow<&Finder::searchDVariable>,       holdsWindow<&Finder::searchDVariable>},
-    {part<&Finder::searchTagFactory>,        &FinderSearchTagFacFactory::newObjectCreatedId, noCommand, showWindowModally<&Finder::searchDVariable>, holdsWindow<&Finder::searchDVariable>},
-    {part<&Finder::aboutDFactory>,           &FinderAboutDFacFactory::newObjectCreatedId,    noCommand, takeWindow<&Finder::aboutDVariable>},
-    {part<&Finder::aboutDFactory>,           &FinderAboutDFacFactory::newObjectCreatedId,    noCommand, focusWindow<&Finder::aboutDVariable>,        holdsWindow<&Finder::aboutDVariable>},
-    {part<&Finder::aboutDFactory>,           &FinderAboutDFacFactory::newObjectCreatedId,    noCommand, showWindowModally<&Finder::aboutDVariable>,  holdsWindow<&Finder::aboutDVariable>},
-    {part<&Finder::writeCmdFactory>,         &FinderWriteCmdFacFactory::newObjectCreatedId,  noCommand, takeWindow<&Finder::writeCmdVariable>},
-    {part<&Finder::writeCmdFactory>,         &FinderWriteCmdFacFactory::newObjectCreatedId,  noCommand, focusWindow<&Finder::writeCmdVariable>,      holdsWindow<&Finder::writeCmdVariable>},
-    {part<&Finder::writeCmdFactory>,         &FinderWriteCmdFacFactory::newObjectCreatedId,  noCommand, showWindowModally<&Finder::writeCmdVariable>, holdsWindow<&Finder::writeCmdVariable>},
-    {part<&Finder::settingsFactory>,         &FinderSettingsFacFactory::newObjectCreatedId,  noCommand, takeWindow<&Finder::settingsVariable>},
-    {part<&Finder::settingsFactory>,         &FinderSettingsFacFactory::newObjectCreatedId,  noCommand, focusWindow<&Finder::settingsVariable>,      holdsWindow<&Finder::settingsVariable>},
-    {part<&Finder::settingsFactory>,         &FinderSettingsFacFactory::newObjectCreatedId,  noCommand, showWindowModally<&Finder::settingsVariable>, holdsWindow<&Finder::settingsVariable>},
-    {part<&Finder::infoFactory>,             &FinderInfoFacFactory::newObjectCreatedId,      noCommand, takeWindow<&Finder::infoVariable>},
-    {part<&Finder::infoFactory>,             &FinderInfoFacFactory::newObjectCreatedId,      noCommand, focusWindow<&Finder::infoVariable>,          holdsWindow<&Finder::infoVariable>},
-    {part<&Finder::infoFactory>,             &FinderInfoFacFactory::newObjectCreatedId,      noCommand, showWindowModally<&Finder::infoVariable>,    holdsWindow<&Finder::infoVariable>},
 };
 // clang-format on
+
+// The same three rows on each factory's announcement, in this order.
+const std::array<Row, 3> newWindowTable[] = {
+    newWindowRows<&Finder::searchTagFactory, &Finder::searchDVariable>(),
+    newWindowRows<&Finder::aboutDFactory, &Finder::aboutDVariable>(),
+    newWindowRows<&Finder::writeCmdFactory, &Finder::writeCmdVariable>(),
+    newWindowRows<&Finder::settingsFactory, &Finder::settingsVariable>(),
+    newWindowRows<&Finder::infoFactory, &Finder::infoVariable>(),
+};
 
 // Attribute copies.
 template <auto Variable> void giveOwner(Finder& f) {
@@ -176,10 +186,8 @@ void flyTextFollows(Finder& f) {
     f.flyText->enableFlyOverHelp(f.flyHelpOn());
 }
 
-constexpr unsigned long flyHelpItemOffset = 61;
-
 void checkMarkFollows(Finder& f) {
-    IMenuItem item = f.menuBar->menuItem(f.id() + flyHelpItemOffset);
+    IMenuItem item = f.menuBar->menuItem(commandIn(f.id(), toggleFlyOverHelp));
     item.setChecked(f.flyHelpOn());
     f.menuBar->setItem(item);
 }
@@ -212,7 +220,14 @@ const AttributeRowF attributeRows[] = {
 void Finder::createConnections() {
     connections.addEvents(commandRows, id());
     connections.addEvents(eventRows, id());
+    for (const auto& rows : newWindowTable) {
+        connections.addEvents(rows, id());
+    }
     connections.addAttributes(attributeRows);
+}
+
+std::span<const EventRow<Finder>> Finder::commandTable() {
+    return commandRows;
 }
 
 bool Finder::makeConnections() {

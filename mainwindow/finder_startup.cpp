@@ -82,6 +82,8 @@ void Finder::abortWork() {
     }
     stopReason.set("/* Aborted By User */");
     stopWorkers();
+    // 50 ms: a worker that was between two progress updates makes its last
+    // one before the bar is emptied, so the bar stays empty.
     sleepMs(50);
     setProgress(0, 0);
 }

@@ -10,30 +10,35 @@
 
 namespace {
 
+using enum CommandId;
+
+// Not an id: the button has no pop-up menu.
+constexpr CommandId noPopup{0};
+
 struct ButtonRow {
-    unsigned long offset;
+    CommandId id;
     IToolBarButton* Finder::*button;
     const char* text;
     unsigned long bitmap;
     std::optional<IColor> background;
     std::optional<IColor> foreground;
-    bool helv8;                // "Helv" 8 point, plain
-    unsigned long popupOffset; // 0: no pop-up menu
+    bool helv8;          // "Helv" 8 point, plain
+    CommandId popupMenu; // noPopup: none
     IPopUpMenu* Finder::*popup;
     IVBPopupMenuHandler* Finder::*handler;
 };
 
 // clang-format off
 const ButtonRow buttons[] = {
-    { 6, &Finder::settingsButton, "Settings", resid::settingsBitmap, IColor::paleGray,  IColor::black,        false, 366, &Finder::settingsButtonPopup, &Finder::settingsButtonPopupHandler},
-    { 7, &Finder::scanButton,     "Scan",     resid::scanBitmap,     IColor::darkGreen, IColor::white,        false,   0, nullptr,                      nullptr},
-    { 8, &Finder::abortButton,    "Abort",    resid::abortBitmap,    IColor::red,       IColor::white,        true,    0, nullptr,                      nullptr},
-    { 9, &Finder::findButton,     "Find",     resid::findBitmap,     std::nullopt,      std::nullopt,         false, 358, &Finder::findButtonPopup,     &Finder::findButtonPopupHandler},
-    {10, &Finder::folderButton,   "Folder",   resid::folderBitmap,   std::nullopt,      std::nullopt,         false,   0, nullptr,                      nullptr},
-    {11, &Finder::openButton,     "Open",     resid::openBitmap,     std::nullopt,      std::nullopt,         false, 127, &Finder::openButtonPopup,     &Finder::openButtonPopupHandler},
-    {12, &Finder::infoButton,     "Info...",  resid::infoBitmap,     std::nullopt,      std::nullopt,         false,   0, nullptr,                      nullptr},
-    {13, &Finder::rexxButton,     "Rexx...",  resid::rexxBitmap,     std::nullopt,      std::nullopt,         false,   0, nullptr,                      nullptr},
-    {14, &Finder::deleteButton,   "Delete",   resid::deleteBitmap,   std::nullopt,      std::nullopt,         false, 325, &Finder::deleteButtonPopup,   &Finder::deleteButtonPopupHandler},
+    {settingsButton, &Finder::settingsButton, "Settings", resid::settingsBitmap, IColor::paleGray,  IColor::black,        false, settingsButtonMenu, &Finder::settingsButtonPopup, &Finder::settingsButtonPopupHandler},
+    {scanButton,     &Finder::scanButton,     "Scan",     resid::scanBitmap,     IColor::darkGreen, IColor::white,        false, noPopup,            nullptr,                      nullptr},
+    {abortButton,    &Finder::abortButton,    "Abort",    resid::abortBitmap,    IColor::red,       IColor::white,        true,  noPopup,            nullptr,                      nullptr},
+    {findButton,     &Finder::findButton,     "Find",     resid::findBitmap,     std::nullopt,      std::nullopt,         false, findButtonMenu,     &Finder::findButtonPopup,     &Finder::findButtonPopupHandler},
+    {folderButton,   &Finder::folderButton,   "Folder",   resid::folderBitmap,   std::nullopt,      std::nullopt,         false, noPopup,            nullptr,                      nullptr},
+    {openButton,     &Finder::openButton,     "Open",     resid::openBitmap,     std::nullopt,      std::nullopt,         false, openButtonMenu,     &Finder::openButtonPopup,     &Finder::openButtonPopupHandler},
+    {infoButton,     &Finder::infoButton,     "Info...",  resid::infoBitmap,     std::nullopt,      std::nullopt,         false, noPopup,            nullptr,                      nullptr},
+    {rexxButton,     &Finder::rexxButton,     "Rexx...",  resid::rexxBitmap,     std::nullopt,      std::nullopt,         false, noPopup,            nullptr,                      nullptr},
+    {deleteButton,   &Finder::deleteButton,   "Delete",   resid::deleteBitmap,   std::nullopt,      std::nullopt,         false, deleteButtonMenu,   &Finder::deleteButtonPopup,   &Finder::deleteButtonPopupHandler},
 };
 // clang-format on
 
@@ -55,11 +60,11 @@ const Position positions[] = {
 // The tool bar on the frame above the client, then the buttons in order,
 // each pop-up menu right after its button.
 void Finder::buildToolBar() {
-    toolBar = new IToolBar(id() + 5, this, IToolBar::aboveClient, false);
+    toolBar = new IToolBar(commandIn(id(), CommandId::toolBar), this, IToolBar::aboveClient, false);
     for (const ButtonRow& row : buttons) {
-        this->*row.button = new IToolBarButton(id() + row.offset, toolBar, toolBar);
-        if (row.popupOffset != 0) {
-            this->*row.popup = makeButtonPopup(id(), row.popupOffset, this->*row.button);
+        this->*row.button = new IToolBarButton(commandIn(id(), row.id), toolBar, toolBar);
+        if (row.popupMenu != noPopup) {
+            this->*row.popup = makeButtonPopup(id(), row.popupMenu, this->*row.button);
         }
     }
 }
@@ -73,7 +78,7 @@ void Finder::styleToolBar() {
     toolBar->setBackgroundColor(IColor::paleGray);
     for (const ButtonRow& row : buttons) {
         IToolBarButton* button = this->*row.button;
-        if (row.popupOffset != 0) {
+        if (row.popupMenu != noPopup) {
             this->*row.handler = new IVBPopupMenuHandler(this->*row.popup);
             (this->*row.handler)->handleEventsFor(button);
         }

@@ -39,6 +39,6 @@ struct AcceleratorRow {
     uint16_t command;
 };
 
-// The rows of table id (15000 main window, 15288 information window); empty
+// The rows of table id (mainWindowId, 15288 information window); empty
 // for an unknown id.
 std::span<const AcceleratorRow> acceleratorTable(unsigned long id);

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // Connections are data: a part keeps one table of rows (the window listened
@@ -188,7 +189,7 @@ public:
     ~ConnectionList() { clear(); }
 
     // Creation (the part's constructor): one connection per row.
-    template <std::size_t N> void addEvents(const EventRow<Part> (&rows)[N], unsigned long base) {
+    void addEvents(std::span<const EventRow<Part>> rows, unsigned long base) {
         for (const auto& row : rows) {
             auto c = std::make_unique<EventConnection<Part>>(row, base);
             attachers_.push_back([p = c.get()](Part& target) { p->attach(target); });

@@ -14,6 +14,7 @@
 #include "platform/threads.h"
 #include "temp_files.h"
 #include "tests/fixture_date.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +126,14 @@ protected:
     }
 
     void waitForScan() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (workerTable.scanRunning.load() != 0 || workerTable.progressThread.load() != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the scan did not end";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // 60 s: the largest tree a test scans takes well under a second.
+        ASSERT_TRUE(waitUntil(
+            [] {
+                return workerTable.scanRunning.load() == 0 &&
+                       workerTable.progressThread.load() == 0;
+            },
+            std::chrono::seconds(60)))
+            << "the scan did not end";
     }
 
     // Runs a whole scan as Start Scanning does and gives the list's lines.

@@ -3,6 +3,7 @@
 #include "engine/status_lines.h"
 #include "platform/beep.h"
 #include "tests/platform/ordinary_user.h"
+#include "tests/wait_until.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -540,10 +541,8 @@ TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
             return;
         // The progress thread refreshes every 110 ms; wait for it here, on
         // the scan thread, with a bound.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (status.text() != statusLineText("C:\\sub\\*") &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        waitUntil([&] { return status.text() == statusLineText("C:\\sub\\*"); },
+                  std::chrono::seconds(5));
         shown = status.text();
         counted = statistics.text();
     };

@@ -3,6 +3,7 @@
 #include "platform/drive_map.h"
 #include "temp_files.h"
 #include "tests/platform/scoped_env.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +61,9 @@ protected:
 
     // The arguments the script got, once it has written them.
     Words written() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(out_)) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return {"(the script did not run)"};
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // 10 s: a shell starts in milliseconds even on a loaded machine.
+        if (!waitUntil([&] { return std::filesystem::exists(out_); }, std::chrono::seconds(10)))
+            return {"(the script did not run)"};
         Words words;
         std::ifstream in(out_);
         for (std::string line; std::getline(in, line);)

@@ -4,12 +4,16 @@
 // its check mark move together, and system commands reach their handler.
 #include "tests/mainwindow/app_fixture.h"
 
+#include "resources/command_ids.h"
+
 #include "uicl/ui_thread.h"
 
 #include <functional>
 
 namespace apptest {
 namespace {
+
+using enum CommandId;
 
 // What the probe window saw.
 struct ProbeSeen {
@@ -69,11 +73,14 @@ struct OpenCase {
     SettingsPage page; // the page the notebook is asked for
 };
 
-std::function<void(Finder&)> menu(unsigned long offset) {
-    return [offset](Finder& w) { w.raiseCommand(w.id() + offset, CommandSource::menu); };
+std::function<void(Finder&)> menu(CommandId command) {
+    return
+        [command](Finder& w) { w.raiseCommand(commandIn(w.id(), command), CommandSource::menu); };
 }
-template <auto Window> std::function<void(Finder&)> popup(unsigned long offset) {
-    return [offset](Finder& w) { (w.*Window)->raiseCommand(w.id() + offset, CommandSource::menu); };
+template <auto Window> std::function<void(Finder&)> popup(CommandId command) {
+    return [command](Finder& w) {
+        (w.*Window)->raiseCommand(commandIn(w.id(), command), CommandSource::menu);
+    };
 }
 template <auto Button> std::function<void(Finder&)> click() {
     return [](Finder& w) { (w.*Button)->click(); };
@@ -84,24 +91,24 @@ template <auto Variable> IFrameWindow* heldBy(Finder& w) {
 
 // clang-format off
 const OpenCase openCases[] = {
-    {"SettingsMenu",        settingsProbe,   menu(332),                               15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
-    {"SettingsListPopup",   settingsProbe,   popup<&Finder::listBox>(112),            15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
-    {"SettingsCanvasPopup", settingsProbe,   popup<&Finder::canvas>(112),             15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
-    {"SettingsButton",      settingsProbe,   click<&Finder::settingsButton>(),        15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
-    {"DrivesPageMenu",      settingsProbe,   menu(333),                               15132, heldBy<&Finder::settingsVariable>, SettingsPage::drives},
-    {"ZipPageMenu",         settingsProbe,   menu(339),                               15132, heldBy<&Finder::settingsVariable>, SettingsPage::zip},
-    {"OperationPageMenu",   settingsProbe,   menu(344),                               15132, heldBy<&Finder::settingsVariable>, SettingsPage::operation},
-    {"DrivesPageButton",    settingsProbe,   popup<&Finder::settingsButton>(367),     15132, heldBy<&Finder::settingsVariable>, SettingsPage::drives},
-    {"OperationPageButton", settingsProbe,   popup<&Finder::settingsButton>(378),     15132, heldBy<&Finder::settingsVariable>, SettingsPage::operation},
-    {"WriteCmdMenu",        writeCmdProbe,   menu(46),                                15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
-    {"WriteCmdListPopup",   writeCmdProbe,   popup<&Finder::listBox>(117),            15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
-    {"WriteCmdCanvasPopup", writeCmdProbe,   popup<&Finder::canvas>(117),             15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
-    {"RexxButton",          writeCmdProbe,   click<&Finder::rexxButton>(),            15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
-    {"FindTagMenu",         searchTagProbe,  menu(53),                                15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
-    {"FindTagListPopup",    searchTagProbe,  popup<&Finder::listBox>(360),            15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
-    {"FindTagCanvasPopup",  searchTagProbe,  popup<&Finder::canvas>(360),             15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
-    {"FindTagButtonPopup",  searchTagProbe,  popup<&Finder::findButton>(360),         15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
-    {"AboutMenu",           aboutDProbe,     menu(63),                                15064, heldBy<&Finder::aboutDVariable>,   SettingsPage::none},
+    {"SettingsMenu",        settingsProbe,  menu(settingsNotebook),                                  15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
+    {"SettingsListPopup",   settingsProbe,  popup<&Finder::listBox>(popupSettingsNotebook),          15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
+    {"SettingsCanvasPopup", settingsProbe,  popup<&Finder::canvas>(popupSettingsNotebook),           15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
+    {"SettingsButton",      settingsProbe,  click<&Finder::settingsButton>(),                        15132, heldBy<&Finder::settingsVariable>, SettingsPage::none},
+    {"DrivesPageMenu",      settingsProbe,  menu(settingsDrives),                                    15132, heldBy<&Finder::settingsVariable>, SettingsPage::drives},
+    {"ZipPageMenu",         settingsProbe,  menu(settingsZip),                                       15132, heldBy<&Finder::settingsVariable>, SettingsPage::zip},
+    {"OperationPageMenu",   settingsProbe,  menu(settingsOperation),                                 15132, heldBy<&Finder::settingsVariable>, SettingsPage::operation},
+    {"DrivesPageButton",    settingsProbe,  popup<&Finder::settingsButton>(settingsButtonDrives),    15132, heldBy<&Finder::settingsVariable>, SettingsPage::drives},
+    {"OperationPageButton", settingsProbe,  popup<&Finder::settingsButton>(settingsButtonOperation), 15132, heldBy<&Finder::settingsVariable>, SettingsPage::operation},
+    {"WriteCmdMenu",        writeCmdProbe,  menu(writeCommandFile),                                  15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
+    {"WriteCmdListPopup",   writeCmdProbe,  popup<&Finder::listBox>(popupWriteCommandFile),          15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
+    {"WriteCmdCanvasPopup", writeCmdProbe,  popup<&Finder::canvas>(popupWriteCommandFile),           15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
+    {"RexxButton",          writeCmdProbe,  click<&Finder::rexxButton>(),                            15078, heldBy<&Finder::writeCmdVariable>, SettingsPage::none},
+    {"FindTagMenu",         searchTagProbe, menu(findTag),                                           15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
+    {"FindTagListPopup",    searchTagProbe, popup<&Finder::listBox>(popupFindTag),                   15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
+    {"FindTagCanvasPopup",  searchTagProbe, popup<&Finder::canvas>(popupFindTag),                    15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
+    {"FindTagButtonPopup",  searchTagProbe, popup<&Finder::findButton>(popupFindTag),                15015, heldBy<&Finder::searchDVariable>,  SettingsPage::none},
+    {"AboutMenu",           aboutDProbe,    menu(aboutProgram),                                      15064, heldBy<&Finder::aboutDVariable>,   SettingsPage::none},
 };
 // clang-format on
 
@@ -149,7 +156,7 @@ TEST_F(AppTest, ClosingTheFindTagDialogWithoutAChoiceOnlyClearsTheSearchFlag) {
     start();
     FinderSearchTagFacFactory::bindPart<ProbePart>();
     ASSERT_EQ(needSearchDialog, 1);
-    window_->raiseCommand(window_->id() + 53, CommandSource::menu);
+    window_->raiseCommand(commandIn(window_->id(), findTag), CommandSource::menu);
     FinderSearchTagFacFactory::maker = nullptr;
     EXPECT_EQ(probeSeen.made, 1);
     EXPECT_EQ(needSearchDialog, 0);
@@ -158,7 +165,7 @@ TEST_F(AppTest, ClosingTheFindTagDialogWithoutAChoiceOnlyClearsTheSearchFlag) {
 TEST_F(AppTest, FlyOverHelpItemSwitchesTheHelpAndItsCheckMarkTogether) {
     writeScanProfile();
     start();
-    const unsigned long item = window_->id() + 61;
+    const unsigned long item = commandIn(window_->id(), toggleFlyOverHelp);
     for (bool expected : {false, true, false}) {
         window_->menuBar->chooseItem(item);
         EXPECT_EQ(window_->flyHelpOn(), expected);
@@ -177,20 +184,20 @@ TEST_F(AppTest, ACommandOnAWindowThatDoesNotWaitForItRunsNothing) {
     probeSeen = {};
     const unsigned long base = window_->id();
     // clang-format off
-    const std::pair<IWindow*, unsigned long> strays[] = {
-        {window_->listBox,        40},  // Start Scanning is the menu bar's
-        {window_->canvas,         40},
-        {window_->scanButton,     40},
-        {window_->listBox,        316}, // ToolBar, Bottom
-        {window_->findButton,     316},
-        {window_,                 112}, // the pop-up twin of Settings
-        {window_->findButton,     367}, // the Settings button's Drives page
-        {window_->listBox,        50},  // Exit
-        {window_->settingsButton, 61},  // fly-over help
+    const std::pair<IWindow*, CommandId> strays[] = {
+        {window_->listBox,        startScanning},         // Start Scanning is the menu bar's
+        {window_->canvas,         startScanning},
+        {window_->scanButton,     startScanning},
+        {window_->listBox,        toolBarBottom},
+        {window_->findButton,     toolBarBottom},
+        {window_,                 popupSettingsNotebook}, // the pop-up twin of Settings
+        {window_->findButton,     settingsButtonDrives},  // the Settings button's Drives page
+        {window_->listBox,        exitProgram},
+        {window_->settingsButton, toggleFlyOverHelp},
     };
     // clang-format on
-    for (const auto& [target, offset] : strays) {
-        target->raiseCommand(base + offset, CommandSource::menu);
+    for (const auto& [target, command] : strays) {
+        target->raiseCommand(commandIn(base, command), CommandSource::menu);
     }
     FinderSettingsFacFactory::maker = nullptr;
     EXPECT_EQ(workerTable.scanRunning, 0u);

@@ -3,6 +3,8 @@
 // user to the settings first, and closing during a scan ends quietly.
 #include "tests/mainwindow/app_fixture.h"
 
+#include "resources/command_ids.h"
+
 #include "engine/scan_statistics.h"
 #include "engine/status_lines.h"
 #include "uicl/simulate.h"
@@ -46,7 +48,7 @@ void clickScan(Finder& w) {
     w.scanButton->click();
 }
 void chooseStartScanning(Finder& w) {
-    w.menuBar->chooseItem(w.id() + 40);
+    w.menuBar->chooseItem(commandIn(w.id(), CommandId::startScanning));
 }
 
 // clang-format off

@@ -2,12 +2,16 @@
 // that owns them, and nowhere else.
 #include "finder_fixture.h"
 
+#include "resources/command_ids.h"
+
 #include "uicl/simulate.h"
 
 #include <functional>
 #include <string>
 
 namespace {
+
+using enum CommandId;
 
 // Every text item of a menu, submenus included.
 std::vector<unsigned long> textItems(const IMenu& menu, unsigned long submenu = 0) {
@@ -51,7 +55,10 @@ TEST_F(FinderTest, MenuBarItemsRaiseTheirIdsOnTheFrameOnly) {
     }
     // The top level holds the seven menus in order.
     EXPECT_EQ(finder->menuBar->itemIds(0),
-              (std::vector<unsigned long>{15032, 15033, 15034, 15035, 15036, 15037, 15038}));
+              (std::vector<unsigned long>{mainCommand(fileMenu), mainCommand(settingsMenu),
+                                          mainCommand(editMenu), mainCommand(deleteMenu),
+                                          mainCommand(tagMenu), mainCommand(toolBarMenu),
+                                          mainCommand(helpMenu)}));
 }
 
 TEST_F(FinderTest, APopUpCommandReachesOnlyItsOwner) {
@@ -77,13 +84,13 @@ TEST_F(FinderTest, APopUpCommandReachesOnlyItsOwner) {
 }
 
 TEST_F(FinderTest, ThePopUpMenusCarryTheirIds) {
-    EXPECT_EQ(finder->listBoxPopup->id(), 15111u);
-    EXPECT_EQ(finder->canvasPopup->id(), 15111u);
-    EXPECT_EQ(finder->settingsButtonPopup->id(), 15366u);
-    EXPECT_EQ(finder->findButtonPopup->id(), 15358u);
-    EXPECT_EQ(finder->openButtonPopup->id(), 15127u);
-    EXPECT_EQ(finder->deleteButtonPopup->id(), 15325u);
-    // The two menus 15111 show the same items.
+    EXPECT_EQ(finder->listBoxPopup->id(), mainCommand(popupMenu));
+    EXPECT_EQ(finder->canvasPopup->id(), mainCommand(popupMenu));
+    EXPECT_EQ(finder->settingsButtonPopup->id(), mainCommand(settingsButtonMenu));
+    EXPECT_EQ(finder->findButtonPopup->id(), mainCommand(findButtonMenu));
+    EXPECT_EQ(finder->openButtonPopup->id(), mainCommand(openButtonMenu));
+    EXPECT_EQ(finder->deleteButtonPopup->id(), mainCommand(deleteButtonMenu));
+    // The two client pop-up menus show the same items.
     EXPECT_EQ(textItems(*finder->listBoxPopup), textItems(*finder->canvasPopup));
     for (unsigned long id : textItems(*finder->listBoxPopup)) {
         EXPECT_EQ(finder->listBoxPopup->menuItem(id).text(),
@@ -116,24 +123,47 @@ TEST_F(FinderTest, ARightClickOpensTheMenuOfTheWindowUnderIt) {
     EXPECT_FALSE(finder->findButtonPopup->isShowing());
 }
 
-// Every key of table 15000, as the user presses it with the focus in the list.
+// Every key of the main window's table, as the user presses it with the focus
+// in the list.
 struct KeyCase {
     const char* key;
     unsigned long command;
 };
 // clang-format off
 const KeyCase keys[] = {
-    {"F1", 15060},            {"F2", 15332},            {"F3", 15050},
-    {"F5", 15040},            {"F7", 15042},            {"F8", 15043},
-    {"F9", 15044},            {"F10", 15045},           {"F11", 15046},
-    {"Shift+Ctrl+D", 15333},  {"Shift+Ctrl+M", 15334},  {"Shift+Ctrl+A", 15335},
-    {"Shift+Ctrl+X", 15336},  {"Shift+Ctrl+I", 15337},  {"Shift+Ctrl+E", 15338},
-    {"Shift+Ctrl+Z", 15339},  {"Shift+Ctrl+C", 15340},  {"Shift+Ctrl+R", 15341},
-    {"Shift+Ctrl+G", 15342},  {"Shift+Ctrl+S", 15343},  {"Shift+Ctrl+O", 15344},
-    {"Ctrl+Ins", 15346},      {"Ctrl+/", 15348},        {"Ctrl+R", 15349},
-    {"Shift+Ctrl+N", 15350},  {"Del", 15353},           {"Ctrl+Del", 15354},
-    {"Shift+Ctrl+Del", 15355},{"Shift+Del", 15357},     {"Ctrl+T", 15053},
-    {"Ctrl+L", 15054},        {"Ctrl+D", 15055},        {"Ctrl+U", 15056},
+    {"F1",              mainCommand(readHelp)},
+    {"F2",              mainCommand(settingsNotebook)},
+    {"F3",              mainCommand(exitProgram)},
+    {"F5",              mainCommand(startScanning)},
+    {"F7",              mainCommand(openFolder)},
+    {"F8",              mainCommand(showInfo)},
+    {"F9",              mainCommand(runUserFunction)},
+    {"F10",             mainCommand(viewFile)},
+    {"F11",             mainCommand(writeCommandFile)},
+    {"Shift+Ctrl+D",    mainCommand(settingsDrives)},
+    {"Shift+Ctrl+M",    mainCommand(settingsFileMasks)},
+    {"Shift+Ctrl+A",    mainCommand(settingsAttributes)},
+    {"Shift+Ctrl+X",    mainCommand(settingsExcludeFiles)},
+    {"Shift+Ctrl+I",    mainCommand(settingsIncludeDirectories)},
+    {"Shift+Ctrl+E",    mainCommand(settingsExcludeDirectories)},
+    {"Shift+Ctrl+Z",    mainCommand(settingsZip)},
+    {"Shift+Ctrl+C",    mainCommand(settingsCompare)},
+    {"Shift+Ctrl+R",    mainCommand(settingsRange)},
+    {"Shift+Ctrl+G",    mainCommand(settingsGroups)},
+    {"Shift+Ctrl+S",    mainCommand(settingsStop)},
+    {"Shift+Ctrl+O",    mainCommand(settingsOperation)},
+    {"Ctrl+Ins",        mainCommand(copyLineOrGroup)},
+    {"Ctrl+/",          mainCommand(removeLineOrGroup)},
+    {"Ctrl+R",          mainCommand(removeAllTaggedEntries)},
+    {"Shift+Ctrl+N",    mainCommand(removeAllNonTaggedEntries)},
+    {"Del",             mainCommand(deleteFile)},
+    {"Ctrl+Del",        mainCommand(deleteAllTaggedFiles)},
+    {"Shift+Ctrl+Del",  mainCommand(deleteAllNonTaggedFiles)},
+    {"Shift+Del",       mainCommand(viewDeletedLog)},
+    {"Ctrl+T",          mainCommand(findTag)},
+    {"Ctrl+L",          mainCommand(findNext)},
+    {"Ctrl+D",          mainCommand(tagAllDeletedEntries)},
+    {"Ctrl+U",          mainCommand(untagAll)},
 };
 // clang-format on
 
@@ -152,13 +182,15 @@ TEST_F(FinderTest, EveryKeyRaisesItsMenuBarIdOnTheFrame) {
 }
 
 TEST_F(FinderTest, KeysOfPopUpTwinsRaiseTheMenuBarIds) {
-    // F9 and F10 are listed for 15130 and 15131 too, but the earlier rows win.
+    // F9 and F10 are listed for the Open button's items too, but the earlier
+    // rows win.
     Logs logs(*finder);
     simulate::pressKey(*finder->listBox, "F9");
     simulate::pressKey(*finder->listBox, "F10");
     simulate::pressKey(*finder->listBox, "Ctrl+T");
     simulate::pressKey(*finder->listBox, "Shift+Ctrl+Z");
-    logs.expectOnly(logs.frame, {15044, 15045, 15053, 15339});
+    logs.expectOnly(logs.frame, {mainCommand(runUserFunction), mainCommand(viewFile),
+                                 mainCommand(findTag), mainCommand(settingsZip)});
 }
 
 TEST_F(FinderTest, KeysActWhereverTheFocusIsInTheWindow) {
@@ -167,11 +199,13 @@ TEST_F(FinderTest, KeysActWhereverTheFocusIsInTheWindow) {
                                                       finder->scanButton, finder.get()}) {
         simulate::pressKey(*w, "Ctrl+R");
     }
-    logs.expectOnly(logs.frame, {15349, 15349, 15349, 15349});
+    logs.expectOnly(logs.frame,
+                    {mainCommand(removeAllTaggedEntries), mainCommand(removeAllTaggedEntries),
+                     mainCommand(removeAllTaggedEntries), mainCommand(removeAllTaggedEntries)});
     // The tool bar floating in a window of its own is still the frame's.
     finder->toolBar->setLocation(IToolBar::floating);
     simulate::pressKey(*finder->scanButton, "Shift+Ctrl+R");
-    logs.expectOnly(logs.frame, {15341});
+    logs.expectOnly(logs.frame, {mainCommand(settingsRange)});
 }
 
 TEST_F(FinderTest, EnterAndDoubleClickOnTheListAnnounceEnter) {

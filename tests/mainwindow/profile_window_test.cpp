@@ -3,6 +3,8 @@
 // font and colour), written from the window's present state when it closes.
 #include "tests/mainwindow/app_fixture.h"
 
+#include "resources/command_ids.h"
+
 #include "engine/settings_keys.h"
 #include "engine/settings_rules.h"
 #include "platform/profile.h"
@@ -20,7 +22,10 @@ protected:
     std::optional<std::string> stored(const std::string& key) const {
         return queryProfileString(iniPath().string(), "Twinsift", key);
     }
-    bool flyHelpItemChecked() const { return window_->menuBar->isItemChecked(window_->id() + 61); }
+    bool flyHelpItemChecked() const {
+        return window_->menuBar->isItemChecked(
+            commandIn(window_->id(), CommandId::toggleFlyOverHelp));
+    }
 };
 
 TEST_F(ProfileWindow, NoProfileStartsWithEveryDefault) {
@@ -85,11 +90,11 @@ const WindowCase windowCases[] = {
     {"FlyHelpOff",      {"FlyOverHelp=0"},
                         [](Finder& w) { EXPECT_FALSE(w.flyHelpOn());
                                         EXPECT_FALSE(w.flyText->isFlyOverHelpEnabled());
-                                        EXPECT_FALSE(w.menuBar->isItemChecked(w.id() + 61)); }},
+                                        EXPECT_FALSE(w.menuBar->isItemChecked(commandIn(w.id(), CommandId::toggleFlyOverHelp))); }},
     {"FlyHelpOdd",      {"FlyOverHelp=yes"}, // 'y' is odd
                         [](Finder& w) { EXPECT_TRUE(w.flyHelpOn());
                                         EXPECT_TRUE(w.flyText->isFlyOverHelpEnabled());
-                                        EXPECT_TRUE(w.menuBar->isItemChecked(w.id() + 61)); }},
+                                        EXPECT_TRUE(w.menuBar->isItemChecked(commandIn(w.id(), CommandId::toggleFlyOverHelp))); }},
     {"Font",            {"ListBoxFontName=Helv", "ListBoxFontSize=12", "ListBoxFontFixed=0"},
                         [](Finder& w) { EXPECT_EQ(w.listBox->font(), IFont("Helv", 12)); }},
     {"ColourTwoNumbers",{"ListBoxBkgColor=0 128"},
@@ -128,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, ProfileWindowCase, ::testing::ValuesIn(windowCase
 TEST_F(ProfileWindow, CloseWritesThePresentWindowAndLeavesTheNotebooksKeys) {
     writeProfile({"Version=2.50", "FileMask0=*.JPG", "SameCrc=1", "ToolBarPosition=T"});
     start();
-    window_->menuBar->chooseItem(window_->id() + 316); // ToolBar, Bottom
-    window_->menuBar->chooseItem(window_->id() + 61);  // fly-over help off
+    window_->menuBar->chooseItem(commandIn(window_->id(), CommandId::toolBarBottom));
+    window_->menuBar->chooseItem(commandIn(window_->id(), CommandId::toggleFlyOverHelp)); // off
     window_->moveSizeTo(IRectangle(20, 30, 700, 420));
     // What the desktop lets the user put on the control during the run.
     window_->listBox->setFont(IFont("Courier", 14).setFixed());
     window_->listBox->setBackgroundColor(IColor(1, 2, 3));
-    window_->menuBar->chooseItem(window_->id() + 50); // Exit
+    window_->menuBar->chooseItem(commandIn(window_->id(), CommandId::exitProgram));
     EXPECT_TRUE(window_->isClosed());
     EXPECT_EQ(window_->flyText->owner(), nullptr);
 
@@ -198,7 +203,7 @@ TEST_F(ProfileWindow, OddTextsRoundTripFromOneRunToTheNext) {
 TEST_F(ProfileWindow, MinimizedCloseLeavesThePlacementAsItWas) {
     writeProfile({"X=11", "Y=12", "W=613", "H=414", "ToolBarPosition=T"});
     start();
-    window_->menuBar->chooseItem(window_->id() + 318); // ToolBar, Right
+    window_->menuBar->chooseItem(commandIn(window_->id(), CommandId::toolBarRight));
     window_->minimize();
     ASSERT_TRUE(app().waitFor([this] { return window_->isMinimized(); }, scanBoundMs));
     window_->close();
@@ -215,18 +220,18 @@ TEST_F(ProfileWindow, MinimizedCloseLeavesThePlacementAsItWas) {
 // The six tool-bar items: where each puts the tool bar, and the letter the
 // close then stores.
 struct ToolBarCase {
-    unsigned long offset;
+    CommandId item;
     IToolBar::Location location;
     char letter;
 };
 // clang-format off
 const ToolBarCase toolBarCases[] = {
-    {315, IToolBar::aboveClient,   'T'},
-    {316, IToolBar::belowClient,   'B'},
-    {317, IToolBar::leftOfClient,  'L'},
-    {318, IToolBar::rightOfClient, 'R'},
-    {319, IToolBar::floating,      'F'},
-    {320, IToolBar::hidden,        'H'},
+    {CommandId::toolBarTop,     IToolBar::aboveClient,   'T'},
+    {CommandId::toolBarBottom,  IToolBar::belowClient,   'B'},
+    {CommandId::toolBarLeft,    IToolBar::leftOfClient,  'L'},
+    {CommandId::toolBarRight,   IToolBar::rightOfClient, 'R'},
+    {CommandId::toolBarFloat,   IToolBar::floating,      'F'},
+    {CommandId::toolBarHide,    IToolBar::hidden,        'H'},
 };
 // clang-format on
 
@@ -240,7 +245,7 @@ TEST_P(ProfileToolBar, TheItemPlacesTheToolBarAndTheCloseStoresItsLetter) {
     // Start somewhere else than where the item puts it.
     writeProfile({GetParam().letter == 'L' ? "ToolBarPosition=R" : "ToolBarPosition=L"});
     start();
-    window_->menuBar->chooseItem(window_->id() + GetParam().offset);
+    window_->menuBar->chooseItem(commandIn(window_->id(), GetParam().item));
     EXPECT_EQ(window_->toolBar->location(), GetParam().location);
     EXPECT_EQ(settingsHolder->toolBarPosition, GetParam().letter);
     window_->close();

@@ -1,6 +1,7 @@
 #include "platform/beep.h"
 
 #include "platform/threads.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,8 @@ TEST_F(BeepTest, BeepsFromManyThreadsAreAllRecorded) {
             },
             64 * 1024);
     }
-    for (int i = 0; i < 1000 && finished < threads; ++i) {
-        sleepMs(10);
-    }
+    // 10 s: the other threads need milliseconds.
+    waitUntil([&] { return finished == threads; }, std::chrono::seconds(10));
     ASSERT_EQ(finished.load(), threads);
     EXPECT_EQ(recordedTones().size(), std::size_t(threads * tones));
 }

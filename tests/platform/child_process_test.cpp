@@ -2,6 +2,7 @@
 
 #include "scoped_env.h"
 #include "temp_tree.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +61,9 @@ std::string identity(int fd) {
     return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// 10 s: a child program starts and writes its answer in milliseconds even on
+// a loaded machine.
+constexpr std::chrono::seconds childBound{10};
 
 } // namespace
 
@@ -258,11 +252,13 @@ TEST(StartDetached, RunsInItsOwnDirectoryWithoutWaitingOrZombies) {
     int pid = startDetached("/bin/sh", {"-c", "pwd > \"$1\"", "sh", marker.string()},
                             work.path().string());
     EXPECT_GT(pid, 0);
-    ASSERT_TRUE(waitFor([&] {
-        std::ifstream in(marker);
-        std::string line;
-        return std::getline(in, line) && !line.empty();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::ifstream in(marker);
+            std::string line;
+            return std::getline(in, line) && !line.empty();
+        },
+        childBound));
     std::ifstream in(marker);
     std::string line;
     std::getline(in, line);

@@ -1,6 +1,7 @@
 #include "platform/memory_ports.h"
 
 #include "platform/threads.h"
+#include "tests/wait_until.h"
 
 #include <gmock/gmock.h>
 
@@ -70,9 +71,8 @@ TEST(MemoryListBox, ManyWritersLoseNoLine) {
             },
             64 * 1024);
     }
-    for (int i = 0; i < 1000 && finished < threads; ++i) {
-        sleepMs(10);
-    }
+    // 10 s: the other threads need milliseconds.
+    waitUntil([&] { return finished == threads; }, std::chrono::seconds(10));
     ASSERT_EQ(finished.load(), threads);
     EXPECT_EQ(box.count(), threads * lines);
     EXPECT_EQ(indices.size(), std::size_t(threads * lines)); // every index handed out once

@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include "platform/threads.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,8 @@ TEST_F(MessageBoxTest, AWaitingBoxDoesNotHoldUpOtherThreads) {
         presenter.released = true;
         presenter.cv.notify_all();
     }
-    for (int i = 0; i < 1000 && !waitingDone; ++i) {
-        sleepMs(10);
-    }
+    // 10 s: the other threads need milliseconds.
+    waitUntil([&] { return waitingDone.load(); }, std::chrono::seconds(10));
     EXPECT_TRUE(waitingDone.load());
     EXPECT_EQ(waitingAnswer.load(), boxbutton::cancel);
     EXPECT_EQ(recordedMessageBoxes().size(), 2u);
