@@ -404,7 +404,7 @@ TEST_F(DeleteFixture, BatchDeleteWorksOnTheLineItFoundWhateverIsSelected) {
     ASSERT_TRUE(held.waitForQuestion());
     list.select(2); // the user clicks another line meanwhile
     held.answer(boxbutton::yes);
-    ASSERT_TRUE(waitUntil([] { return workerTable.listThread.load() == 0; }));
+    ASSERT_TRUE(workerEnded());
     EXPECT_FALSE(fs::exists(host("a")));
     EXPECT_TRUE(fs::exists(host("b")));
     EXPECT_EQ(shape(list.lines()), "/ Da .b");

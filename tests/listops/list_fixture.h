@@ -10,6 +10,7 @@
 #include "platform/beep.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,8 @@ using Lines = std::vector<std::string>;
 // keeps a hung worker from hanging the suite.
 inline constexpr auto workerBound = std::chrono::seconds(20);
 
-// Waits until the condition holds or the bound has passed; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds bound = workerBound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+inline bool workerEnded() {
+    return waitUntil([] { return workerTable.listThread.load() == 0; }, workerBound);
 }
 
 inline constexpr const char* fixtureDate = " 4-Mar-2021 05:06:08";
@@ -91,8 +84,7 @@ protected:
         clearRecordedTones();
     }
     void TearDown() override {
-        EXPECT_TRUE(waitUntil([] { return workerTable.listThread.load() == 0; }))
-            << "a list worker did not end";
+        EXPECT_TRUE(workerEnded()) << "a list worker did not end";
         setMessageBoxPresenter(nullptr);
         scriptMessageBoxAnswers({});
         listBox = nullptr;
@@ -123,8 +115,7 @@ protected:
     bool run(const ListCommand& command, std::deque<uint32_t> answers = {}) {
         scriptMessageBoxAnswers(std::move(answers));
         const bool started = startListCommand(command, work(), busyReport);
-        EXPECT_TRUE(waitUntil([] { return workerTable.listThread.load() == 0; }))
-            << "the worker did not end";
+        EXPECT_TRUE(workerEnded()) << "the worker did not end";
         return started;
     }
 

@@ -346,7 +346,7 @@ TEST_F(ListFixture, ASecondCommandWhileAWorkerRunsIsBusy) {
         EXPECT_EQ(busyTexts()[i], cases[i].text);
     EXPECT_EQ(workerTable.listThread.load(), running);
     held.answer(cancel);
-    EXPECT_TRUE(waitUntil([] { return workerTable.listThread.load() == 0; }));
+    EXPECT_TRUE(workerEnded());
 }
 
 TEST_F(ListFixture, AbortDuringAWalkEndsItAfterTheLineAtHand) {
@@ -360,8 +360,8 @@ TEST_F(ListFixture, AbortDuringAWalkEndsItAfterTheLineAtHand) {
         workerTable.requestStop();
     }
     held.answer(yes);
-    ASSERT_TRUE(waitUntil([] { return workerTable.listThread.load() == 0; }));
-    EXPECT_TRUE(waitUntil([] { return !boxesTitled("Tag Complete").empty(); }));
+    ASSERT_TRUE(workerEnded());
+    EXPECT_TRUE(waitUntil([] { return !boxesTitled("Tag Complete").empty(); }, workerBound));
     EXPECT_EQ(shape(list.lines()), "/ G1 .a1 *b1 *c1 G2 *a2 Db2 *c2 Dd2 /");
     EXPECT_EQ(boxesTitled("Tag Complete").at(0).text, "1 (of 1) Entries Tagged");
     EXPECT_EQ(boxesTitled("Tag This Entry?").size(), 1u);
