@@ -240,10 +240,16 @@ bool startListCommand(const ListCommand& command, ListWork work,
     if (command.mark != nullptr)
         *command.mark = command.markValue;
     void (*worker)(ListWork) = command.worker;
-    // The thread writes its id into the slot before the worker runs; when it
-    // cannot be made the slot stays 0, so the list is not left busy.
-    if (startThread([worker, work] { worker(work); }, listWorkerStackBytes,
-                    {&workerTable.listThread}) == 0) {
+    // The thread writes its id into both slots before the worker runs; when
+    // it cannot be made they stay 0, so the list is not left busy. Cancel,
+    // Abort and the close clear listThread; listRunning goes only once the
+    // worker is done with the list, so the window outlives every call.
+    auto entry = [worker, work] {
+        worker(work);
+        workerTable.listRunning = 0;
+    };
+    if (startThread(entry, listWorkerStackBytes,
+                    {&workerTable.listThread, &workerTable.listRunning}) == 0) {
         errorBeep();
         return false;
     }

@@ -29,7 +29,9 @@ using Lines = std::vector<std::string>;
 inline constexpr auto workerBound = std::chrono::seconds(20);
 
 inline bool workerEnded() {
-    return waitUntil([] { return workerTable.listThread.load() == 0; }, workerBound);
+    return waitUntil(
+        [] { return workerTable.listThread.load() == 0 && workerTable.listRunning.load() == 0; },
+        workerBound);
 }
 
 inline constexpr const char* fixtureDate = " 4-Mar-2021 05:06:08";
