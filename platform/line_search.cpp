@@ -31,18 +31,3 @@ bool lineMatches(const std::string& line, const std::string& text, bool caseSens
             return true;
     return false;
 }
-
-int locateLine(const std::vector<std::string>& lines, const std::string& text, bool caseSensitive,
-               LineSearch search, int startIndex) {
-    const int n = int(lines.size());
-    if (n == 0)
-        return -1;
-    const int start = std::clamp(startIndex, -1, n - 1);
-    for (int i = start + 1; i < n; ++i)
-        if (lineMatches(lines[std::size_t(i)], text, caseSensitive, search))
-            return i;
-    for (int i = 0; i <= start; ++i)
-        if (lineMatches(lines[std::size_t(i)], text, caseSensitive, search))
-            return i;
-    return -1;
-}

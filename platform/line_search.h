@@ -1,6 +1,6 @@
 #pragma once
+#include <cstddef>
 #include <string>
-#include <vector>
 
 // The list box's text search, over a list's lines: the lines after the start
 // line to the last one, then from line 0 up to and including the start line.
@@ -13,5 +13,19 @@ enum class LineSearch { prefix, substring };
 bool lineMatches(const std::string& line, const std::string& text, bool caseSensitive,
                  LineSearch search);
 
-int locateLine(const std::vector<std::string>& lines, const std::string& text, bool caseSensitive,
-               LineSearch search, int startIndex);
+// Lines: any container of std::string with size() and operator[].
+template <class Lines>
+int locateLine(const Lines& lines, const std::string& text, bool caseSensitive, LineSearch search,
+               int startIndex) {
+    const int n = int(lines.size());
+    if (n == 0)
+        return -1;
+    const int start = startIndex < -1 ? -1 : (startIndex > n - 1 ? n - 1 : startIndex);
+    for (int i = start + 1; i < n; ++i)
+        if (lineMatches(lines[std::size_t(i)], text, caseSensitive, search))
+            return i;
+    for (int i = 0; i <= start; ++i)
+        if (lineMatches(lines[std::size_t(i)], text, caseSensitive, search))
+            return i;
+    return -1;
+}

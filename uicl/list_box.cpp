@@ -74,7 +74,7 @@ public:
         endResetModel();
     }
 
-    std::vector<std::string> rows;
+    std::deque<std::string> rows; // as the lines, for the same reason
     QPointer<QListView> view;
 
 private:

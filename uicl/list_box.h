@@ -2,6 +2,7 @@
 #include "platform/window_ports.h"
 #include "uicl/window.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -80,7 +81,10 @@ private:
     void widgetDestroyed() override;
 
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    // A deque: removing or inserting near either end of a long list moves
+    // only the lines on the shorter side (a walk that removes from the top
+    // would otherwise move the whole list once per line).
+    std::deque<std::string> lines_;
     int selection_ = -1;
     bool updates_ = true;
     std::vector<Op> pending_;
