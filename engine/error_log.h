@@ -7,7 +7,8 @@
 inline constexpr const char* errorLogName = "TWINSIFT.ERR";
 
 // "<asctime> '<message>' <program> <arguments> (see HELP SYS<code>)", the
-// code in at least three digits.
+// code in at least three digits. Control bytes in the message, program and
+// arguments are written as \n, \r, \t or \xNN, so an entry is always one line.
 std::string errorLogEntry(const std::string& timeText, const std::string& message,
                           const std::string& program, const std::string& arguments,
                           long returnCode);

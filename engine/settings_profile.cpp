@@ -7,7 +7,9 @@
 #include "platform/program_dir.h"
 
 #include <array>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -23,8 +25,8 @@ constexpr bool isList = std::is_same_v<T, MaskList> || std::is_same_v<T, History
 // The text a fixed buffer of the key's size holds: at most size - 1 bytes, and
 // nothing after a NUL, which a C string could not carry.
 std::string readKey(const ProfileLookup& lookup, const SettingsKey& key, int32_t index) {
-    const std::optional<std::string> stored = lookup(settingsKeyName(key, index));
-    std::string text = stored ? *stored : std::string(key.defaultText);
+    std::optional<std::string> stored = lookup(settingsKeyName(key, index));
+    std::string text = stored ? std::move(*stored) : std::string(key.defaultText);
     const size_t nul = text.find('\0');
     if (nul != std::string::npos) {
         text.resize(nul);
@@ -292,9 +294,9 @@ std::string profilePath() {
 }
 
 ProfileLookup profileLookup(const std::string& iniPath) {
-    return [iniPath](const std::string& key) {
-        return queryProfileString(iniPath, std::string(profileApplication), key);
-    };
+    auto snapshot =
+        std::make_shared<const ProfileSnapshot>(iniPath, std::string(profileApplication));
+    return [snapshot](const std::string& key) { return snapshot->value(key); };
 }
 
 void loadSettingsFromProfile(SettingsHolder& settings, const std::string& iniPath) {

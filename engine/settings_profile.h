@@ -31,7 +31,8 @@ void loadWindowSettings(WindowSettings& window, const ProfileLookup& lookup);
 // programDirectoryPath() + "Twinsift.Ini".
 std::string profilePath();
 
-// A lookup over the application "Twinsift" of the profile file.
+// A lookup over the application "Twinsift" of the profile file as it is now:
+// the file is read once, here, and every key is then found in its index.
 ProfileLookup profileLookup(const std::string& iniPath);
 
 void loadSettingsFromProfile(SettingsHolder& settings, const std::string& iniPath);

@@ -25,6 +25,13 @@ std::string statusLineText(const std::string& text) {
     return line;
 }
 
+std::string statisticsLineShown(const std::string& text) {
+    std::string line = text;
+    if (line.size() < statusLineWidth)
+        line.resize(statusLineWidth, ' ');
+    return line;
+}
+
 void showStatus(const std::string& text) {
     if (statusText != nullptr)
         statusText->setText(statusLineText(text));
@@ -51,7 +58,7 @@ std::string statisticsLineText(int possible) {
 
 void showStatistics(int possible) {
     if (statisticsText != nullptr)
-        statisticsText->setText(statusLineText(statisticsLineText(possible)));
+        statisticsText->setText(statisticsLineShown(statisticsLineText(possible)));
 }
 
 std::string tagSummaryText() {

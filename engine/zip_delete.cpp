@@ -24,19 +24,29 @@ ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& m
 }
 
 ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& argumentText, std::size_t length) {
+                     const std::string& argumentText, std::size_t length,
+                     const ChildWatch& watch) {
     ZipRun run;
     std::string& output = run.output;
-    ChildResult result = runPiped(program, arguments, [&](std::string_view chunk) {
-        if (output.size() < length)
-            output.append(chunk.substr(0, length - output.size()));
-    });
+    ChildResult result = runPiped(
+        program, arguments,
+        [&](std::string_view chunk) {
+            if (output.size() < length)
+                output.append(chunk.substr(0, length - output.size()));
+        },
+        watch);
     if (result.pipeError != 0) {
         logError(zipSessionMessages.createPipe, program, argumentText, result.pipeError);
         return {};
     }
     if (result.startError != 0) {
         logError(zipSessionMessages.startSession, program, argumentText, result.startError);
+        return {};
+    }
+    if (result.stopped)
+        return {};
+    if (result.silent) {
+        logError(zipSessionMessages.silent, program, argumentText, childSilenceCode);
         return {};
     }
     if (result.waitError != 0) {
@@ -48,6 +58,6 @@ ZipRun runZipSession(const std::string& program, const std::vector<std::string>&
 }
 
 std::string runZip(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& argumentText, std::size_t length) {
-    return runZipSession(program, arguments, argumentText, length).output;
+                   const std::string& argumentText, std::size_t length, const ChildWatch& watch) {
+    return runZipSession(program, arguments, argumentText, length, watch).output;
 }

@@ -4,6 +4,7 @@
 #include "engine/host_path.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
+#include "engine/worker_table.h"
 #include "engine/zip_listing.h"
 #include "engine/zip_member.h"
 #include "engine/zip_session.h"
@@ -45,16 +46,21 @@ int runUnzip(const std::string& program, const std::string& arguments,
              const std::string& archivePath) {
     int nameColumn =
         settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
-    listArchiveMembers(program, arguments, archivePath, nameColumn, [&](const UnzipMember& member) {
-        addZipMember(archivePath, member.name, member.dateText, member.timeText, member.length,
-                     member.crc);
-    });
+    ChildWatch watch;
+    watch.stopRequested = scanStopRequested;
+    listArchiveMembers(
+        program, arguments, archivePath, nameColumn,
+        [&](const UnzipMember& member) {
+            addZipMember(archivePath, member.name, member.dateText, member.timeText, member.length,
+                         member.crc);
+        },
+        watch);
     return 0;
 }
 
 void listArchiveMembers(const std::string& program, const std::string& arguments,
                         const std::string& archivePath, int nameColumn,
-                        const UnzipListingParser::MemberSink& sink) {
+                        const UnzipListingParser::MemberSink& sink, const ChildWatch& watch) {
     std::string hostPath = hostPathFor(archivePath);
     if (hostPath.empty())
         return;
@@ -67,7 +73,7 @@ void listArchiveMembers(const std::string& program, const std::string& arguments
 
     ChildResult result;
     for (unsigned wait : unzipRetryWaits) {
-        result = runPiped(program, argv, feed);
+        result = runPiped(program, argv, feed, watch);
         if (result.pipeError != 0) {
             logError(unzipSessionMessages.createPipe, program, arguments, result.pipeError);
             return;
@@ -80,6 +86,13 @@ void listArchiveMembers(const std::string& program, const std::string& arguments
         logError(unzipSessionMessages.startSession, program, arguments, result.startError);
         return;
     }
+    if (result.stopped)
+        return; // the scan ends; nothing failed
+    if (result.silent) {
+        // A line cut off by the end is not taken as a member.
+        logError(unzipSessionMessages.silent, program, arguments, childSilenceCode);
+        return;
+    }
     parser.endOfData();
     if (result.waitError != 0) {
         logError(unzipSessionMessages.readQueue, program, arguments, result.waitError);
@@ -90,4 +103,10 @@ void listArchiveMembers(const std::string& program, const std::string& arguments
     // is Info-ZIP's warning with the listing complete (an empty archive).
     if (result.exitStatus > 1)
         logError(unzipExitMessage, program, arguments, result.exitStatus);
+}
+
+bool scanStopRequested() {
+    // scanRunning spans the scan thread while its slot scanThread is its
+    // keep-running flag; outside a scan nothing asks the lister to stop.
+    return workerTable.scanRunning.load() != 0 && workerTable.scanThread.load() == 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/zip_listing.h"
+#include "platform/child_process.h"
 
 #include <string>
 #include <vector>
@@ -16,10 +17,16 @@ int runUnzip(const std::string& program, const std::string& arguments,
              const std::string& archivePath);
 
 // The session of runUnzip with the members handed to a sink instead of the
-// tree: every failure is logged as runUnzip logs it.
+// tree: every failure is logged as runUnzip logs it. A lister that the watch
+// stops is ended without a log entry; one that stays silent too long is
+// ended and logged. Either way the members it listed before stay listed.
 void listArchiveMembers(const std::string& program, const std::string& arguments,
                         const std::string& archivePath, int nameColumn,
-                        const UnzipListingParser::MemberSink& sink);
+                        const UnzipListingParser::MemberSink& sink, const ChildWatch& watch = {});
+
+// True while a scan runs that has been asked to stop (Abort, or the window
+// closing): the lister is ended then rather than waited for.
+bool scanStopRequested();
 
 // The program's wait before its second start and after its last one (ms).
 inline constexpr unsigned unzipRetryWaits[] = {100, 200};

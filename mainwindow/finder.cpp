@@ -59,8 +59,9 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     createConnections();
 
     // The client layout: 12 columns, 8 rows; each control takes columns 2 to
-    // 11 of its row. The list box's and the statistics line's rows grow with
-    // the window, as do columns 2 to 11.
+    // 11 of its row. Only the list box's row grows with the window: the one-
+    // line rows under it keep their height, so the statistics line stays just
+    // below the list. Columns 2 to 11 grow.
     canvasPopupHandler = new IVBPopupMenuHandler(canvasPopup);
     canvasPopupHandler->handleEventsFor(canvas);
     canvas->addToCell(listBox, 2, 2, 10, 1);
@@ -73,7 +74,7 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     }
     canvas->setColumnWidth(11, 50, true);
     canvas->setRowHeight(2, 15, true);
-    canvas->setRowHeight(3, 15, true);
+    canvas->setRowHeight(3, 15, false);
     canvas->setRowHeight(4, 4, false);
     canvas->setRowHeight(5, 15, false);
     canvas->setRowHeight(7, 15, false);

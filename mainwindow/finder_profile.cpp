@@ -7,10 +7,11 @@
 #include "platform/profile.h"
 
 void Finder::readIniSettings() {
-    const std::string ini = profilePath();
-    loadSettingsFromProfile(*settingsHolder, ini);
+    // One reading of the file serves every key.
+    const ProfileLookup lookup = profileLookup(profilePath());
+    loadSettings(*settingsHolder, lookup);
     WindowSettings window;
-    loadWindowSettings(window, profileLookup(ini));
+    loadWindowSettings(window, lookup);
 
     // Every start, stored values or not: a first run gets 640 by 390 at
     // (6, 6) whatever the part's own framing was.

@@ -92,6 +92,15 @@ bool finishProgram(Finder* window, int timeoutMs) {
 }
 
 int runProgram(int argc, char** argv) {
+    if (!IApplication::hasScreen(argc, argv)) {
+        // Without a screen the class library would abort the program with a
+        // core file and a hint about reinstalling it; say what is missing.
+        std::fputs("Twinsift needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is "
+                   "set.\nStart it from a desktop, or under a virtual screen:\n"
+                   "    xvfb-run -a scripts/run.sh\n",
+                   stderr);
+        return 1;
+    }
     IApplication app(argc, argv);
     app.setUserResourceLibrary();
     installMessageBoxPresenter();

@@ -2,19 +2,30 @@
 
 #include "platform/ascii.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+#ifndef SYS_pidfd_open
+#define SYS_pidfd_open 434
+#endif
 
 namespace {
 
@@ -155,6 +166,175 @@ void drainAvailable(int fd, const std::function<void(std::string_view)>& onOutpu
     }
 }
 
+// The children of runPiped that have not been reaped yet, for the kill at
+// exit. Lock-free slots, as the exit handlers may run while another thread
+// is inside runPiped; a child beyond the last slot still has the system's
+// kill on its thread's death.
+std::atomic<pid_t> runningChildren[64];
+
+void trackChild(pid_t pid) {
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(endRunningChildren); });
+    for (std::atomic<pid_t>& slot : runningChildren) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid))
+            return;
+    }
+}
+
+void forgetChild(pid_t pid) {
+    for (std::atomic<pid_t>& slot : runningChildren) {
+        pid_t expected = pid;
+        if (slot.compare_exchange_strong(expected, 0))
+            return;
+    }
+}
+
+// A child that has ended but is not yet reaped is still asked for often
+// while its end is awaited without an end notice.
+constexpr int endAskStepMs = 10;
+
+enum class ChildState { running, ended, lost };
+
+// Whether the child has ended, without reaping it (its id stays its own).
+ChildState childState(pid_t pid, int& error) {
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid ? ChildState::ended : ChildState::running;
+        if (errno != EINTR) {
+            error = errno;
+            return ChildState::lost;
+        }
+    }
+}
+
+// SIGTERM to the child's whole group, up to childEndGrace for it to end,
+// then SIGKILL to what is left of the group. The child is not reaped.
+void endChild(pid_t pid, int endNotice) {
+    if (::kill(-pid, SIGTERM) != 0)
+        ::kill(pid, SIGTERM);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + childEndGrace;
+    int ignored = 0;
+    while (childState(pid, ignored) == ChildState::running && Clock::now() < deadline) {
+        if (endNotice >= 0) {
+            pollfd waiting{endNotice, POLLIN, 0};
+            ::poll(&waiting, 1, endAskStepMs);
+        } else {
+            ::poll(nullptr, 0, endAskStepMs);
+        }
+    }
+    // Also whatever it started: a shell's own children keep the pipe and
+    // would run on after it.
+    if (::kill(-pid, SIGKILL) != 0)
+        ::kill(pid, SIGKILL);
+}
+
+struct Started {
+    pid_t pid = 0;
+    int error = 0; // errno of the failed start
+};
+
+// Forks and execs the program with its output and error on `writeEnd` and its
+// input from /dev/null, as the leader of a new process group, so that it can
+// be ended with all it starts. Returns once the exec has succeeded or failed.
+Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {0, errno};
+    report[0] = aboveStandardHandles(report[0]);
+    report[1] = aboveStandardHandles(report[1]);
+    if (report[0] < 0 || report[1] < 0) {
+        const int error = errno;
+        closeQuietly(report[0]);
+        closeQuietly(report[1]);
+        return {0, error};
+    }
+    char* const* args = argv.get();
+    const char* file = path.c_str();
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return {0, error};
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here on: another thread may have
+        // held any lock at the fork.
+        // The backstop for a program that dies without its exit handlers:
+        // the system kills the child when the thread that started it ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127); // the program is already gone
+        ::setpgid(0, 0);
+        // A clean signal state whatever this thread blocks or a library
+        // ignores (an ignored SIGPIPE would survive the exec).
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGCHLD, SIGTERM})
+            ::sigaction(signal, &defaults, nullptr);
+        sigset_t empty;
+        sigemptyset(&empty);
+        ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+        int error = 0;
+        const int nullInput = ::open("/dev/null", O_RDONLY);
+        if (nullInput < 0) {
+            error = errno;
+        } else {
+            if (nullInput != 0) {
+                ::dup2(nullInput, 0);
+                ::close(nullInput);
+            }
+            // writeEnd is above 2, so neither dup2 is a no-op that would keep
+            // its close-on-exec flag.
+            if (::dup2(writeEnd, 1) < 0 || ::dup2(writeEnd, 2) < 0)
+                error = errno;
+        }
+        if (error == 0) {
+            // Nothing else of ours reaches the child, whatever another thread
+            // left open without close-on-exec.
+            if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+                for (int fd = 3; fd < 1024; ++fd) // kernels before 5.11
+                    if (fd != report[1])
+                        ::close(fd);
+            }
+            ::execve(file, args, environ);
+            error = errno;
+        }
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    trackChild(pid);
+    int error = 0;
+    size_t have = 0;
+    for (;;) {
+        ssize_t got =
+            ::read(report[0], reinterpret_cast<char*>(&error) + have, sizeof error - have);
+        if (got > 0) {
+            have += static_cast<size_t>(got);
+            if (have == sizeof error)
+                break;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        break; // closed by the exec: the program runs
+    }
+    ::close(report[0]);
+    if (have == sizeof error && error != 0) {
+        forgetChild(pid);
+        int status = 0;
+        waitForChild(pid, status);
+        return {0, error};
+    }
+    return {pid, 0};
+}
+
 } // namespace
 
 std::string resolveProgram(const std::string& program) {
@@ -165,7 +345,8 @@ std::string resolveProgram(const std::string& program) {
 }
 
 ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::function<void(std::string_view chunk)>& onOutput) {
+                     const std::function<void(std::string_view chunk)>& onOutput,
+                     const ChildWatch& watch) {
     ChildResult result;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -194,87 +375,103 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
         return result;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, writeEnd, 1);
-    ::posix_spawn_file_actions_adddup2(&actions, writeEnd, 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Nothing else of ours reaches the child, whatever another thread left open.
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-    // The child starts with a clean signal state whatever this thread blocks
-    // or a library ignores (an ignored SIGPIPE would survive the exec).
-    sigset_t empty, defaults;
-    sigemptyset(&empty);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGCHLD);
-    ::posix_spawnattr_setsigmask(&attributes, &empty);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     ArgVector argv(path, arguments);
-    pid_t pid = 0;
-    int spawnError = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.get(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
+    const Started started = startInOwnGroup(path, argv, writeEnd);
     // Only the child may hold the write end, or the pipe never reports its end.
     closeQuietly(writeEnd);
-    if (spawnError != 0) {
-        result.startError = spawnError;
+    if (started.error != 0) {
+        result.startError = started.error;
         closeQuietly(readEnd);
         return result;
     }
+    const pid_t pid = started.pid;
+    // Readable once the child has ended (Linux 5.3 on); without it the end
+    // is asked for after every wake-up.
+    int endNotice = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 
     // On the heap: the scan calls this deep inside its directory recursion,
     // on a stack of its own size.
     constexpr size_t bufferSize = 65536;
     std::unique_ptr<char[]> block(new char[bufferSize]);
     char* buffer = block.get();
-    bool childEnded = false;
-    int status = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastOutput = Clock::now();
+    ChildState state = ChildState::running;
     for (;;) {
-        pollfd waiting{readEnd, POLLIN, 0};
-        int ready = ::poll(&waiting, 1, 50);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
+        pollfd waiting[2];
+        nfds_t count = 0;
+        if (readEnd >= 0)
+            waiting[count++] = pollfd{readEnd, POLLIN, 0};
+        if (endNotice >= 0)
+            waiting[count++] = pollfd{endNotice, POLLIN, 0};
+        // Without an end notice, a child whose output has ended is most
+        // likely ending right now: ask for its end more often then.
+        const int step = endNotice < 0 && readEnd < 0 ? endAskStepMs : int(childPollStep.count());
+        const int ready = ::poll(waiting, count, step);
+        if (ready < 0 && errno != EINTR) {
+            result.waitError = errno;
             break;
         }
-        if (ready == 0) {
-            pid_t ended = ::waitpid(pid, &status, WNOHANG);
-            if (ended == pid) {
-                childEnded = true;
+        if (ready > 0 && readEnd >= 0 && waiting[0].revents != 0) {
+            ssize_t got = ::read(readEnd, buffer, bufferSize);
+            if (got > 0) {
+                lastOutput = Clock::now();
+                onOutput(std::string_view(buffer, static_cast<size_t>(got)));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                // End of data, or a read error: the child then sees a broken
+                // pipe. It may still run; its end is waited for below.
+                closeQuietly(readEnd);
+            }
+        }
+        int lostError = 0;
+        state = childState(pid, lostError);
+        if (state == ChildState::ended) {
+            if (readEnd >= 0)
                 drainAvailable(readEnd, onOutput, buffer, bufferSize);
-                break;
-            }
-            if (ended < 0 && errno != EINTR) {
-                result.waitError = errno;
-                childEnded = true;
-                break;
-            }
-            continue;
+            break;
         }
-        ssize_t got = ::read(readEnd, buffer, bufferSize);
-        if (got > 0) {
-            onOutput(std::string_view(buffer, static_cast<size_t>(got)));
-            continue;
+        if (state == ChildState::lost) {
+            result.waitError = lostError;
+            break;
         }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        break; // end of data, or a read error: the child then sees a broken pipe
+        if (watch.stopRequested && watch.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        if (Clock::now() - lastOutput >= watch.silenceLimit) {
+            result.silent = true;
+            break;
+        }
     }
     closeQuietly(readEnd);
-    if (!childEnded)
-        result.waitError = waitForChild(pid, status);
-    if (result.waitError == 0)
-        result.exitStatus = exitCode(status);
+    if (state == ChildState::running)
+        endChild(pid, endNotice);
+    if (endNotice >= 0)
+        ::close(endNotice);
+    if (state != ChildState::lost) {
+        // Forgotten before it is reaped: a tracked id is never one the
+        // system has handed to another process.
+        forgetChild(pid);
+        int status = 0;
+        const int waitError = waitForChild(pid, status);
+        if (result.waitError == 0)
+            result.waitError = waitError;
+        if (waitError == 0)
+            result.exitStatus = exitCode(status);
+    } else {
+        forgetChild(pid);
+    }
     return result;
+}
+
+void endRunningChildren() {
+    for (std::atomic<pid_t>& slot : runningChildren) {
+        const pid_t pid = slot.load();
+        if (pid > 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+        }
+    }
 }
 
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,

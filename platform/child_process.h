@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,20 +14,51 @@
 // absolute directories of PATH, never in the working directory.
 std::string resolveProgram(const std::string& program);
 
+// A child that has printed nothing for this long is taken as hung and ended:
+// an archive lister or zip prints something at least per member, and a minute
+// without a byte is far beyond any disk or network stall they can hit.
+inline constexpr std::chrono::milliseconds childSilenceLimit{60000};
+
+// How a caller watches a child while it runs.
+struct ChildWatch {
+    // Asked between reads (at least every childPollStep): true ends the child.
+    std::function<bool()> stopRequested;
+    // The silence after which the child is ended (tests make it short).
+    std::chrono::milliseconds silenceLimit = childSilenceLimit;
+};
+
+// How often a running child's stop request and silence are looked at: an
+// Abort is answered within this, and idle waits cost next to nothing.
+inline constexpr std::chrono::milliseconds childPollStep{100};
+// A child asked to end (SIGTERM) gets this long before it is killed.
+inline constexpr std::chrono::milliseconds childEndGrace{2000};
+
 struct ChildResult {
-    int pipeError = 0;  // errno of a failed pipe creation (nothing was started)
-    int startError = 0; // errno of a failed start (0: started)
-    int waitError = 0;  // errno of a failed wait
-    int exitStatus = 0; // the child's exit code, or 128 + signal
+    int pipeError = 0;    // errno of a failed pipe creation (nothing was started)
+    int startError = 0;   // errno of a failed start (0: started)
+    int waitError = 0;    // errno of a failed wait
+    int exitStatus = 0;   // the child's exit code, or 128 + signal
+    bool stopped = false; // ended because the stop request said so
+    bool silent = false;  // ended after printing nothing for the silence limit
 };
 
 // Runs a program with its standard output and error into one pipe, which
 // `onOutput` is given while the child runs (chunks of bytes as they come);
 // its input is /dev/null, and our own standard handles are never touched.
 // Waits for the child to end; a program the child leaves running in the
-// background does not keep the call waiting.
+// background does not keep the call waiting. A child that is asked to stop
+// or stays silent too long is sent SIGTERM, then after childEndGrace SIGKILL,
+// with every process it started (it runs in a process group of its own), and
+// is reaped before the call returns. A child never outlives the program: the
+// ones still running at exit are killed, and one whose starting thread dies
+// gets SIGKILL from the system.
 ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::function<void(std::string_view chunk)>& onOutput);
+                     const std::function<void(std::string_view chunk)>& onOutput,
+                     const ChildWatch& watch = {});
+
+// Kills every child of runPiped still running, with its process group. Runs
+// by itself when the program exits.
+void endRunningChildren();
 
 // Starts a program detached, not waited for, in its own session and the
 // given working directory (empty: ours), with its input from /dev/null; no

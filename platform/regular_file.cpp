@@ -18,21 +18,30 @@ FileRead readRegularFile(const std::string& path, std::string& content) {
         close(fd);
         return FileRead::failed;
     }
-    char buffer[16384];
+    // Read straight into the text, sized by the file: a large file is then
+    // neither copied through a buffer nor moved as the text grows. A file
+    // that grows meanwhile is read on to its end.
+    std::size_t have = 0;
+    content.resize(std::size_t(st.st_size > 0 ? st.st_size : 0) + 1);
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (have == content.size()) {
+            content.resize(content.size() * 2);
+        }
+        const ssize_t n = read(fd, content.data() + have, content.size() - have);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
             close(fd);
+            content.clear();
             return FileRead::failed;
         }
         if (n == 0) {
             break;
         }
-        content.append(buffer, std::size_t(n));
+        have += std::size_t(n);
     }
+    content.resize(have);
     close(fd);
     return FileRead::ok;
 }

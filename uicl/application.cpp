@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 IApplication* theApplication = nullptr;
 }
@@ -32,6 +35,22 @@ IApplication& IApplication::current() {
 
 bool IApplication::exists() {
     return theApplication != nullptr;
+}
+
+bool IApplication::hasScreen(int argc, char** argv) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform") {
+            return true;
+        }
+    }
+    return false;
 }
 
 IApplication& IApplication::setUserResourceLibrary(const char*) {

@@ -16,6 +16,10 @@ public:
 
     static IApplication& current();
     static bool exists();
+    // Whether the program has a screen to open windows on: an X or Wayland
+    // display is named, or a screen is chosen by QT_QPA_PLATFORM or the
+    // -platform argument. Without one, building the application would abort.
+    static bool hasScreen(int argc, char** argv);
 
     // The resources (bitmaps, icon) are bound into the executable; this makes
     // them available. Without a name: the executable itself.

@@ -5,11 +5,15 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -19,6 +23,10 @@ const QEvent::Type drainEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 
 // The screen's copy of the lines. It changes only on the user-interface
 // thread, in the order the writes were made.
+//
+// A line is never cut: the view scrolls sideways as far as the widest line.
+// Each line's width is measured once, when it arrives, and the widest is kept,
+// so a long list does not measure all its lines again for every line added.
 class ListBoxModel : public QAbstractListModel {
 public:
     explicit ListBoxModel(IListBox& box) : box_(box) {}
@@ -47,6 +55,7 @@ public:
         const int first = int(rows.size());
         beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
         for (auto& t : texts) {
+            widths.push_back(measure(t));
             rows.push_back(std::move(t));
         }
         endInsertRows();
@@ -55,31 +64,124 @@ public:
 
     void putRow(int at, std::string text) {
         beginInsertRows(QModelIndex(), at, at);
+        widths.insert(widths.begin() + at, measure(text));
         rows.insert(rows.begin() + at, std::move(text));
         endInsertRows();
     }
     void setRow(int at, std::string text) {
+        const int old = widths[std::size_t(at)];
+        widths[std::size_t(at)] = measure(text);
         rows[std::size_t(at)] = std::move(text);
+        if (old == widest) {
+            findWidest();
+        }
         const QModelIndex i = index(at);
         emit dataChanged(i, i);
     }
     void dropRow(int at) {
         beginRemoveRows(QModelIndex(), at, at);
+        const int old = widths[std::size_t(at)];
+        widths.erase(widths.begin() + at);
         rows.erase(rows.begin() + at);
+        if (old == widest) {
+            findWidest();
+        }
         endRemoveRows();
     }
     void dropAll() {
         beginResetModel();
         rows.clear();
+        widths.clear();
+        widest = 0;
         endResetModel();
     }
 
+    // After a change of font every line is measured again.
+    void measureAll() {
+        widest = 0;
+        metrics.reset();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            widths[i] = measure(rows[i]);
+        }
+    }
+
     std::deque<std::string> rows; // as the lines, for the same reason
+    // The width in pixels of each line, or -1 when it cannot be the widest
+    // (it was not measured).
+    std::deque<int> widths;
+    int widest = 0;
     QPointer<QListView> view;
 
 private:
+    // Measuring a line exactly lays its text out, which about doubled the
+    // time a full list takes to fill. A line is measured only when a quick
+    // upper bound on its width passes the widest line: its printable ASCII
+    // characters at their own advance (from a table made once per font) and
+    // every other byte at the font's widest character, with a margin for
+    // kerning. Most lines of a result list are about as long as each other,
+    // so few are measured.
+    int measure(const std::string& text) {
+        if (!metrics) {
+            metrics.emplace(view ? view->font() : QFont());
+            for (int c = 0; c < 128; ++c) {
+                advances[std::size_t(c)] =
+                    c < 32 ? metrics->maxWidth() : metrics->horizontalAdvance(QChar(c));
+            }
+        }
+        const int widestChar = metrics->maxWidth();
+        int64_t bound = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            bound += byte < 128 ? advances[byte] : widestChar;
+        }
+        // Kerning may widen a line a little beyond its characters' advances.
+        bound += bound / 32 + 4;
+        if (bound <= widest) {
+            return -1;
+        }
+        const int width = metrics->horizontalAdvance(uiclqt::toQString(text));
+        widest = std::max(widest, width);
+        return width;
+    }
+    void findWidest() {
+        widest = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (widths[i] < 0) {
+                widths[i] = measure(rows[i]);
+            }
+            widest = std::max(widest, widths[i]);
+        }
+    }
+
     IListBox& box_;
+    std::optional<QFontMetrics> metrics;
+    std::array<int, 128> advances{};
 };
+
+namespace {
+
+// Every line is as wide as the widest one, so the view's uniform line size
+// (taken from one line) spans them all and its scroll bar reaches their ends.
+class ListBoxDelegate : public QStyledItemDelegate {
+public:
+    ListBoxDelegate(const ListBoxModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : nullptr;
+        // The item's own margin on either side of its text.
+        const int margin =
+            style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, widget) + 1 : 0;
+        size.setWidth(std::max(size.width(), model_.widest + 2 * margin + 1));
+        return size;
+    }
+
+private:
+    const ListBoxModel& model_;
+};
+
+} // namespace
 
 IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : IWindow(id, parent, owner), model_(std::make_unique<ListBoxModel>(*this)) {
@@ -89,8 +191,13 @@ IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     view->setUniformItemSizes(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setModel(model_.get());
+    // A path's end names the file: lines scroll sideways, never cut short.
+    view->setTextElideMode(Qt::ElideNone);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     model_->view = view;
+    view->setItemDelegate(new ListBoxDelegate(*model_, view));
+    view->setModel(model_.get());
     setWidget(view);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
                      [this] { uiclqt::fromQt([this] { viewSelectionChanged(); }); });
@@ -384,6 +491,13 @@ bool IListBox::isUpdateEnabled() const {
 }
 
 bool IListBox::handleEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        model_->measureAll();
+        if (QListView* view = model_->view) {
+            view->doItemsLayout();
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

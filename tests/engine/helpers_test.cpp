@@ -8,6 +8,7 @@
 #include "platform/beep.h"
 #include "platform/memory_ports.h"
 
+#include "asctime_layout.h"
 #include "temp_files.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 
 namespace {
 
@@ -122,9 +122,23 @@ TEST(NormalizeConfigLine, OneBlankPerRunAndNoComments) {
 TEST(TimeText, HasTheAsctimeLayout) {
     const std::string text = currentTimeText();
     EXPECT_EQ(text.size(), 24u);
-    EXPECT_TRUE(std::regex_match(
-        text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
-        << text;
+    EXPECT_TRUE(hasAsctimeLayout(text)) << text;
+}
+
+TEST(TimeText, LayoutCheckRefusesNearMisses) {
+    // clang-format off
+    const struct { const char* text; bool fits; } cases[] = {
+        {"Wed Jun 30 21:49:08 1993",  true},
+        {"Wed Jun  3 21:49:08 1993",  true},
+        {"wed Jun 30 21:49:08 1993",  false},
+        {"Wed Jun 30 21.49:08 1993",  false},
+        {"Wed Jun 30 21:49:08 199",   false},
+        {"Wed Jun 30 21:49:08 19933", false},
+        {"Wed Jun 3x 21:49:08 1993",  false},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(hasAsctimeLayout(c.text), c.fits) << c.text;
 }
 
 TEST(FormatFileDate, DayPaddedSecondsDoubled) {

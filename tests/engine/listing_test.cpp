@@ -81,6 +81,51 @@ TEST(StatusLines, StatisticsAndTagSummary) {
     settingsHolder = old;
 }
 
+TEST(StatusLines, TheStatisticsLineIsPaddedButNeverCut) {
+    SettingsHolder settings;
+    settings.sameCrc = 1;
+    SettingsHolder* oldSettings = settingsHolder;
+    TextPort* oldText = statisticsText;
+    MemoryText shown;
+    settingsHolder = &settings;
+    statisticsText = &shown;
+    // clang-format off
+    const struct {
+        int32_t dirs, exDirs, files, exFiles, members, zips, duplicates; int possible;
+        const char* text;
+    } cases[] = {
+        {3,      0,      5,       0,      0,       0,     2,      0,
+         "3 Dirs, 5 Files, 2  Duplicates"},
+        {84213,  0,      2917630, 0,      0,       0,     691202, 1,
+         "84,213 Dirs, 2,917,630 Files, 691,202 Possible Duplicates"},
+        {84213,  1204,   2917630, 48113,  0,       0,     691202, 0,
+         "84,213 Dirs, 1,204 ExDirs, 2,917,630 Files, 48,113 ExFiles, 691,202  Duplicates"},
+        {2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 1,
+         "2,147,483,647 Dirs, 2,147,483,647 ExDirs, 2,147,483,647 Files, "
+         "2,147,483,647 ExFiles, (2,147,483,647 Files In 2,147,483,647 Zips) "
+         "2,147,483,647 Possible Duplicates"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        scanStats.clearForScan();
+        scanStats.dirsScanned = c.dirs;
+        scanStats.dirsExcluded = c.exDirs;
+        scanStats.filesExamined = c.files;
+        scanStats.filesExcluded = c.exFiles;
+        scanStats.zipMembers = c.members;
+        scanStats.zipsListed = c.zips;
+        scanStats.duplicates = c.duplicates;
+        showStatistics(c.possible);
+        std::string expected = c.text;
+        if (expected.size() < statusLineWidth)
+            expected.resize(statusLineWidth, ' ');
+        EXPECT_EQ(shown.text(), expected);
+    }
+    scanStats.clearForScan();
+    statisticsText = oldText;
+    settingsHolder = oldSettings;
+}
+
 class Listing : public ::testing::Test {
 protected:
     void SetUp() override {

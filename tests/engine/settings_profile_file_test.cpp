@@ -247,3 +247,23 @@ TEST_F(ProfileFile, WriteIntoReadOnlyDirectoryLeavesTheOldFileWhole) {
 }
 
 } // namespace
+
+TEST_F(ProfileFile, AHandWrittenProfileWithAMarkAndBlanksIsRead) {
+    // As an editor that writes a byte-order mark and a person who spaces
+    // out the '=' leave it.
+    std::ofstream(ini_, std::ios::binary) << "\xEF\xBB\xBF; my settings\r\n"
+                                             "[ Twinsift ]\r\n"
+                                             "Version = 2.50\r\n"
+                                             "Drives = 11\r\n"
+                                             "CrossHits = 1\r\n"
+                                             "MinSize =  4096\r\n"
+                                             "ZipView = /usr/bin/unzip\r\n"
+                                             "X = 100\r\n";
+    SettingsHolder settings = readSettings();
+    EXPECT_EQ(settings.version, "2.50");
+    EXPECT_EQ(settings.drives, 0b11u); // C: and D:
+    EXPECT_EQ(settings.crossHits, 1);
+    EXPECT_EQ(settings.minSize, 4096);
+    EXPECT_EQ(settings.zipView, "/usr/bin/unzip");
+    EXPECT_EQ(readWindow().x, 100);
+}

@@ -138,3 +138,20 @@ TEST(ZipLiteralName, EscapesEveryPatternCharacter) {
     for (const auto& c : cases)
         EXPECT_EQ(zipLiteralName(c.name), c.literal) << c.name;
 }
+
+TEST_F(ZipDelete, AZipThatFallsSilentIsEndedLoggedAndGivesNoOutput) {
+    std::string hung = script("hung-zip", "echo 'deleting: a.txt'; exec sleep 1000");
+    ChildWatch watch;
+    watch.silenceLimit = std::chrono::milliseconds(300);
+    EXPECT_EQ(runZip(hung, {"-d", "x", "y"}, "-d \"C:\\x\" \"y\"", 100, watch), "");
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(
+        lines[0].find("'Zip: no output, ended' " + hung + " -d \"C:\\x\" \"y\" (see HELP SYS110)"),
+        std::string::npos)
+        << lines[0];
+
+    watch.stopRequested = [] { return true; }; // stopped: nothing failed, nothing logged
+    EXPECT_EQ(runZip(hung, {"-d", "x", "y"}, "", 100, watch), "");
+    EXPECT_EQ(errorLogLines().size(), 1u);
+}

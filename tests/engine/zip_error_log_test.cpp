@@ -1,10 +1,10 @@
 #include "engine/error_log.h"
 
+#include "asctime_layout.h"
 #include "zip_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
 
 using ErrorLog = ZipFixture;
@@ -33,11 +33,11 @@ TEST_F(ErrorLog, AppendsOneLinePerEntryInTheProgramDirectory) {
     std::vector<std::string> lines = errorLogLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "an older line");
-    // asctime text: "Www Mmm dd hh:mm:ss yyyy", always in English
-    std::regex entry(
-        R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4} )"
-        R"('Zip: DosCreatePipe\(\)' zip\.exe -d "C:\\A\.ZIP" "x" \(see HELP SYS024\))");
-    EXPECT_TRUE(std::regex_match(lines[1], entry)) << lines[1];
+    // The time in asctime's text, always in English, then the rest as it stands.
+    const std::string time = lines[1].substr(0, 24);
+    EXPECT_TRUE(hasAsctimeLayout(time)) << lines[1];
+    EXPECT_EQ(lines[1].substr(time.size()),
+              R"( 'Zip: DosCreatePipe()' zip.exe -d "C:\A.ZIP" "x" (see HELP SYS024))");
     EXPECT_NE(lines[2].find("'Unzip: DosReadQueue()' unzip -v \"C:\\B.ZIP\" (see HELP SYS010)"),
               std::string::npos)
         << lines[2];
@@ -51,4 +51,33 @@ TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSkipped) {
     ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
     logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
     EXPECT_TRUE(std::filesystem::is_directory(home_ / "TWINSIFT.ERR"));
+}
+
+TEST(ErrorLogEntry, ControlBytesInNamesAreEscapedSoAnEntryStaysOneLine) {
+    // clang-format off
+    const struct { std::string name; std::string logged; } cases[] = {
+        {"C:\\A\nB.ZIP",             "C:\\A\\nB.ZIP"},
+        {"C:\\A\r\nB.ZIP",           "C:\\A\\r\\nB.ZIP"},
+        {"C:\\TAB\tX.ZIP",           "C:\\TAB\\tX.ZIP"},
+        {std::string("N\0L", 3),     "N\\x00L"},
+        {"\x01\x1f\x7f",             "\\x01\\x1F\\x7F"},
+        {"caf\xc3\xa9 \\n \x80\xff", "caf\xc3\xa9 \\n \x80\xff"}, // other bytes stay
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const std::string entry = errorLogEntry("T", "Unzip: " + c.name, c.name, c.name, 2);
+        EXPECT_EQ(entry, "T 'Unzip: " + c.logged + "' " + c.logged + " " + c.logged +
+                             " (see HELP SYS002)\n")
+            << c.logged;
+    }
+}
+
+TEST_F(ErrorLog, AnArchiveNameWithALineEndGivesOneEntry) {
+    // The forged line would otherwise read as an entry of its own.
+    const std::string archive =
+        "C:\\A.ZIP\nThu Jan  1 00:00:00 2026 'Forged' x y (see HELP SYS000)";
+    logError("Unzip: DosStartSession()", "unzip", "-v \"" + archive + "\"", 2);
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("-v \"C:\\A.ZIP\\nThu Jan"), std::string::npos) << lines[0];
 }

@@ -1,6 +1,7 @@
 #include "scan_fixture.h"
 #include "tests/platform/scoped_env.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -218,4 +219,30 @@ TEST_F(ZipScan, WithoutLookInZipArchivesAreFilesOnly) {
     scanBody();
     EXPECT_EQ(scanStats.zipsListed.load(), 0);
     EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(ZipScan, AbortEndsAHungUnzipAndTheScan) {
+    // The lister hangs for good on the first archive; Abort must still end
+    // the scan, leave no lister behind and log nothing (nothing failed).
+    const std::filesystem::path pidFile = host("home/unzip.pid");
+    std::filesystem::path fake = host("home/hung-unzip");
+    std::ofstream(fake) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 1000\n";
+    std::filesystem::permissions(fake, std::filesystem::perms(0755));
+    settings.zipView = fake.string();
+    write("c/1/a.zip", "x");
+    write("c/2/b.zip", "y");
+    beginScan();
+    int pid = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::ifstream in(pidFile);
+            return static_cast<bool>(in >> pid) && pid > 0;
+        },
+        std::chrono::seconds(30)))
+        << "the lister never started";
+    abortScan();
+    waitForScan();
+    EXPECT_NE(::kill(pid, 0), 0) << "the lister outlived the scan";
+    EXPECT_EQ(errorLog(), "");
+    EXPECT_EQ(scanStats.zipsListed.load(), 1);
 }

@@ -211,3 +211,42 @@ TEST(UnzipLiteralPath, BracketsThePatternCharactersOfTheLastName) {
     for (const auto& c : cases)
         EXPECT_EQ(unzipLiteralPath(c.path), c.literal) << c.path;
 }
+
+TEST_F(UnzipSession, AListerThatFallsSilentIsEndedAndLogged) {
+    // What it listed before the silence stays listed; the cut line does not.
+    const std::string line = "       6  Stored        6   0% 2026-12-16 06:13 363a3020  a.txt";
+    // clang-format off
+    const struct { const char* what; std::string body; size_t members; } cases[] = {
+        {"hangs before any output",    "exec sleep 1000",                                          0},
+        {"hangs after a member",       "echo '" + line + "'; exec sleep 1000",                      1},
+        {"hangs within a line",        "echo '" + line + "'; printf '  7  Stor'; exec sleep 1000",  1},
+        {"closes output, runs on",     "echo '" + line + "'; exec >&- 2>&-; exec sleep 1000",       1},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove(home_ / "TWINSIFT.ERR");
+        const std::string program = script("hung-unzip", c.body);
+        ChildWatch watch;
+        watch.silenceLimit = std::chrono::milliseconds(300);
+        std::vector<UnzipMember> found;
+        listArchiveMembers(
+            program, "-v \"C:\\t.zip\"", "C:\\t.zip", 58,
+            [&](const UnzipMember& member) { found.push_back(member); }, watch);
+        EXPECT_EQ(found.size(), c.members) << c.what;
+        std::vector<std::string> lines = errorLogLines();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find("'Unzip: no output, ended' " + program +
+                                " -v \"C:\\t.zip\" (see HELP SYS110)"),
+                  std::string::npos)
+            << lines[0];
+    }
+}
+
+TEST_F(UnzipSession, AnArchiveNameWithALineEndGivesOneLogEntry) {
+    const std::string archive = "C:\\a\nThu Jan  1 00:00:00 2026 'Forged' x (see HELP SYS000).zip";
+    listArchiveMembers("no-such-unzip.exe", "-v \"" + archive + "\"", archive, 58,
+                       [](const UnzipMember&) {});
+    std::vector<std::string> lines = errorLogLines();
+    ASSERT_EQ(lines.size(), 1u) << errorLog();
+    EXPECT_NE(lines[0].find("-v \"C:\\a\\nThu Jan"), std::string::npos) << lines[0];
+}

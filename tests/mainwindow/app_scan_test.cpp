@@ -9,6 +9,9 @@
 #include "engine/status_lines.h"
 #include "uicl/simulate.h"
 
+#include <csignal>
+#include <fstream>
+
 namespace apptest {
 namespace {
 
@@ -244,6 +247,29 @@ TEST_F(AppScan, ClosingAfterTheWalkListsNoGroup) {
     EXPECT_EQ(scanStats.duplicates, 2) << "both groups were in the tree";
     EXPECT_EQ(scanBody(), (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
     EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+TEST_F(AppScan, ClosingWhileTheUnzipProgramHangsEndsItAndTheScan) {
+    // The lister never prints and never ends: the close must still end the
+    // scan, and the lister with it.
+    const fs::path pidFile = home_ / "unzip.pid";
+    const fs::path fake = home_ / "hung-unzip";
+    writeFile("hung-unzip", "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 1000\n");
+    fs::permissions(fake, fs::perms(0755));
+    writeScanProfile({"LookInZip=1", "ZipView=" + fake.string()});
+    writeTreeFile("c/a.zip", "x");
+    start();
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    int pid = 0;
+    ASSERT_TRUE(app().waitFor(
+        [&] {
+            std::ifstream in(pidFile);
+            return static_cast<bool>(in >> pid) && pid > 0;
+        },
+        scanBoundMs));
+    window_->close();
+    EXPECT_TRUE(app().waitFor(workersEnded, scanBoundMs)) << "the scan waited for the lister";
+    EXPECT_NE(::kill(pid, 0), 0) << "the lister outlived the close";
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
     EXPECT_EQ(listBox, static_cast<ListBoxPort*>(window_->listBox));
     EXPECT_EQ(statusText, static_cast<TextPort*>(window_->statusText));
     EXPECT_EQ(statisticsText, static_cast<TextPort*>(window_->statisticsText));
-    EXPECT_EQ(window_->statisticsText->text(), statusLineText(statisticsLineText(0)));
+    EXPECT_EQ(window_->statisticsText->text(), statisticsLineShown(statisticsLineText(0)));
     EXPECT_EQ(window_->statusText->text(), std::string(76, ' '));
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->title(), "Twinsift V2.50 -- Twinsift.Exe");

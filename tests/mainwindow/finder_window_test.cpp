@@ -100,14 +100,20 @@ TEST_F(FinderTest, ResizingGivesTheExtraSpaceToTheGrowingRowsAndColumns) {
     for (std::size_t c = 1; c <= 10; ++c) {
         EXPECT_GE(wider[c] - columns[c], 15) << "column " << c + 1;
     }
-    // The list box and the statistics line take the height; the status line
-    // and the progress indicator keep theirs.
+    // The list box takes all the height; the one-line rows below it keep
+    // theirs, so no empty band opens between the list and its status lines.
     EXPECT_EQ(taller[0], 10);
-    EXPECT_EQ(taller[3], 4);
-    EXPECT_EQ(taller[4], rows[4]);
-    EXPECT_EQ(taller[6], rows[6]);
-    EXPECT_EQ((taller[1] - rows[1]) + (taller[2] - rows[2]), 110);
-    EXPECT_LE(std::abs((taller[1] - rows[1]) - (taller[2] - rows[2])), 1);
+    EXPECT_EQ(taller[1] - rows[1], 110);
+    for (std::size_t r = 2; r < 8; ++r) {
+        EXPECT_EQ(taller[r], rows[r]) << "row " << r + 1;
+    }
+    finder->sizeTo({1280, 800});
+    IApplication::current().processEvents();
+    const auto large = finder->canvas->rowHeights();
+    EXPECT_EQ(large[1] - rows[1], 410);
+    EXPECT_EQ(large[2], rows[2]);
+    EXPECT_EQ(finder->statisticsText->size().height, rows[2]);
+    EXPECT_EQ(finder->statusText->size().height, rows[4]);
     // Never below a control's minimum: the list box keeps 550 by 114.
     EXPECT_GE(finder->listBox->size().width, 550);
     EXPECT_GE(finder->listBox->size().height, 114);

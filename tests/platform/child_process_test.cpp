@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,6 +66,35 @@ std::string identity(int fd) {
 // 10 s: a child program starts and writes its answer in milliseconds even on
 // a loaded machine.
 constexpr std::chrono::seconds childBound{10};
+
+// The process ids a stand-in program wrote to a file, one per line.
+std::vector<int> pidsIn(const fs::path& file) {
+    std::vector<int> pids;
+    std::ifstream in(file);
+    for (int pid = 0; in >> pid;)
+        pids.push_back(pid);
+    return pids;
+}
+
+// Gone, or a zombie that only its new parent has still to reap.
+bool processGone(int pid) {
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || text.substr(close + 2, 1) == "Z";
+}
+
+// Kills what a failed test left running.
+struct KillOnExit {
+    fs::path pidFile;
+    ~KillOnExit() {
+        for (int pid : pidsIn(pidFile))
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+    }
+};
 
 } // namespace
 
@@ -287,4 +318,139 @@ TEST(StartDetached, FailuresGiveZero) {
     EXPECT_EQ(startDetached("/bin/sh", {"-c", "exit 0"}, (dir.path() / "missing").string()), 0);
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST(RunPipedWatch, ASilentChildIsEndedWithAllItStarted) {
+    // Each writes the ids of what must not outlive the call to "pids".
+    // clang-format off
+    const struct { const char* what; const char* body; const char* printed; } cases[] = {
+        {"prints nothing, never ends",        "echo $$ > pids; exec sleep 1000",                        ""},
+        {"prints, then hangs",                "echo $$ > pids; echo header; exec sleep 1000",           "header\n"},
+        {"closes its output, runs on",        "echo $$ > pids; exec >&- 2>&-; exec sleep 1000",         ""},
+        {"its own child holds the pipe",      "sleep 1000 & echo $! > pids; echo $$ >> pids; wait",     ""},
+        {"ignores TERM, so does its child",   "trap '' TERM; sleep 1000 & echo $! > pids; echo $$ >> pids; "
+                                              "while :; do wait; done",                                 ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        TempDir dir;
+        KillOnExit cleanup{dir.path() / "pids"};
+        fs::path program = dir.script("hang", std::string("cd \"$1\"; ") + c.body);
+        ChildWatch watch;
+        watch.silenceLimit = std::chrono::milliseconds(300);
+        std::string output;
+        auto start = std::chrono::steady_clock::now();
+        ChildResult result = runPiped(
+            program.string(), {dir.path().string()},
+            [&](std::string_view chunk) { output.append(chunk); }, watch);
+        // A hang guard only: the call must come back at all.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.what;
+        EXPECT_TRUE(result.silent) << c.what;
+        EXPECT_FALSE(result.stopped) << c.what;
+        EXPECT_EQ(result.waitError, 0) << c.what;
+        EXPECT_GE(result.exitStatus, 128) << c.what; // ended by a signal
+        EXPECT_EQ(output, c.printed) << c.what;
+        std::vector<int> pids = pidsIn(dir.path() / "pids");
+        ASSERT_FALSE(pids.empty()) << c.what;
+        for (int pid : pids)
+            EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, std::chrono::seconds(10)))
+                << c.what << ": " << pid;
+    }
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // all reaped
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(RunPipedWatch, OutputKeepsAChildAliveAndSilenceCountsFromTheLastByte) {
+    // Ten lines 100 ms apart take far longer than the silence limit.
+    ChildWatch watch;
+    watch.silenceLimit = std::chrono::milliseconds(400);
+    std::string output;
+    ChildResult result = runPiped(
+        "/bin/sh", {"-c", "for i in 1 2 3 4 5 6 7 8 9 10; do echo $i; sleep 0.1; done"},
+        [&](std::string_view chunk) { output.append(chunk); }, watch);
+    EXPECT_FALSE(result.silent);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(output, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+}
+
+TEST(RunPipedWatch, AStopRequestEndsTheChildPromptly) {
+    TempDir dir;
+    KillOnExit cleanup{dir.path() / "pids"};
+    fs::path program =
+        dir.script("hang", "cd \"$1\"; echo $$ > pids; echo listing; exec sleep 1000");
+    std::atomic<bool> stop{false};
+    int asked = 0;
+    ChildWatch watch;
+    watch.stopRequested = [&] {
+        ++asked;
+        return stop.load();
+    };
+    std::string output;
+    std::thread aborter([&] {
+        waitUntil([&] { return !pidsIn(dir.path() / "pids").empty(); }, std::chrono::seconds(10));
+        stop = true;
+    });
+    ChildResult result = runPiped(
+        program.string(), {dir.path().string()},
+        [&](std::string_view chunk) { output.append(chunk); }, watch);
+    aborter.join();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.silent);
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+    EXPECT_EQ(output, "listing\n");
+    EXPECT_GT(asked, 0);
+    std::vector<int> pids = pidsIn(dir.path() / "pids");
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processGone(pids[0]));
+}
+
+TEST(RunPipedWatch, ANormalEndIsNeitherStoppedNorSilent) {
+    ChildWatch watch;
+    watch.stopRequested = [] { return false; };
+    watch.silenceLimit = std::chrono::milliseconds(5000);
+    Collected c;
+    c.result = runPiped(
+        "/bin/sh", {"-c", "echo done; exit 4"},
+        [&](std::string_view chunk) { c.output.append(chunk); }, watch);
+    EXPECT_FALSE(c.result.stopped);
+    EXPECT_FALSE(c.result.silent);
+    EXPECT_EQ(c.result.exitStatus, 4);
+    EXPECT_EQ(c.output, "done\n");
+}
+
+TEST(RunPipedWatch, NoChildOutlivesTheProgram) {
+    // A program that ends while a child still runs on one of its threads:
+    // through exit (the exit handlers kill the child's whole group, here a
+    // shell and its own child) and through _exit, which skips them (the
+    // system kills a child whose starting thread is gone).
+    for (bool handlers : {true, false}) {
+        TempDir dir;
+        KillOnExit cleanup{dir.path() / "pids"};
+        fs::path program = dir.script(
+            "hang", handlers ? "cd \"$1\"; sleep 1000 & echo $! > pids; echo $$ >> pids; wait"
+                             : "cd \"$1\"; echo $$ > pids; exec sleep 1000");
+        fs::path pidFile = dir.path() / "pids";
+        pid_t testProgram = ::fork();
+        ASSERT_GE(testProgram, 0);
+        if (testProgram == 0) {
+            std::thread([&] {
+                runPiped(program.string(), {dir.path().string()}, [](std::string_view) {});
+            }).detach();
+            const size_t expected = handlers ? 2 : 1;
+            bool started = waitUntil([&] { return pidsIn(pidFile).size() == expected; },
+                                     std::chrono::seconds(10));
+            if (handlers)
+                std::exit(started ? 0 : 1);
+            ::_exit(started ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(testProgram, &status, 0), testProgram);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << handlers;
+        std::vector<int> pids = pidsIn(pidFile);
+        ASSERT_EQ(pids.size(), handlers ? 2u : 1u) << handlers;
+        for (int pid : pids)
+            EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, std::chrono::seconds(10)))
+                << handlers << ": " << pid;
+    }
 }

@@ -179,3 +179,114 @@ TEST_F(ProfileTest, AFifoInPlaceOfTheProfileIsRefusedWithoutWaiting) {
     ASSERT_EQ(lstat(ini.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it was
 }
+
+TEST_F(ProfileTest, ReadsBlanksAndAByteOrderMarkAsAPersonMeansThem) {
+    // clang-format off
+    const struct { const char* file; const char* key; std::optional<std::string> value; } cases[] = {
+        {"\xEF\xBB\xBF[Twinsift]\nDrives=1\n",          "Drives", "1"},
+        {"\xEF\xBB\xBF[Twinsift]\r\nDrives=1\r\n",      "Drives", "1"},
+        {"[Twinsift]\nDrives = 1\n",                    "Drives", "1"},
+        {"[Twinsift]\n\tDrives\t=\t1\n",                "Drives", "1"},
+        {"[ Twinsift ]\nDrives=1\n",                    "Drives", "1"},
+        {"  [\tTwinsift  ]  \nDrives=1\n",              "Drives", "1"},
+        {"[Twinsift]\nDrives = 1  \n",                  "Drives", "1  "},   // an unquoted value keeps its bytes
+        {"[Twinsift]\nMask = a b \\ c\n",               "Mask",   "a b \\ c"},
+        {"[Twinsift]\nMask = \" lead\"\n",              "Mask",   " lead"},  // quoted: blanks inside are the value's
+        {"[Twinsift]\nMask=\"quoted\"  \n",             "Mask",   "quoted"},
+        {"[Twinsift]\nMask = \n",                       "Mask",   ""},
+        {"[Twin sift]\nDrives=1\n",                     "Drives", std::nullopt}, // inner blanks are the name's
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[Twinsift]\nDrives=1\n", "Drives", std::nullopt}, // only one mark is one
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        tree.file("Twinsift.Ini", c.file);
+        EXPECT_EQ(query(c.key), c.value) << c.file;
+        EXPECT_EQ(ProfileSnapshot(ini, "Twinsift").value(c.key), c.value) << c.file;
+    }
+}
+
+TEST_F(ProfileTest, WritingKeepsTheByteOrderMarkAndReplacesBlankedKeys) {
+    tree.file("Twinsift.Ini", "\xEF\xBB\xBF; mine\n[ Twinsift ]\nDrives = 1\nOther = x\n");
+    ASSERT_TRUE(write("drives", "11"));
+    EXPECT_EQ(readFile(ini), "\xEF\xBB\xBF; mine\n[ Twinsift ]\ndrives=11\nOther = x\n");
+    tree.file("Twinsift.Ini", "\xEF\xBB\xBF");
+    ASSERT_TRUE(write("Version", "2.50"));
+    EXPECT_EQ(readFile(ini), "\xEF\xBB\xBF[Twinsift]\nVersion=2.50\n");
+    EXPECT_EQ(query("Version"), "2.50");
+}
+
+TEST_F(ProfileTest, ASnapshotAnswersAsTheFileFunctionsDo) {
+    tree.file("Twinsift.Ini", "[Other]\nVersion=9.99\nOnlyOther=o\n"
+                              "[Twinsift]\nVersion=2.50\nDup=first\nDup=second\nQuoted=\"a\\tb\"\n"
+                              "Empty=\n=no key\n; Comment=no\n"
+                              "[Third]\nThird=3\n"
+                              "[TWINSIFT]\nLater=also ours\nVersion=not the first\n");
+    const ProfileSnapshot snapshot(ini, "twinsift");
+    // clang-format off
+    const struct { const char* key; std::optional<std::string> value; } cases[] = {
+        {"Version",   "2.50"},       // the first in file order, in any case
+        {"VERSION",   "2.50"},
+        {"Dup",       "first"},
+        {"Quoted",    "a\tb"},
+        {"Empty",     ""},
+        {"Later",     "also ours"},  // a second header of the section
+        {"Comment",   std::nullopt},
+        {"; Comment", std::nullopt},
+        {"OnlyOther", std::nullopt}, // another application's
+        {"Third",     std::nullopt},
+        {"Missing",   std::nullopt},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(snapshot.value(c.key), c.value) << c.key;
+    EXPECT_EQ(ProfileSnapshot(tree.path("missing.ini"), "Twinsift").value("Version"), std::nullopt);
+}
+
+TEST_F(ProfileTest, ALinkPlantedUnderATemporaryNameIsNeverWrittenThrough) {
+    const std::string victim = tree.file("victim", "precious\n");
+    for (const char* name : {"Twinsift.Ini.tmp", "Twinsift.Ini.XXXXXX"})
+        ASSERT_EQ(symlink(victim.c_str(), tree.path(name).c_str()), 0);
+    ASSERT_TRUE(write("Version", "2.50"));
+    EXPECT_EQ(readFile(victim), "precious\n");
+    EXPECT_EQ(query("Version"), "2.50");
+}
+
+TEST_F(ProfileTest, ALinkedProfileIsWrittenThroughToItsTarget) {
+    const std::string target = tree.file("real.ini", "[Twinsift]\nA=1\n");
+    ASSERT_EQ(symlink("real.ini", ini.c_str()), 0);
+    ASSERT_TRUE(write("B", "2"));
+    struct stat st {};
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(target), "[Twinsift]\nA=1\nB=2\n");
+}
+
+TEST_F(ProfileTest, TwoProgramsWritingAtOnceBothSucceedAndTheFileStaysWhole) {
+    // Each process stores its own key over and over; the last rename wins,
+    // so either key may be missing at the end, but no write fails and the
+    // file is always one of the whole profiles that were written.
+    constexpr int writes = 100;
+    ASSERT_TRUE(write("Version", "2.50"));
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int failed = 0;
+            for (int i = 0; i < writes; ++i)
+                failed += !write("Writer" + std::to_string(w), std::to_string(i));
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    EXPECT_EQ(query("Version"), "2.50");
+    const std::optional<std::string> last[] = {query("Writer0"), query("Writer1")};
+    EXPECT_TRUE(last[0] == std::to_string(writes - 1) || last[1] == std::to_string(writes - 1));
+    for (const auto& value : last)
+        EXPECT_TRUE(!value || std::stoi(*value) < writes);
+    EXPECT_EQ(entriesOf(tree.root()), 1u); // no temporary left
+}

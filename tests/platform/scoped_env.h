@@ -3,15 +3,21 @@
 #include <optional>
 #include <string>
 
-// Sets an environment variable for as long as it lives, then puts back what
-// was there before, no variable at all included.
+// Sets an environment variable (or, given no value, removes it) for as long
+// as it lives, then puts back what was there before, no variable at all
+// included.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
+    ScopedEnv(const char* name, const char* value)
+        : ScopedEnv(name, value ? std::optional<std::string>(value) : std::nullopt) {}
     ~ScopedEnv() {
         if (old_)
             ::setenv(name_, old_->c_str(), 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
@@ -120,15 +121,18 @@ TEST(Threads, PrioritiesReachTheThread) {
 
 TEST(Threads, IdleTimeIsNotAOneWayDoorForAnOrdinaryUser) {
     // An ordinary user could never leave SCHED_IDLE again; the thread then
-    // keeps its priority, so that a later "regular" still holds.
+    // keeps its priority, so that a later "regular" still holds. (Under a
+    // nice run the thread starts above 0 and an ordinary user cannot go back
+    // to 0: "regular" then leaves the priority it started with.)
     EXPECT_TRUE(runAsOrdinaryUser([] {
+        const int started = getpriority(PRIO_PROCESS, 0);
         Latch done;
         const ThreadId id = startThread([&] { done.wait(); }, 64 * 1024);
         setThreadPriority(id, PriorityClass::idleTime);
         const bool stayedOrdinary = sched_getscheduler(pid_t(id)) == SCHED_OTHER;
         setThreadPriority(id, PriorityClass::regular);
         const bool regular = sched_getscheduler(pid_t(id)) == SCHED_OTHER &&
-                             getpriority(PRIO_PROCESS, id_t(id)) == 0;
+                             getpriority(PRIO_PROCESS, id_t(id)) == std::max(started, 0);
         done.open();
         return stayedOrdinary && regular;
     }));

@@ -5,11 +5,13 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -145,6 +147,60 @@ TEST_F(ListBoxTest, KeepsTheExactBytesOfItsLines) {
     box->addAsLast(raw);
     EXPECT_EQ(box->itemText(0), raw);
     EXPECT_EQ(box->shownText(0), raw);
+}
+
+// A path of about 1,500 pixels: far wider than the 400-pixel list.
+std::string longPath(char name) {
+    std::string path = "   1,048,576 25-Dec-1998 12:34:56 - C:";
+    for (int i = 0; i < 20; ++i) {
+        path += "\\folder" + std::to_string(i);
+    }
+    return path + "\\" + std::string(8, name) + ".JPG";
+}
+
+TEST_F(ListBoxTest, ALongLineIsNeverCutAndTheListScrollsSidewaysToItsEnd) {
+    auto* view = static_cast<QListView*>(box->widget());
+    canvas->show();
+    const auto width = [&](const std::string& text) {
+        return view->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    };
+    // The line is drawn in a cell wide enough for all of it, and the scroll
+    // bar reaches its end; the short lines around it do not shrink either.
+    const auto showsWhole = [&](int row) {
+        IApplication::current().processEvents();
+        const int text = width(box->shownText(row));
+        const QScrollBar* bar = view->horizontalScrollBar();
+        return view->visualRect(view->model()->index(row, 0)).width() >= text &&
+               bar->maximum() + view->viewport()->width() >= text;
+    };
+    const auto waitShowsWhole = [&](int row) {
+        return IApplication::current().waitFor([&] { return showsWhole(row); }, 5000);
+    };
+    EXPECT_EQ(view->textElideMode(), Qt::ElideNone);
+
+    fill({"/* Group 1 (1 - 3) */"});
+    box->addAsLast(longPath('A'));
+    fill({"short", "short"}); // the last line, which the view sizes every line by, is short
+    ASSERT_GT(width(longPath('A')), view->viewport()->width() * 2);
+    EXPECT_TRUE(waitShowsWhole(1)) << view->horizontalScrollBar()->maximum();
+
+    // Written by a worker, as the scan writes: the same once the screen has it.
+    onWorker([&] { box->insertAt(0, longPath('B') + "\\deeper\\still\\deeper"); });
+    EXPECT_TRUE(waitShowsWhole(0)) << view->horizontalScrollBar()->maximum();
+
+    // A line made longer in place, and the widest lines gone again.
+    box->setItemText(3, longPath('C') + "\\and\\deeper\\than\\every\\other\\line");
+    EXPECT_TRUE(waitShowsWhole(3)) << view->horizontalScrollBar()->maximum();
+    box->remove(3);
+    box->remove(0);
+    box->remove(1);
+    EXPECT_TRUE(IApplication::current().waitFor(
+        [&] {
+            IApplication::current().processEvents();
+            return view->horizontalScrollBar()->maximum() == 0;
+        },
+        5000))
+        << view->horizontalScrollBar()->maximum();
 }
 
 TEST_F(ListBoxTest, AfterTheWindowIsGoneCallsStillAnswerAtOnce) {

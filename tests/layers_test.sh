@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Checks that every #include in the program's folders points down the layers:
+#   platform < engine < listops, uicl < dialogs, settings < mainwindow
+# uicl stands on platform and resources, never on the engine; Qt headers
+# belong to uicl and resources alone, so everything above them talks to the
+# screen through uicl. The compiler cannot see this on its own: every target
+# has the source root on its include path.
+# Usage: layers_test.sh <source root>. Exits 1 and names each include that
+# points the wrong way.
+set -euo pipefail
+root=${1:?usage: layers_test.sh <source root>}
+
+# The project folders that each folder may include from (itself included).
+declare -A allowed=(
+    [platform]="platform"
+    [engine]="engine platform"
+    [listops]="listops engine platform"
+    [resources]="resources platform"
+    [uicl]="uicl platform resources"
+    [dialogs]="dialogs engine uicl platform resources"
+    [settings]="settings engine uicl platform resources"
+    [mainwindow]="mainwindow dialogs settings listops engine uicl platform resources"
+)
+# The folders whose headers an include may name; bench/ and tests/ sit on
+# top of everything and are included by nothing.
+project="platform engine listops resources uicl dialogs settings mainwindow bench tests"
+qt_folders=" uicl resources "
+
+include_name='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
+faults=0
+fault() {
+    echo "$1" >&2
+    faults=$((faults + 1))
+}
+
+for folder in "${!allowed[@]}"; do
+    [ -d "$root/$folder" ] || continue
+    while IFS= read -r hit; do
+        # hit: path:line:text
+        file=${hit%%:*}
+        rest=${hit#*:}
+        line=${rest%%:*}
+        text=${rest#*:}
+        where="${file#"$root"/}:$line"
+        [[ $text =~ $include_name ]] || continue
+        name=${BASH_REMATCH[1]}
+        if [[ $name == *..* ]]; then
+            fault "$where: includes $name: name headers from the source root, not by a relative path"
+            continue
+        fi
+        first=${name%%/*}
+        if [[ $name == Q* && $name != */* ]] || [[ $first == Qt* && $name == */* ]]; then
+            [[ $qt_folders == *" $folder "* ]] ||
+                fault "$where: includes the Qt header $name: only uicl and resources use Qt"
+            continue
+        fi
+        [[ $name == */* && " $project " == *" $first "* ]] || continue
+        [[ " ${allowed[$folder]} " == *" $first "* ]] ||
+            fault "$where: includes $name: $folder may include only ${allowed[$folder]}"
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' \
+        --include='*.h' --include='*.cpp' "$root/$folder" || true)
+done
+
+if ((faults)); then
+    echo "$faults include(s) point up the layers" >&2
+    exit 1
+fi
+echo "Every include points down the layers"
