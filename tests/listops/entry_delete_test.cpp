@@ -250,8 +250,9 @@ TEST_F(MemberDelete, AZipWarningGoesToTheErrorLogAndKeepsTheLine) {
     EXPECT_EQ(scanStats.deletedCount.load(), 0);
     EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
     const std::string log = errorLog();
-    // The message spans the output's lines, then the program and arguments.
-    EXPECT_NE(log.find(" 'zip -d \"C:\\t.zip\" \"gone.txt\"\n"), std::string::npos) << log;
+    // The message spans the output's lines (the log writes its line ends as
+    // escapes), then the program and arguments.
+    EXPECT_NE(log.find(" 'zip -d \"C:\\t.zip\" \"gone.txt\"\\n"), std::string::npos) << log;
     EXPECT_NE(log.find("warning"), std::string::npos) << log;
     EXPECT_NE(log.find("' zip -d \"C:\\t.zip\" \"gone.txt\" (see HELP SYS000)\n"),
               std::string::npos)
