@@ -3,6 +3,7 @@
 #include "platform/window_ports.h"
 
 #include <cstdint>
+#include <string>
 
 // The engine's side of the main window: what the engine asks of it (the
 // progress bar, the drive selection, being the owner of message boxes). The
@@ -19,6 +20,8 @@ public:
     static int isDriveSelected(int16_t drive);
     // The owner handle for message boxes.
     virtual WindowHandle windowHandle() const { return this; }
+    // Opens the help at a topic (the main window's help viewer; nothing here).
+    virtual void showHelp(const std::string& topic) { (void)topic; }
 
 private:
     ProgressPort* progress_;

@@ -12,6 +12,8 @@
 // make; the list commands join the tables as they are built.
 #include "mainwindow/finder.h"
 
+#include "dialogs/search_d.h"
+
 #include "resources/command_ids.h"
 #include "uicl/button.h"
 #include "uicl/menu.h"
@@ -237,11 +239,35 @@ template <CopyOf<Finder> copy> constexpr AttributeRowF flyHelpRow(SourceOf<Finde
             {{{nullptr, nullptr, copy}, {&Finder::flyHelpOnId, frame, copy}}}};
 }
 
-// In declaration order, which is also the order of the first transfers. The
-// Find/Tag dialog's choice (its buttonRc tied both ways to searchRC) joins
-// as the second row, after the dialog's owner, when the dialog is built.
+// The Find/Tag dialog's choice, tied both ways: the dialog's buttonRc into
+// searchRC when the variable takes a dialog and at each change of buttonRc,
+// and searchRC back into the dialog when searchRC changes.
+// The row waits until the variable holds a Find/Tag dialog.
+SearchD* searchDialog(Finder& f) {
+    return dynamic_cast<SearchD*>(f.searchDVariable->window());
+}
+bool holdsSearchDialog(Finder& f) {
+    return searchDialog(f) != nullptr;
+}
+void dialogChoiceToSearchRC(Finder& f) {
+    f.setSearchRC(searchDialog(f)->buttonRc());
+}
+void searchRCToDialogChoice(Finder& f) {
+    searchDialog(f)->setButtonRc(static_cast<int32_t>(f.searchRC()));
+}
+
+// clang-format off
+constexpr AttributeRowF searchChoiceRow{
+    {frame, part<&Finder::searchDVariable>}, holdsSearchDialog,
+    {{{nullptr,              part<&Finder::searchDVariable>, dialogChoiceToSearchRC},
+      {&SearchD::buttonRcId, nullptr,                        dialogChoiceToSearchRC},
+      {&Finder::searchRCId,  frame,                          searchRCToDialogChoice}}}};
+// clang-format on
+
+// In declaration order, which is also the order of the first transfers.
 const AttributeRowF attributeRows[] = {
     ownerRow<&Finder::searchDVariable>,
+    searchChoiceRow,
     ownerRow<&Finder::aboutDVariable>,
     ownerRow<&Finder::writeCmdVariable>,
     flyHelpRow<flyTextFollows>(part<&Finder::flyText>),

@@ -114,6 +114,13 @@ IComboBox& IComboBox::paste() {
     return *this;
 }
 
+IComboBox& IComboBox::selectRange(int start, int length) {
+    if (QComboBox* c = box(widget()); c && c->lineEdit()) {
+        c->lineEdit()->setSelection(start, length);
+    }
+    return *this;
+}
+
 std::string IComboBox::selectedText() const {
     QComboBox* c = box(widget());
     return c && c->lineEdit() ? uiclqt::toStdString(c->lineEdit()->selectedText()) : std::string();

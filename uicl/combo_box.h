@@ -25,4 +25,6 @@ public:
     IComboBox& copy();
     IComboBox& paste();
     std::string selectedText() const;
+    // Selects length characters of the field from start (as the user drags).
+    IComboBox& selectRange(int start, int length);
 };

@@ -8,7 +8,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWindowStateChangeEvent>
+
+#include <vector>
 
 FrameWidget::FrameWidget(IFrameWindow* frame, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), frame_(frame) {
@@ -307,8 +310,41 @@ void IFrameWindow::closeRequested(bool fromDesktop) {
         return;
     }
     closed_ = true;
+    closeOwnedFrames();
+    if (alive.expired()) {
+        return;
+    }
     if (modalLoop_ != nullptr) {
         modalLoop_->quit();
+    }
+}
+
+void IFrameWindow::closeOwnedFrames() {
+    // Frames that this one owns go with it, as they do on the desktop: each
+    // closes with its own close events, and a modal loop of one ends, so the
+    // code that showed it runs on instead of waiting for a window that is
+    // no longer reachable.
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return;
+    }
+    std::vector<QPointer<QWidget>> owned;
+    for (QObject* child : w->children()) {
+        if (auto* cw = qobject_cast<QWidget*>(child); cw != nullptr && cw->isWindow()) {
+            owned.emplace_back(cw);
+        }
+    }
+    for (const QPointer<QWidget>& cw : owned) {
+        if (cw.isNull()) {
+            continue;
+        }
+        IWindow* window = IWindow::windowOf(cw.data());
+        if (window != nullptr && window != this && window->isFrameWindow()) {
+            auto* frame = static_cast<IFrameWindow*>(window);
+            if (!frame->isClosed()) {
+                frame->close();
+            }
+        }
     }
 }
 

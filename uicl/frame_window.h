@@ -105,7 +105,8 @@ public:
     IFrameWindow& maximize();
     IFrameWindow& restore();
 
-    // Closes the frame: notifies "IFrameWindow::close", then the window goes.
+    // Closes the frame: notifies "IFrameWindow::close", then the window goes,
+    // and the frames it owns close with it.
     // May be called from any thread (it then runs on the user-interface thread).
     IFrameWindow& close();
     bool isClosed() const { return closed_; }
@@ -123,6 +124,7 @@ protected:
 private:
     friend class FrameWidget;
     void closeRequested(bool fromDesktop);
+    void closeOwnedFrames();
     void place(const IRectangle& rect);
 
     Style style_;

@@ -129,6 +129,7 @@ TEST_P(AppOpens, TheCommandOpensItsWindowOnceOwnedByTheMainWindow) {
     start();
     const OpenCase& c = GetParam();
     // Without a part the factory makes nothing, and nothing else happens.
+    c.binding.unbind();
     probeSeen = {};
     c.act(*window_);
     EXPECT_EQ(probeSeen.made, 0);

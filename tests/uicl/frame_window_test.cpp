@@ -123,6 +123,20 @@ TEST(FrameWindow, ShowModallyReturnsOnceTheWindowIsClosed) {
     EXPECT_TRUE(dialog->isClosed());
 }
 
+TEST(FrameWindow, ClosingTheOwnerClosesTheModalWindowItOwns) {
+    auto owner = makeFrame(1);
+    auto dialog = makeFrame(2);
+    owner->show();
+    dialog->setOwner(owner.get());
+    Log log;
+    log.handleNotificationsFor(*dialog);
+    QTimer::singleShot(10, [&] { owner->close(); });
+    dialog->showModally();
+    EXPECT_TRUE(owner->isClosed());
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(log.entries, std::vector<std::string>{"IFrameWindow::close"});
+}
+
 TEST(FrameWindow, AnAutoDeletedWindowGoesAfterItsModalLoopAndItsVariableLetsGo) {
     auto* dialog = makeFrame(3).release();
     dialog->setAutoDeleteObject(true);

@@ -1,0 +1,87 @@
+#pragma once
+#include "resources/command_ids.h"
+#include "uicl/accelerator.h"
+#include "uicl/connection.h"
+#include "uicl/frame_window.h"
+#include "uicl/menu.h"
+#include "uicl/multi_cell_canvas.h"
+#include "uicl/static_text.h"
+#include "uicl/tool_bar.h"
+
+#include <array>
+#include <string>
+
+// What the main window's Info command hands to the Information window, and
+// where the last one was closed and how big it was (for this run only).
+struct InfoRequest {
+    inline static std::string fileName;
+    inline static IPoint position;
+    inline static ISize size;
+};
+
+// The Information window: eight lines on one file of the list (path; kind,
+// size and attributes; three dates; its CONFIG.SYS use and references), with
+// copy to the clipboard, and the main window's open-folder, view and delete
+// commands on the entry it describes.
+class Info : public IFrameWindow {
+public:
+    inline static const NotificationId readyId{"Info::readyId"};
+    static constexpr unsigned long windowId = 15288;
+
+    // The main window's commands on its selected entry that the window
+    // forwards: Open Folder, Open File (View.Cmd), Delete File.
+    static constexpr unsigned long mainOpenFolderCommand = mainCommand(CommandId::openFolder);
+    static constexpr unsigned long mainViewFileCommand = mainCommand(CommandId::viewFile);
+    static constexpr unsigned long mainDeleteFileCommand = mainCommand(CommandId::deleteFile);
+
+    Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+         const IFrameWindow::Style& style, const char* title);
+    ~Info() override;
+
+    static std::string defaultTitle();
+    static IFrameWindow::Style defaultStyle();
+    static IRectangle defaultFramingSpec();
+
+    virtual Info& initializePart();
+    bool makeConnections();
+
+    // Actions.
+    void showFileInformation();
+    void rememberFrame();
+    void copyText();
+    void openFolder();
+    void viewFile();
+    void deleteFile();
+
+    // The part's windows, in declaration order.
+    IMenuBar* menuBar;
+    IAccelerator* accelerator;
+    IMultiCellCanvas* canvas;
+    IStaticText* fileNameText;
+    IStaticText* typeText;
+    IStaticText* accessedText;
+    IStaticText* writtenText;
+    IStaticText* usedByText;
+    IStaticText* reference1Text;
+    IStaticText* reference2Text;
+    IStaticText* createdText;
+    IToolBar* toolBar;
+    IToolBarButton* folderButton;
+    IToolBarButton* openButton;
+    IStaticText* toolBarSpacer1;
+    IToolBarButton* exitButton;
+    IStaticText* toolBarSpacer2;
+    IToolBarButton* copyButton;
+    IStaticText* toolBarSpacer3;
+    IToolBarButton* deleteButton;
+    ConnectionList<Info> connections;
+
+    // The eight lines in display order.
+    std::array<IStaticText*, 8> lines() const {
+        return {fileNameText, typeText,   createdText,    accessedText,
+                writtenText,  usedByText, reference1Text, reference2Text};
+    }
+
+private:
+    void forward(unsigned long command);
+};

@@ -1,0 +1,280 @@
+#include "dialogs/write_cmd.h"
+
+#include "dialogs/history.h"
+#include "dialogs/remembered_place.h"
+#include "engine/command_file.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/start_program.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/threads.h"
+#include "uicl/ui_thread.h"
+
+#include <optional>
+
+IPoint writeCmdPosition;
+
+namespace {
+
+// The writer's own frames are small, but the message-box bridge and the
+// C library's time zone code run on its stack too: 256 KB leaves room.
+constexpr std::size_t writerStackBytes = 256 * 1024;
+
+constexpr const char* defaultGroupStyle = "/* Group */";
+
+struct TextRow {
+    IStaticText* WriteCmd::*member;
+    unsigned long offset;
+    const char* text;
+    IRectangle rect;
+    std::optional<IColor> foreground = std::nullopt;
+    std::optional<IColor> background = std::nullopt;
+};
+
+// clang-format off
+const TextRow textRows[] = {
+    {&WriteCmd::fileNameLabel,     4, "Rexx/Batch File Name ",                                      {9, 353, 315, 20}},
+    {&WriteCmd::exampleText,       5, "25-Dec-1998 12:34:56 312 - K:\\Sub\\Gift.Zip->.\\Inside.Txt", {5, 254, 497, 25}, IColor::black, IColor::yellow},
+    {&WriteCmd::dateHelpText,      7, "%D expands to the Date  as \"25-Dec-1998\"",                 {10, 213, 393, 22}},
+    {&WriteCmd::timeHelpText,      8, "%T Time is \"12:34:56\"",                                    {10, 197, 202, 18}},
+    {&WriteCmd::sizeHelpText,      9, "%S Size 312  %C CRC-32",                                     {253, 196, 236, 18}},
+    {&WriteCmd::driveHelpText,    10, "%L Drive Letter \"K:\"",                                     {10, 174, 202, 20}},
+    {&WriteCmd::pathHelpText,     11, "%P Path \"\\Sub\\\"",                                        {253, 173, 236, 20}},
+    {&WriteCmd::nameHelpText,     12, "%F File Name \"Gifts\"",                                     {10, 151, 202, 21}},
+    {&WriteCmd::extensionHelpText,13, "%E Extension \".Zip\"",                                      {253, 150, 236, 21}},
+    {&WriteCmd::codeLineText,     14, "    %D        %T      %S  %C%L%P %F %E->%X%Y%Z",             {5, 237, 497, 21}, IColor::white, IColor::blue},
+    {&WriteCmd::memberHelpText,   15, "Inside .ZIP: %X=path, %Y=filename, %Z=ext.",                 {10, 131, 394, 20}, IColor::darkGray},
+    {&WriteCmd::memberExampleText,21, "%X=\".\\\" %Y=\"Inside\" %Z=\".Txt\"",                       {10, 104, 394, 20}},
+};
+
+const char* const groupStyles[] = {"/* Group */", "REM /* Group */", "<No Comments>", "<Blank Line>"};
+// clang-format on
+
+// Connections.
+using Row = EventRow<WriteCmd>;
+using AttrRow = AttributeRow<WriteCmd>;
+template <auto Member> constexpr SourceOf<WriteCmd> part = partMember<WriteCmd, Member>;
+constexpr SourceOf<WriteCmd> frame = partItself<WriteCmd>;
+template <auto Member> constexpr ActionOf<WriteCmd> run = callMember<WriteCmd, Member>;
+const NotificationId* const click = &IButton::buttonClickId;
+
+void fileDialogSaveAs(WriteCmd& w, const INotificationEvent&) {
+    w.fileDialog->setSaveAsDialog(true);
+}
+void showFileDialog(WriteCmd& w, const INotificationEvent&) {
+    w.fileDialog->showModally();
+}
+void closeWindow(WriteCmd& w, const INotificationEvent&) {
+    w.close();
+}
+template <const char* const* Text> void setTemplate(WriteCmd& w, const INotificationEvent&) {
+    w.templateBox->setText(*Text);
+}
+constexpr const char* listTemplateText = WriteCmd::listTemplate;
+constexpr const char* deleteTemplateText = WriteCmd::deleteTemplate;
+
+void fieldToDialog(WriteCmd& w) {
+    w.fileDialog->setFileName(w.fileNameField->text());
+}
+void dialogToField(WriteCmd& w) {
+    w.fileNameField->setText(w.fileDialog->fileName());
+}
+
+// clang-format off
+const AttrRow attributeRows[] = {
+    {{part<&WriteCmd::fileNameField>, part<&WriteCmd::fileDialog>}, nullptr,
+     {{{&ITextControl::textId,        part<&WriteCmd::fileNameField>, fieldToDialog},
+       {&IVBFileDialog::pressedOkId,  part<&WriteCmd::fileDialog>,    dialogToField}}}},
+};
+
+const Row eventRows[] = {
+    // source                          id                       offset     action
+    {part<&WriteCmd::okWriteButton>,   click,                   noCommand, run<&WriteCmd::writeFile>},
+    {part<&WriteCmd::filesButton>,     click,                   noCommand, fileDialogSaveAs},
+    {part<&WriteCmd::filesButton>,     click,                   noCommand, showFileDialog},
+    {part<&WriteCmd::cancelButton>,    click,                   noCommand, closeWindow},
+    {part<&WriteCmd::helpButton>,      click,                   noCommand, run<&WriteCmd::showHelp>},
+    {frame,                            &WriteCmd::readyId,      noCommand, run<&WriteCmd::restoreDialog>},
+    {frame,                            &IFrameWindow::closeId,  noCommand, run<&WriteCmd::rememberPosition>},
+    {part<&WriteCmd::canvas>,          &IWindow::commandId,     24,        setTemplate<&listTemplateText>},
+    {part<&WriteCmd::canvas>,          &IWindow::commandId,     25,        setTemplate<&deleteTemplateText>},
+};
+// clang-format on
+
+WindowHandle ownerHandleOf(const WriteCmd& w) {
+    if (w.owner() != nullptr) {
+        return w.owner()->handle();
+    }
+    return finder != nullptr ? finder->windowHandle() : nullptr;
+}
+
+} // namespace
+
+WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+                   const IFrameWindow::Style& style, const char* title)
+    : IFrameWindow(id, parent, owner, rect, style, title) {
+    canvas = new ICanvas(IWindow::clientId, this, this);
+    popupMenu = new IPopUpMenu(id + 23, canvas);
+    popupMenu->addText(id + 24, "All As-Is            (%D%T%S%C%L%P%F%E)");
+    popupMenu->addText(id + 25, "DEL Path\\File.Ext   (DEL \"%L%P%F%E\")");
+    popupHandler = new IVBPopupMenuHandler(popupMenu);
+    popupHandler->handleEventsFor(canvas);
+
+    taggedOnlyBox = new ICheckBox(id + 1, canvas, canvas, {13, 293, 252, 20});
+    taggedOnlyBox->setText("Write Only ~Tagged Files");
+    fileNameField = new IEntryField(id + 2, canvas, canvas, {9, 324, 490, 24});
+    fileNameField->setLimit(128);
+    codeHelpFrame = new IOutlineBox(id + 3, canvas, canvas, {5, 98, 497, 183});
+    for (const TextRow& row : textRows) {
+        if (row.offset == 7) {
+            // The Files button comes between the example entry and the help.
+            filesButton = new IPushButton(id + 6, canvas, canvas, {382, 352, 97, 28});
+            filesButton->setText(" ~Files... ");
+        }
+        if (row.offset == 21) {
+            templateBox = new IComboBox(id + 16, canvas, canvas, {9, 5, 490, 77});
+            okWriteButton = new IPushButton(id + 17, canvas, canvas, {57, 21, 92, 30});
+            okWriteButton->setText(" ~OK Write ");
+            cancelButton = new IPushButton(id + 18, canvas, canvas, {206, 21, 92, 30});
+            cancelButton->setText(" ~Cancel ");
+            groupStyleBox = new ITextSpinButton(id + 19, canvas, canvas, {279, 290, 220, 20});
+            groupStyleBox->setLimit(40);
+            for (const char* item : groupStyles) {
+                groupStyleBox->addAsLast(item);
+            }
+            groupStyleBox->setText(defaultGroupStyle);
+            helpButton = new IPushButton(id + 20, canvas, canvas, {355, 21, 92, 30});
+            helpButton->setText(" ~Help ");
+        }
+        IStaticText* text = new IStaticText(id + row.offset, canvas, canvas, row.rect);
+        text->setText(row.text);
+        if (row.foreground) {
+            text->setForegroundColor(*row.foreground);
+        }
+        if (row.background) {
+            text->setBackgroundColor(*row.background);
+        }
+        this->*row.member = text;
+    }
+    fileDialog = new IVBFileDialog(this);
+    fileDialog->setTitle("Select File To Write To");
+    fileDialog->setOKButtonText("OK Select");
+
+    connections.addAttributes(attributeRows);
+    connections.addEvents(eventRows, id);
+    setFocus();
+    setClient(canvas);
+}
+
+WriteCmd::~WriteCmd() {
+    connections.clear();
+    delete fileDialog;
+    delete popupHandler;
+    delete popupMenu;
+    for (IWindow* w : std::initializer_list<IWindow*>{
+             taggedOnlyBox,     fileNameField, codeHelpFrame,     fileNameLabel, exampleText,
+             filesButton,       dateHelpText,  timeHelpText,      sizeHelpText,  driveHelpText,
+             pathHelpText,      nameHelpText,  extensionHelpText, codeLineText,  memberHelpText,
+             templateBox,       okWriteButton, cancelButton,      groupStyleBox, helpButton,
+             memberExampleText, canvas}) {
+        delete w;
+    }
+}
+
+std::string WriteCmd::defaultTitle() {
+    return "Twinsift -- Write Rexx File";
+}
+
+IFrameWindow::Style WriteCmd::defaultStyle() {
+    const Style without = hideButton | minimizeButton | maximizeButton | sizingBorder | menuBar |
+                          horizontalScroll | verticalScroll | windowList;
+    return (IFrameWindow::defaultStyle() & ~without) | dialogBorder | systemMenu | autoIcon;
+}
+
+IRectangle WriteCmd::defaultFramingSpec() {
+    return IRectangle(27, IWindow::desktopWindow()->size().height - 440, 512, 411);
+}
+
+WriteCmd& WriteCmd::initializePart() {
+    makeConnections();
+    notifyObservers(readyId);
+    return *this;
+}
+
+bool WriteCmd::makeConnections() {
+    enableNotification();
+    for (IWindow* w : std::initializer_list<IWindow*>{
+             canvas,         taggedOnlyBox,    fileNameField, codeHelpFrame,     fileNameLabel,
+             exampleText,    filesButton,      dateHelpText,  timeHelpText,      sizeHelpText,
+             driveHelpText,  pathHelpText,     nameHelpText,  extensionHelpText, codeLineText,
+             memberHelpText, templateBox,      okWriteButton, cancelButton,      groupStyleBox,
+             helpButton,     memberExampleText}) {
+        w->enableNotification();
+    }
+    fileDialog->enableNotification();
+    // The first transfer copies the field's text into the file dialog once.
+    connections.attachAll(*this);
+    return true;
+}
+
+void WriteCmd::restoreDialog() {
+    moveToRememberedPlace(*this, writeCmdPosition);
+    const bool anyTagged = scanStats.taggedCount.load() != 0;
+    taggedOnlyBox->enable(anyTagged);
+    taggedOnlyBox->select(anyTagged);
+    fileNameField->setText(programDirectory() + "TwinsOut.Cmd");
+    if (settingsHolder->comments.size() < 2) {
+        settingsHolder->comments = defaultGroupStyle;
+    }
+    groupStyleBox->setText(settingsHolder->comments);
+    templateBox->setText(settingsHolder->scripts[0]);
+    showHistory(*templateBox, settingsHolder->scripts);
+}
+
+void WriteCmd::writeFile() {
+    if (workerTable.writerThread.load() != 0) {
+        showOkBox(handle(), "Writing .CMD File In Progress", "List Box Is Busy", boxicon::error);
+        return;
+    }
+    if (workerTable.isBusy()) {
+        showOkBox(handle(), "Can Not Write While List Box Is Being Modified", "List Box Is Busy",
+                  boxicon::error);
+        return;
+    }
+    settingsHolder->comments = groupStyleBox->text();
+
+    // The writer gets the window's texts as they stand now; the window may
+    // be gone by the time it gets to close it.
+    CommandFileJob job;
+    job.fileName = fileNameField->text();
+    job.lineTemplate = templateBox->text();
+    job.taggedOnly = taggedOnlyBox->isSelected();
+    job.groupLineStyle = settingsHolder->comments;
+    job.window = handle();
+    job.mainWindow = ownerHandleOf(*this);
+    job.closeWindow = [window = handle()] {
+        uithread::call([window] {
+            if (IWindow* w = IWindow::fromHandle(window); w != nullptr && w->isFrameWindow()) {
+                if (auto* frameWindow = static_cast<IFrameWindow*>(w); !frameWindow->isClosed()) {
+                    frameWindow->close();
+                }
+            }
+        });
+    };
+    startThread([job = std::move(job)] { writeRexxWorker(job); }, writerStackBytes,
+                {&workerTable.writerThread});
+
+    rememberInHistory(*templateBox, templateBox->text(), settingsHolder->scripts);
+}
+
+void WriteCmd::rememberPosition() {
+    writeCmdPosition = position();
+}
+
+void WriteCmd::showHelp() {
+    if (finder != nullptr) {
+        finder->showHelp("Write Rexx File");
+    }
+}

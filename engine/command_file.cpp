@@ -1,0 +1,367 @@
+#include "engine/command_file.h"
+
+#include "engine/date_helpers.h"
+#include "engine/error_beep.h"
+#include "engine/message_boxes.h"
+#include "engine/settings_holder.h"
+#include "engine/text_helpers.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/atomic_file.h"
+#include "platform/threads.h"
+
+#include <cctype>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* programVersion = "2.50";
+
+// The double-line box characters of the PC code pages, as single bytes.
+constexpr char cornerTopLeft = '\xC9';
+constexpr char cornerTopRight = '\xBB';
+constexpr char cornerBottomLeft = '\xC8';
+constexpr char cornerBottomRight = '\xBC';
+constexpr char bar = '\xCD';
+constexpr char side = '\xBA';
+constexpr size_t boxWidth = 44;
+
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The next blank-delimited word from pos on; empty at the end.
+std::string_view nextWord(std::string_view line, size_t& pos) {
+    while (pos < line.size() && isBlank(line[pos])) {
+        ++pos;
+    }
+    const size_t start = pos;
+    while (pos < line.size() && !isBlank(line[pos])) {
+        ++pos;
+    }
+    return line.substr(start, pos - start);
+}
+
+std::string boxLine(std::string_view columns) {
+    std::string text(columns.substr(0, boxWidth));
+    text.resize(boxWidth, ' ');
+    return std::string("** ") + side + text + side + "\n";
+}
+
+} // namespace
+
+bool parseEntryLine(std::string_view line, EntryParts& parts) {
+    parts = EntryParts{};
+    if (line.empty()) {
+        return false;
+    }
+    // The mark in column 0 is read as a blank, whatever it is.
+    size_t pos = 1;
+    std::string_view fields[4];
+    for (auto& field : fields) {
+        field = nextWord(line, pos);
+        if (field.empty()) {
+            return false;
+        }
+    }
+    parts.date = fields[0];
+    parts.time = fields[1];
+    for (char c : fields[2]) {
+        if (c >= '0' && c <= '9') {
+            parts.sizeDigits += c;
+        }
+    }
+    parts.crc = fields[3];
+
+    // The path starts at the drive letter before the first ":\".
+    const size_t colon = line.find(":\\", 1);
+    if (colon == std::string_view::npos) {
+        return true;
+    }
+    std::string path(line.substr(colon - 1));
+    parts.drive = path.substr(0, 2);
+    const size_t arrow = path.find("->", 2);
+    if (arrow != std::string::npos) {
+        std::string member = path.substr(arrow + 2);
+        for (char& c : member) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+        path.erase(arrow);
+        PathParts m = splitPath(member);
+        parts.memberDirectory = std::move(m.directory);
+        parts.memberName = std::move(m.name);
+        parts.memberExtension = std::move(m.extension);
+    }
+    PathParts p = splitPath(path);
+    parts.directory = p.directory.size() > 2 ? p.directory.substr(2) : std::string();
+    parts.name = std::move(p.name);
+    parts.extension = std::move(p.extension);
+    return true;
+}
+
+void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out) {
+    for (size_t i = 0; i < lineTemplate.size(); ++i) {
+        const char c = lineTemplate[i];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        if (i + 1 == lineTemplate.size()) {
+            break; // a '%' that ends the template is dropped
+        }
+        char code = lineTemplate[i + 1];
+        if (code >= 'a' && code <= 'z') {
+            code = static_cast<char>(code - 'a' + 'A');
+        }
+        const std::string* text = nullptr;
+        switch (code) {
+        case 'D': {
+            // Right-aligned in 11 columns and cut to 11: " 5-Jan-1998".
+            const std::string_view date = std::string_view(parts.date).substr(0, 11);
+            out.append(11 - date.size(), ' ');
+            out += date;
+            ++i;
+            continue;
+        }
+        case '_':
+            out += '\n';
+            ++i;
+            continue;
+        case '%':
+            out += '%';
+            ++i;
+            continue;
+        // clang-format off
+        case 'T': text = &parts.time;            break;
+        case 'S': text = &parts.sizeDigits;      break;
+        case 'C': text = &parts.crc;             break;
+        case 'L': text = &parts.drive;           break;
+        case 'P': text = &parts.directory;       break;
+        case 'F': text = &parts.name;            break;
+        case 'E': text = &parts.extension;       break;
+        case 'X': text = &parts.memberDirectory; break;
+        case 'Y': text = &parts.memberName;      break;
+        case 'Z': text = &parts.memberExtension; break;
+        // clang-format on
+        default:
+            // Not a code: the '%' goes, the character is copied next round.
+            continue;
+        }
+        out += *text;
+        ++i;
+    }
+}
+
+std::string commandFileHeader(std::string_view timeText) {
+    std::string header = "/*\n";
+    header +=
+        std::string("** ") + cornerTopLeft + std::string(boxWidth, bar) + cornerTopRight + "\n";
+    header += boxLine(std::string(" REXX Script Created By Twinsift V") + programVersion);
+    header += boxLine(std::string(" Date:  ") + std::string(timeText));
+    header += std::string("** ") + cornerBottomLeft + std::string(boxWidth, bar) +
+              cornerBottomRight + "\n";
+    header += "*/\n";
+    return header;
+}
+
+void appendCommentLine(std::string_view style, std::string_view line, std::string& out) {
+    if (style == "/* Group */") {
+        out += '\n';
+        out += line;
+        out += '\n';
+    } else if (style == "REM /* Group */") {
+        out += "\nREM ";
+        out += line;
+        out += '\n';
+    } else if (style == "<Blank Line>") {
+        out += '\n';
+    }
+}
+
+namespace {
+
+// What one list line adds to the body.
+void appendListLine(std::string_view line, std::string_view lineTemplate, bool taggedOnly,
+                    std::string_view style, EntryParts& parts, std::string& out) {
+    if (line.size() < 10) {
+        return;
+    }
+    if (line[0] == '/') {
+        appendCommentLine(style, line, out);
+        return;
+    }
+    if (taggedOnly && line[0] != '*') {
+        return;
+    }
+    if (!parseEntryLine(line, parts)) {
+        return;
+    }
+    expandTemplate(lineTemplate, parts, out);
+    out += '\n';
+}
+
+// The file as opened at the writer's step 4. Overwriting writes a new file
+// beside the old one and renames it into place at the end, so the old file
+// stays whole until the new one is; appending writes at the end and cuts a
+// failed write off again, so the old content stays as it was.
+class CommandFileTarget {
+public:
+    enum class Mode { replace, append };
+
+    CommandFileTarget(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) {}
+    ~CommandFileTarget() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    CommandFileTarget(const CommandFileTarget&) = delete;
+    CommandFileTarget& operator=(const CommandFileTarget&) = delete;
+
+    // Whether the file can be written, decided before anything is written.
+    bool open() {
+        if (name_.empty()) {
+            return false;
+        }
+        if (mode_ == Mode::append) {
+            fd_ = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            struct stat st {};
+            if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+                return false;
+            }
+            oldSize_ = st.st_size;
+            return true;
+        }
+        // An existing file must take writing (a directory, a read-only file
+        // do not) and be a regular file: the new file is renamed over it, and
+        // a device or a pipe must not be replaced by one. A new file needs a
+        // folder that takes it.
+        const int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            struct stat st {};
+            const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            ::close(fd);
+            return regular;
+        }
+        if (errno == ENXIO) {
+            return false; // a pipe without a reader
+        }
+        if (errno != ENOENT) {
+            return false;
+        }
+        const size_t slash = name_.find_last_of('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : name_.substr(0, slash));
+        return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+
+    // Writes the whole text; false when it did not all reach the file.
+    bool write(std::string_view text) {
+        if (mode_ == Mode::replace) {
+            return writeFileAtomically(name_, text, 0644);
+        }
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                [[maybe_unused]] int ignored = ::ftruncate(fd_, oldSize_);
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return ::fsync(fd_) == 0 || errno == EINVAL;
+    }
+
+private:
+    std::string name_;
+    Mode mode_;
+    int fd_ = -1;
+    off_t oldSize_ = 0;
+};
+
+bool stopRequested() {
+    return workerTable.writerThread.load() == 0;
+}
+
+void setProgress(long current, long total) {
+    if (finder != nullptr) {
+        finder->setProgress(current, total);
+    }
+}
+
+} // namespace
+
+std::string commandFileBody(const std::vector<std::string>& lines, std::string_view lineTemplate,
+                            bool taggedOnly, std::string_view style) {
+    std::string out;
+    EntryParts parts;
+    for (const std::string& line : lines) {
+        appendListLine(line, lineTemplate, taggedOnly, style, parts, out);
+    }
+    return out;
+}
+
+void writeRexxWorker(const CommandFileJob& job) {
+    // The slot is cleared last on every way out, so the list counts as busy
+    // until the file is closed.
+    struct ClearSlot {
+        ~ClearSlot() { workerTable.writerThread = 0; }
+    } clearSlot;
+
+    CommandFileTarget::Mode mode = CommandFileTarget::Mode::replace;
+    if (::access(job.fileName.c_str(), F_OK) == 0) {
+        const uint32_t answer =
+            askOverwriteAppend(job.window, job.fileName, "Overwrite OR Append To Existing File ?") &
+            0xFFFF;
+        if (answer == boxbutton::append) {
+            mode = CommandFileTarget::Mode::append;
+        } else if (answer != boxbutton::overwrite) {
+            return;
+        }
+    }
+    CommandFileTarget target(job.fileName, mode);
+    if (!target.open()) {
+        errorBeep();
+        showOkBox(job.mainWindow, job.fileName, "Can Not Open File", boxicon::error);
+        return;
+    }
+    if (job.closeWindow) {
+        job.closeWindow();
+    }
+
+    const int n = listBox != nullptr ? listBox->count() : 0;
+    std::string out = commandFileHeader(currentTimeText());
+    // About as much as the list's lines make; one allocation instead of many.
+    out.reserve(out.size() + static_cast<size_t>(n) * 128);
+    EntryParts parts;
+    for (int i = 0; i < n; ++i) {
+        if (stopRequested()) {
+            break;
+        }
+        setProgress(i, n);
+        appendListLine(listBox->itemText(i), job.lineTemplate, job.taggedOnly, job.groupLineStyle,
+                       parts, out);
+    }
+    const bool written = target.write(out);
+    setProgress(1, 1);
+    if (!written) {
+        errorBeep();
+        showOkBox(job.mainWindow, job.fileName, "Can Not Write File", boxicon::error);
+        return;
+    }
+    // A short pause so the command-file window is gone before the box shows.
+    sleepMs(2);
+    if (!stopRequested()) {
+        showOkBox(job.mainWindow, job.fileName, "Done Writing File", boxicon::information);
+    } else {
+        showOkBox(job.mainWindow, ".Cmd File Is Incomplete", "Aborted", boxicon::information);
+    }
+}

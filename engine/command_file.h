@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/message_box.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command file: a header box, then one line per list entry made from a
+// line template, and the list's comment lines in the chosen group-line style.
+// The user reviews and runs it; the program never runs it.
+
+// The texts one entry line gives to the template codes.
+struct EntryParts {
+    std::string date;            // %D, such as 5-Jan-1998
+    std::string time;            // %T
+    std::string sizeDigits;      // %S, the size without its commas
+    std::string crc;             // %C: eight hex digits, "-" or "??"
+    std::string drive;           // %L, such as K:
+    std::string directory;       // %P, without the drive, with its last backslash
+    std::string name;            // %F
+    std::string extension;       // %E, with its dot
+    std::string memberDirectory; // %X, archive members only
+    std::string memberName;      // %Y
+    std::string memberExtension; // %Z
+};
+
+// The parts of an entry line (mark, date, time, size, CRC column, path), or
+// false when the line does not hold the five fields.
+bool parseEntryLine(std::string_view line, EntryParts& parts);
+
+// Appends the expansion of the template to out. A '%' and the letter of a
+// code (either case) insert the code's text; "%_" a line end, "%%" one '%'.
+// A '%' before any other character, or at the end, is dropped. Inserted text
+// is not looked at again.
+void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out);
+
+// The six header lines, with the time text of the moment of writing.
+std::string commandFileHeader(std::string_view timeText);
+
+// What a comment line of the list becomes in the given group-line style
+// ("/* Group */", "REM /* Group */", "<Blank Line>"; any other: nothing).
+void appendCommentLine(std::string_view style, std::string_view line, std::string& out);
+
+// The whole body for the lines of a list, as the writer makes it, without
+// the stop checks and the progress bar (for the benchmark and tests).
+std::string commandFileBody(const std::vector<std::string>& lines, std::string_view lineTemplate,
+                            bool taggedOnly, std::string_view style);
+
+// What the writer takes from the command-file window that starts it.
+struct CommandFileJob {
+    std::string fileName;
+    std::string lineTemplate;
+    bool taggedOnly = false;
+    std::string groupLineStyle;
+    WindowHandle window = nullptr;     // owns the overwrite question
+    WindowHandle mainWindow = nullptr; // owns the other boxes
+    // Closes the command-file window once the file is open (it may be gone).
+    std::function<void()> closeWindow;
+};
+
+// The writer's thread: asks about an existing file, opens it, closes the
+// window, writes the header and a line per qualifying list line (looking at
+// its slot `workerTable.writerThread` before each), shows the closing box,
+// and clears the slot last. Reads the list through `listBox` and moves the
+// progress bar through `finder`.
+void writeRexxWorker(const CommandFileJob& job);

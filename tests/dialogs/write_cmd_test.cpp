@@ -1,0 +1,230 @@
+// The command-file window: what it shows when it opens, where it opens, its
+// pop-up templates, its file dialog, the busy refusals, and OK Write, which
+// starts the writer, keeps the template history and lets the writer close it.
+#include "dialog_fixture.h"
+
+#include "dialogs/write_cmd.h"
+
+#include <optional>
+
+namespace {
+
+using namespace dialogtest;
+
+class WriteCmdTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        writeCmdPosition = {};
+        IVBFileDialog::setAnswerHook(nullptr);
+    }
+    void TearDown() override {
+        IVBFileDialog::setAnswerHook(nullptr);
+        writeCmdPosition = {};
+        DialogTest::TearDown();
+    }
+    bool waitForWriter() {
+        return app().waitFor([] { return workerTable.writerThread.load() == 0; }, workerBoundMs);
+    }
+    std::string outPath() const { return (home_ / "TwinsOut.Cmd").string(); }
+};
+
+TEST_F(WriteCmdTest, OpensWithTheDefaultFileTheStyleAndTheTemplateHistory) {
+    for (int i = 0; i < SettingsHolder::historyCount; ++i) {
+        settings.scripts[i] = i == 5 ? "" : "T" + std::to_string(i);
+    }
+    settings.comments = "<Blank Line>";
+    WriteCmd* w = open<WriteCmd>();
+    EXPECT_EQ(w->id(), 15078u);
+    EXPECT_EQ(w->title(), "Twinsift -- Write Rexx File");
+    EXPECT_EQ(w->fileNameField->text(), outPath());
+    EXPECT_EQ(w->fileDialog->fileName(), outPath());
+    EXPECT_EQ(w->groupStyleBox->text(), "<Blank Line>");
+    EXPECT_EQ(w->templateBox->text(), "T0");
+    ASSERT_EQ(w->templateBox->count(), 19);
+    EXPECT_EQ(w->templateBox->itemText(0), "T1");
+    EXPECT_EQ(w->templateBox->itemText(4), "");
+    EXPECT_EQ(w->templateBox->itemText(18), "T19");
+    w->close();
+}
+
+TEST_F(WriteCmdTest, TaggedOnlyIsOfferedOnlyWhenSomethingIsTagged) {
+    for (int tagged : {0, 1}) {
+        scanStats.taggedCount = tagged;
+        WriteCmd* w = open<WriteCmd>();
+        EXPECT_EQ(w->taggedOnlyBox->isEnabled(), tagged != 0);
+        EXPECT_EQ(w->taggedOnlyBox->isSelected(), tagged != 0);
+        w->close();
+    }
+}
+
+TEST_F(WriteCmdTest, AShortGroupStyleBecomesTheDefaultEvenWhenCancelled) {
+    for (const char* comments : {"", "x"}) {
+        settings.comments = comments;
+        WriteCmd* w = open<WriteCmd>();
+        EXPECT_EQ(settings.comments, "/* Group */");
+        EXPECT_EQ(w->groupStyleBox->text(), "/* Group */");
+        w->cancelButton->click();
+        app().processEvents();
+        EXPECT_EQ(settings.comments, "/* Group */");
+    }
+}
+
+TEST_F(WriteCmdTest, OpensWhereTheLastOneClosedWhenThatLiesOnTheDesktop) {
+    const ISize desktop = IWindow::desktopWindow()->size();
+    struct Case {
+        IPoint remembered;
+        IPoint expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {32, 32}},
+        {{300, 200}, {300, 200}},
+        {{0, 200}, {32, 32}},
+        {{300, 0}, {32, 32}},
+        {{desktop.width, 200}, {32, 32}},
+        {{300, desktop.height + 5}, {32, 32}},
+    };
+    for (const Case& c : cases) {
+        writeCmdPosition = c.remembered;
+        WriteCmd* w = open<WriteCmd>();
+        EXPECT_EQ(w->position(), c.expected) << c.remembered.x << "," << c.remembered.y;
+        w->close();
+    }
+    // Moved and closed: the next one opens there.
+    WriteCmd* w = open<WriteCmd>();
+    w->moveTo({250, 120});
+    w->close();
+    EXPECT_EQ(writeCmdPosition, (IPoint{250, 120}));
+    w = open<WriteCmd>();
+    EXPECT_EQ(w->position(), (IPoint{250, 120}));
+    w->close();
+}
+
+TEST_F(WriteCmdTest, ThePopUpItemsPutTheReadyMadeTemplates) {
+    WriteCmd* w = open<WriteCmd>();
+    w->popupMenu->chooseItem(15102);
+    EXPECT_EQ(w->templateBox->text(), "%D %T %S %C %L%P%F%E ");
+    w->popupMenu->chooseItem(15103);
+    EXPECT_EQ(w->templateBox->text(), "DEL \"%L%P%F%E\"");
+    w->close();
+}
+
+TEST_F(WriteCmdTest, AFileChosenInTheFileDialogReplacesTheField) {
+    std::optional<bool> saveAs;
+    IVBFileDialog::setAnswerHook([&](const IVBFileDialog& d) -> std::optional<std::string> {
+        saveAs = d.isSaveAsDialog();
+        EXPECT_EQ(d.title(), "Select File To Write To");
+        EXPECT_EQ(d.okButtonText(), "OK Select");
+        return std::string("/tmp/picked.cmd");
+    });
+    WriteCmd* w = open<WriteCmd>();
+    w->filesButton->click();
+    EXPECT_EQ(saveAs, true);
+    EXPECT_EQ(w->fileNameField->text(), "/tmp/picked.cmd");
+    // Typing goes the other way.
+    w->fileNameField->setText("/tmp/typed.cmd");
+    EXPECT_EQ(w->fileDialog->fileName(), "/tmp/typed.cmd");
+    w->close();
+}
+
+TEST_F(WriteCmdTest, OkWriteRefusesWhileTheListIsBusy) {
+    struct Case {
+        std::atomic<uint32_t> WorkerTable::*slot;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&WorkerTable::writerThread, "Writing .CMD File In Progress"},
+        {&WorkerTable::scanRunning, "Can Not Write While List Box Is Being Modified"},
+        {&WorkerTable::listThread, "Can Not Write While List Box Is Being Modified"},
+    };
+    for (const Case& c : cases) {
+        settings.comments = "/* Group */";
+        settings.scripts[0] = "old";
+        WriteCmd* w = open<WriteCmd>();
+        w->groupStyleBox->setText("<No Comments>");
+        w->templateBox->setText("new");
+        clearRecordedMessageBoxes();
+        workerTable.*c.slot = 99;
+        w->okWriteButton->click();
+        workerTable.*c.slot = 0;
+        ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(recordedMessageBoxes()[0].text, c.text);
+        EXPECT_EQ(recordedMessageBoxes()[0].title, "List Box Is Busy");
+        EXPECT_EQ(recordedMessageBoxes()[0].icon, boxicon::error);
+        EXPECT_EQ(recordedMessageBoxes()[0].owner, w->handle());
+        EXPECT_EQ(settings.comments, "/* Group */");
+        EXPECT_EQ(settings.scripts[0], "old");
+        EXPECT_FALSE(w->isClosed());
+        w->close();
+    }
+    EXPECT_FALSE(fs::exists(outPath()));
+}
+
+TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
+    list.addAsLast("/* Group 1 (1 - 2) */");
+    list.addAsLast("  5-Jan-1998 12:00:02    12,345 - C:\\DOCS\\REPORT.TXT");
+    list.addAsLast("*25-Dec-1998 12:34          312 - K:\\Gift.Zip->Inside.Txt");
+    settings.scripts = {"A", "B", "C", "DEL \"%L%P%F%E\"", "E"};
+    WriteCmd* w = open<WriteCmd>();
+    w->moveTo({210, 110});
+    w->templateBox->setText("DEL \"%L%P%F%E\"");
+    w->groupStyleBox->setText("REM /* Group */");
+    w->okWriteButton->click();
+    ASSERT_TRUE(waitForWriter());
+    ASSERT_TRUE(app().waitFor([&] { return boxTitles().size() == 1; }, workerBoundMs));
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
+    EXPECT_EQ(recordedMessageBoxes()[0].owner, main_->handle());
+    EXPECT_EQ(recordedMessageBoxes()[0].text, outPath());
+    EXPECT_EQ(writeCmdPosition, (IPoint{210, 110})) << "closed by the writer, its place kept";
+
+    const std::string text = read(outPath());
+    const size_t body = text.find("*/\n") + 3;
+    EXPECT_EQ(text.substr(body), "\nREM /* Group 1 (1 - 2) */\n"
+                                 "DEL \"C:\\DOCS\\REPORT.TXT\"\nDEL \"K:\\Gift.Zip\"\n");
+    EXPECT_EQ(settings.comments, "REM /* Group */");
+    EXPECT_EQ(settings.scripts[0], "DEL \"%L%P%F%E\"");
+    EXPECT_EQ(settings.scripts[1], "DEL \"%L%P%F%E\"");
+    EXPECT_EQ(settings.scripts[2], "B");
+    EXPECT_EQ(settings.scripts[3], "C");
+    EXPECT_EQ(settings.scripts[4], "E");
+    EXPECT_EQ(settings.scripts[5], "");
+}
+
+TEST_F(WriteCmdTest, TheWindowStaysOpenWhenTheFileIsNotWritten) {
+    struct Case {
+        const char* name; // in the program directory
+        std::deque<uint32_t> answers;
+        std::vector<std::string> titles;
+    };
+    fs::create_directory(home_ / "folder");
+    std::ofstream(home_ / "exists.cmd") << "keep\n";
+    const Case cases[] = {
+        {"folder",
+         {boxbutton::overwrite},
+         {"Overwrite OR Append To Existing File ?", "Can Not Open File"}},
+        {"exists.cmd", {boxbutton::cancel}, {"Overwrite OR Append To Existing File ?"}},
+        {"no/such/dir.cmd", {}, {"Can Not Open File"}},
+    };
+    for (const Case& c : cases) {
+        WriteCmd* w = open<WriteCmd>();
+        w->fileNameField->setText((home_ / c.name).string());
+        clearRecordedMessageBoxes();
+        scriptMessageBoxAnswers(c.answers);
+        w->okWriteButton->click();
+        ASSERT_TRUE(waitForWriter());
+        app().processEvents();
+        EXPECT_EQ(boxTitles(), c.titles) << c.name;
+        EXPECT_FALSE(w->isClosed()) << c.name;
+        w->close();
+    }
+    EXPECT_EQ(read(home_ / "exists.cmd"), "keep\n");
+}
+
+TEST_F(WriteCmdTest, HelpOpensItsTopic) {
+    WriteCmd* w = open<WriteCmd>();
+    w->helpButton->click();
+    EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Write Rexx File"});
+    w->close();
+}
+
+} // namespace
