@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs our scan and the duplicate finders that Debian packages on the same
-# generated tree, with a warm cache, and prints per program the median time
+# generated tree, with a warm cache (or, with --cold, with the page cache
+# dropped before every run: root only), and prints per program the median time
 # and peak memory of several runs and their ratio to ours.
 #
 #   bench/compare.sh [--files N] [--seed S] [--runs R] [--tree DIR] [--build DIR]
-#                    [--only NAME[,NAME...]] [--keep DIR]
+#                    [--only NAME[,NAME...]] [--keep DIR] [--cold]
 #
 # Our scan runs with same size and same CRC-32 on and same name off, over the
 # tree's two top directories mapped as drives C: and D:, through the in-memory
@@ -12,8 +13,11 @@
 # box offscreen (twinsift-window). The peers run recursively over the same two
 # directories with their defaults for a full content comparison, empty files
 # left out (as our minimum size 1 does), and write their result to a file,
-# which is only counted and compared with ours. Then the CRC pass's speed on
-# cached large files. --only names the peers to run (ours always runs).
+# which is only counted and compared with ours. The walk's floor is
+# `find -type f -printf '%s %T@ %p\n'` over the same directories (one status
+# per file, what any walk must do); our walk phase is set against it. Then the
+# CRC pass's speed on cached large files. --only names the peers to run (ours
+# and the floor always run).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +28,9 @@ tree=${TWINSIFT_BENCH_TREE:-/tmp/twinsift-bench-tree}
 build=${TWINSIFT_BUILD_DIR:-$top/build}
 only=""
 keep=""
+cold=0
 
-usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
@@ -35,6 +40,7 @@ while (($#)); do
         --build) build=$2; shift 2 ;;
         --only) only=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
+        --cold) cold=1; shift ;;
         -h|--help) usage 0 ;;
         *) echo "compare.sh: unknown argument '$1'" >&2; usage 2 >&2 ;;
     esac
@@ -131,6 +137,7 @@ cmd_twinsift_window() {
     cmd_twinsift "$1"
     cmd[0]=$scan_window
 }
+cmd_find_floor() { cmd=(find "$C" "$D" -type f -printf '%s %T@ %p\n'); to=stdout; }
 cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
 cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
 # rmlint writes rmlint.sh and rmlint.json into the working directory unless
@@ -167,18 +174,27 @@ EOF
 }
 
 # shellcheck disable=SC2034
-programs=(twinsift twinsift_window jdupes fdupes rmlint rdfind duff)
-declare -A package=([twinsift]="" [twinsift_window]="" [jdupes]=jdupes [fdupes]=fdupes [rmlint]=rmlint
-                    [rdfind]=rdfind [duff]=duff)
+programs=(twinsift twinsift_window find_floor jdupes fdupes rmlint rdfind duff)
+declare -A package=([twinsift]="" [twinsift_window]="" [find_floor]="" [jdupes]=jdupes [fdupes]=fdupes
+                    [rmlint]=rmlint [rdfind]=rdfind [duff]=duff)
 
 wanted() {
     [[ $1 == twinsift_window && -z $scan_window ]] && return 1
-    [[ -z $only || $1 == twinsift* || ,$only, == *,$1,* ]]
+    [[ -z $only || $1 == twinsift* || $1 == find_floor || ,$only, == *,$1,* ]]
 }
 
-# --- warm the cache ---------------------------------------------------------------
-say "== warming the cache"
-find "$C" "$D" -type f -print0 | xargs -0 -n 2000 cat >/dev/null
+# --- the cache -------------------------------------------------------------------
+if ((cold)); then
+    [[ $(id -u) -eq 0 ]] || { echo "compare.sh: --cold drops the page cache and needs root" >&2; exit 2; }
+    # Before every run: what is cached comes from the disk again.
+    drop_cache() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+    cache_state="cold cache (dropped before every run)"
+else
+    say "== warming the cache"
+    find "$C" "$D" -type f -print0 | xargs -0 -n 2000 cat >/dev/null
+    drop_cache() { :; }
+    cache_state="warm cache"
+fi
 
 # --- runs ----------------------------------------------------------------------
 declare -A secs mib found digest
@@ -196,16 +212,21 @@ for name in "${programs[@]}"; do
         "cmd_$name" "$result"
         stdout=/dev/null
         [[ $to == stdout ]] && stdout=$result
+        drop_cache
         # Runs in the scratch directory, so nothing lands in the caller's.
         if ! (cd "$work" && measure "$work/$name.time" "${cmd[@]}") >"$stdout" 2>"$result.err"; then
             say "-- $name: run $i failed"
             sed 's/^/   /' "$result.err" >&2
         fi
         cat "$work/$name.time" >>"$work/$name.times"
+        if [[ $name == twinsift ]]; then
+            awk '$1 == "walk" { print $2 }' "$result.err" >>"$work/walk.times"
+        fi
         say "   $name run $i: $(cat "$work/$name.time") (s, KiB)"
     done
     secs[$name]=$(awk '{ print $1 }' "$work/$name.times" | median)
     mib[$name]=$(awk '{ print $2 / 1024 }' "$work/$name.times" | median)
+    [[ $name == find_floor ]] && continue # lists every file, no duplicates
     read -r "found[$name]" "digest[$name]" < <(files_found "$name" "$result")
     if [[ -n $keep ]]; then
         mkdir -p "$keep"
@@ -217,12 +238,12 @@ done
 # --- report --------------------------------------------------------------------
 [[ -n ${secs[twinsift]:-} ]] || { say "compare.sh: our scan did not run"; exit 1; }
 echo
-echo "Tree: $tree ($files files, seed $seed), warm cache, median of $runs runs"
+echo "Tree: $tree ($files files, seed $seed), $cache_state, median of $runs runs"
 echo "Expected files in duplicate groups: $expected"
 echo
 printf '%-16s %9s %9s %10s %9s %9s\n' program seconds "vs ours" "peak MiB" "vs ours" files
 for name in "${programs[@]}"; do
-    [[ -n ${secs[$name]:-} ]] || continue
+    [[ -n ${secs[$name]:-} && $name != find_floor ]] || continue
     flag=""
     [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
     [[ $name == twinsift || ${digest[$name]} == "${digest[twinsift]}" ]] || flag="$flag (not the files we list)"
@@ -233,6 +254,14 @@ for name in "${programs[@]}"; do
         -v f="${found[$name]}" -v flag="$flag" \
         'BEGIN { printf "%-16s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
 done
+if [[ -n ${secs[find_floor]:-} ]]; then
+    walk_secs=$(median <"$work/walk.times")
+    echo
+    awk -v w="$walk_secs" -v f="${secs[find_floor]}" 'BEGIN {
+        printf "Walk floor (find -type f -printf, one status per file): %.2f s\n", f
+        printf "  our walk phase %.2f s = %.2fx the floor (target <= 1.5x: %s)\n", w, (f > 0 ? w / f : 0), (w <= 1.5 * f ? "met" : "MISSED")
+    }'
+fi
 echo
 echo "Our phases (last run):"
 sed 's/^/  /' "$work/twinsift.out.err"
@@ -264,7 +293,7 @@ awk -v b="$crc_bytes" -v s="$crc_secs" 'BEGIN {
 # The targets: at most as long as the fastest peer, at most twice its memory.
 fastest=""
 for name in "${programs[@]}"; do
-    [[ $name == twinsift* || -z ${secs[$name]:-} ]] && continue
+    [[ $name == twinsift* || $name == find_floor || -z ${secs[$name]:-} ]] && continue
     if [[ -z $fastest ]] || awk -v a="${secs[$name]}" -v b="${secs[$fastest]}" 'BEGIN { exit !(a < b) }'; then
         fastest=$name
     fi

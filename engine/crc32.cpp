@@ -130,37 +130,46 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
 
 FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initialCrc,
                     int64_t limit) {
-    FileCrc result;
     if (hostPath.empty())
-        return result;
+        return FileCrc();
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return result;
+        return FileCrc();
+    const FileCrc result = readFileCrc(fd, offset, initialCrc, limit);
+    ::close(fd);
+    return result;
+}
+
+FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
+                    const ReadStopTest* stop) {
+    FileCrc result;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return result;
-    }
     result.statSize = status.st_size;
     if (limit < 0 || limit > 256 * 1024)
         ::posix_fadvise(fd, offset, 0, POSIX_FADV_SEQUENTIAL);
-    if (offset > 0 && ::lseek(fd, offset, SEEK_SET) != offset) {
-        ::close(fd);
-        return result;
-    }
 
     // One buffer per thread: the scan thread and any helper reading for it.
-    thread_local std::unique_ptr<unsigned char[]> buffer(new unsigned char[readBufferSize]);
+    thread_local std::unique_ptr<unsigned char[]> buffer;
+    if (!buffer)
+        buffer.reset(new unsigned char[readBufferSize]); // std::bad_alloc reaches the caller
     uint32_t crc = initialCrc;
     int64_t total = 0;
     bool failed = false;
     bool atEnd = false;
     while (limit < 0 || total < limit) {
+        // Between blocks only, and not once the bytes the file had when
+        // opened are in: a file of one block is always read whole.
+        if (stop != nullptr && total > 0 && offset + total < result.statSize && (*stop)()) {
+            result.stopped = true;
+            return result;
+        }
         size_t want = readBufferSize;
         if (limit >= 0 && static_cast<int64_t>(want) > limit - total)
             want = static_cast<size_t>(limit - total);
-        const ssize_t got = ::read(fd, buffer.get(), want);
+        const ssize_t got = ::pread(fd, buffer.get(), want, offset + total);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -189,7 +198,6 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initia
             break;
         }
     }
-    ::close(fd);
     if (failed)
         return result;
     result.ok = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The standard CRC-32 (reflected polynomial 0xEDB88320, initial value
@@ -15,7 +16,12 @@ struct FileCrc {
     uint32_t crc = 0;      // of the bytes read
     int64_t bytesRead = 0; // from the offset on
     int64_t statSize = 0;  // the size the open file reported
+    bool stopped = false;  // the stop test said so between two blocks (ok is false)
 };
+
+// Asked between the blocks of one file's read: true ends the read at once, so
+// a stop request takes effect whatever the file's size.
+using ReadStopTest = std::function<bool()>;
 
 // Reads a host path from its start, at most `limit` bytes (negative: all) and
 // gives the CRC of what it read. Only a regular file is read: a FIFO or device
@@ -23,6 +29,10 @@ struct FileCrc {
 FileCrc readFileCrc(const std::string& hostPath, int64_t limit);
 // The same from `offset` on, continuing `crc` (the CRC of the bytes before it).
 FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, int64_t limit);
+// The same from a descriptor open for reading (left open), which must be a
+// regular file; `stop`, when given, is asked between blocks.
+FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
+                    const ReadStopTest* stop = nullptr);
 
 // CRC-32 and byte count of a whole file (a drive path or a host path). On
 // failure the result is false, crc is 0 and size is not touched.

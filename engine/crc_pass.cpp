@@ -5,21 +5,30 @@
 #include "engine/engine_state.h"
 #include "engine/host_path.h"
 #include "engine/listing.h"
+#include "engine/member_file.h"
+#include "engine/scan_events.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/tree_walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/threads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 // How the pass is made fast without changing what it gives:
 //
@@ -32,8 +41,12 @@
 //   group, which is never listed nor counted (maxDupsInGroup at least 1).
 //   Such a member stays out of crcTree. It is not even read whole when it is
 //   longer than the first bytes read and their CRC with its size is unique in
-//   the group. (A file that cannot be read gets CRC 0 like an empty one and
-//   may match any such file: every file is opened.)
+//   the group.
+// - A file is read only as the walk saw it: opened beneath its drive's root
+//   without following links, only while it is the same file (device and
+//   inode), and only when the bytes read are the size the walk saw. Anything
+//   else (unreadable, gone, replaced, truncated or grown, or a read stopped by
+//   Abort) leaves it out of every CRC group, and the scan counts it.
 // - Only where crcTree's shape could show (the list box fills up while groups
 //   are left that the listing counts as hidden) are the members kept aside
 //   remembered, read whole if need be, and crcTree rebuilt in the order of
@@ -55,6 +68,7 @@ namespace note {
 constexpr uint8_t read = 1;   // crc and size are the whole file's
 constexpr uint8_t unread = 2; // alone by its first bytes: not read whole
 constexpr uint8_t alone = 4;  // no other member of the group has its CRC
+constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
 } // namespace note
 
 // The state of a group's job: no one has begun it, a thread reads it, read.
@@ -62,17 +76,36 @@ constexpr uint8_t jobPending = 0;
 constexpr uint8_t jobTaken = 1;
 constexpr uint8_t jobDone = 2;
 
-void readWhole(FileEntry& entry) {
-    const FileCrc result = readFileCrc(hostPathFor(entry.path), -1);
-    if (result.ok) {
+// What the reads of one pass share: the drive roots, and the test between
+// blocks that ends a read at once on Abort, on closing, after a memory failure
+// or when the pass throws away what the helpers read.
+struct Reader {
+    MemberFiles files;
+    ReadStopTest stop;
+
+    // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
+    FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
+        const int fd = files.open(entry.path, entry.identity);
+        if (fd < 0)
+            return FileCrc();
+        const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop);
+        ::close(fd);
+        return result;
+    }
+};
+
+void markFailed(FileEntry& entry) {
+    entry.crc = 0;
+    entry.evidence = note::failed;
+}
+
+void readWhole(const Reader& reader, FileEntry& entry) {
+    const FileCrc result = reader.read(entry, 0, 0, -1);
+    if (result.ok && result.bytesRead == entry.size) {
         entry.crc = result.crc;
-        entry.size = result.bytesRead;
         entry.evidence = note::read;
     } else {
-        // Unreadable: CRC 0 and the size of the walk, so that such files of
-        // one group stay together.
-        entry.crc = 0;
-        entry.evidence = 0;
+        markFailed(entry);
     }
 }
 
@@ -80,7 +113,7 @@ void readWhole(FileEntry& entry) {
 void markAlone(std::vector<FileEntry*>& members) {
     std::vector<FileEntry*> known;
     for (FileEntry* entry : members)
-        if ((entry->evidence & note::unread) == 0)
+        if ((entry->evidence & (note::unread | note::failed)) == 0)
             known.push_back(entry);
     std::stable_sort(known.begin(), known.end(),
                      [](const FileEntry* a, const FileEntry* b) { return a->crc < b->crc; });
@@ -93,8 +126,9 @@ void markAlone(std::vector<FileEntry*>& members) {
 }
 
 // Reads what one group needs (on a helper thread). Writes each file member's
-// crc, size and note; archive members keep the listed values.
-void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cancel) {
+// crc and note; archive members keep the listed values. Sizes stay the walk's.
+void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
+                      const std::atomic<bool>& cancel) {
     std::vector<FileEntry*> members;
     std::vector<FileEntry*> files;
     bool anyArchiveMember = false;
@@ -110,19 +144,17 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         for (FileEntry* entry : files) {
             if (cancel.load(std::memory_order_relaxed))
                 return;
-            readWhole(*entry);
+            readWhole(reader, *entry);
         }
         if (useEvidence)
             markAlone(members);
         return;
     }
 
-    // Every file is opened and its first bytes read: a file that cannot be
-    // read gets CRC 0 like an empty one, whatever its size, so nothing is
-    // known of a file before that.
+    // Every file is opened and its first bytes read: only a file read as the
+    // walk saw it takes part at all.
     struct Partial {
         FileEntry* entry;
-        int64_t statSize;
         uint32_t crc;
     };
     std::vector<Partial> partial;
@@ -130,25 +162,28 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         FileEntry& entry = *member;
         if (cancel.load(std::memory_order_relaxed))
             return;
-        const FileCrc head = readFileCrc(hostPathFor(entry.path), evidenceBytes);
-        if (!head.ok) {
-            entry.crc = 0;
+        const FileCrc head = reader.read(entry, 0, 0, evidenceBytes);
+        if (!head.ok || head.statSize != entry.size) {
+            markFailed(entry);
         } else if (head.complete) {
-            entry.crc = head.crc;
-            entry.size = head.bytesRead;
-            entry.evidence = note::read;
+            if (head.bytesRead == entry.size) {
+                entry.crc = head.crc;
+                entry.evidence = note::read;
+            } else {
+                markFailed(entry);
+            }
         } else {
-            partial.push_back({&entry, head.statSize, head.crc});
+            partial.push_back({&entry, head.crc});
         }
     }
 
     // Of the files longer than the first bytes, read whole only those whose
     // size and first bytes another member shares.
     std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
-        return a.statSize != b.statSize ? a.statSize < b.statSize : a.crc < b.crc;
+        return a.entry->size != b.entry->size ? a.entry->size < b.entry->size : a.crc < b.crc;
     });
     auto same = [](const Partial& a, const Partial& b) {
-        return a.statSize == b.statSize && a.crc == b.crc;
+        return a.entry->size == b.entry->size && a.crc == b.crc;
     };
     for (size_t i = 0; i < partial.size(); ++i) {
         FileEntry& entry = *partial[i].entry;
@@ -160,17 +195,29 @@ void readGroup(GroupNode& node, bool useEvidence, const std::atomic<bool>& cance
         }
         if (cancel.load(std::memory_order_relaxed))
             return;
-        const FileCrc rest =
-            readFileCrc(hostPathFor(entry.path), evidenceBytes, partial[i].crc, -1);
-        if (rest.ok) {
+        const FileCrc rest = reader.read(entry, evidenceBytes, partial[i].crc, -1);
+        if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
             entry.crc = rest.crc;
-            entry.size = evidenceBytes + rest.bytesRead;
             entry.evidence = note::read;
         } else {
-            entry.crc = 0;
+            markFailed(entry);
         }
     }
     markAlone(members);
+}
+
+// The same, where a failed allocation leaves every file member out (what was
+// half read is not to be trusted) and makes the scan's memory failure.
+void readGroup(const Reader& reader, GroupNode& node, bool useEvidence,
+               const std::atomic<bool>& cancel) {
+    try {
+        readGroupMembers(reader, node, useEvidence, cancel);
+    } catch (const std::bad_alloc&) {
+        for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next)
+            if (!entry->archiveMember)
+                markFailed(*entry);
+        reportMemoryFailure();
+    }
 }
 
 std::string crcKey(const std::string& groupKey, uint32_t crc) {
@@ -197,9 +244,27 @@ class CrcPassRun {
 public:
     explicit CrcPassRun(const SettingsHolder& settings)
         : settings_(settings),
-          useEvidence_(settings.minDupsInGroup >= 2 && settings.maxDupsInGroup >= 1) {}
+          useEvidence_(settings.minDupsInGroup >= 2 && settings.maxDupsInGroup >= 1) {
+        reader_.stop = [this] {
+            return abortCount.load(std::memory_order_relaxed) != 0 ||
+                   finderClosing.load(std::memory_order_relaxed) != 0 || memoryFailed() ||
+                   cancel_.load(std::memory_order_relaxed);
+        };
+    }
 
+    // Every failed allocation of the pass, on the scan thread or a helper,
+    // ends it as the scan's memory failure; the helpers are joined first.
     void run(GroupNode& root) {
+        try {
+            runPass(root);
+        } catch (const std::bad_alloc&) {
+            stopHelpers();
+            reportMemoryFailure();
+        }
+    }
+
+private:
+    void runPass(GroupNode& root) {
         dropTreeIndex(root); // the members are freed as the pass goes
         int64_t lineBound = 1;
         int32_t largest = 0;
@@ -219,6 +284,7 @@ public:
         keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
 
         startHelpers();
+        reportScanEvent(ScanEvent::crcPassReading);
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         stopHelpers();
@@ -229,13 +295,12 @@ public:
             settleAside();
     }
 
-private:
     bool qualifies(const GroupNode& node) const {
         return node.count > 0 && node.count >= settings_.minDupsInGroup;
     }
 
     bool mayEnter() const {
-        if (finderClosing.load() != 0 || abortCount.load() != 0)
+        if (finderClosing.load() != 0 || abortCount.load() != 0 || memoryFailed())
             return false;
         return !(settings_.stopCount > 0 &&
                  scanStats.duplicates.load(std::memory_order_relaxed) >= settings_.stopCount);
@@ -251,6 +316,9 @@ private:
         // not suffer much from a few readers.
         unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
+        // Reserved, so that starting one never moves the others; a failed
+        // allocation here reaches run(), which joins those already started.
+        helpers_.reserve(helpers);
         try {
             for (unsigned i = 0; i < helpers; ++i)
                 helpers_.emplace_back([this] { helperLoop(); });
@@ -267,7 +335,7 @@ private:
                 return;
             if (!takeJob(job))
                 continue; // the scan thread reads it itself
-            readGroup(*jobs_[job], useEvidence_, cancel_);
+            readGroup(reader_, *jobs_[job], useEvidence_, cancel_);
             done_[job].store(jobDone, std::memory_order_release);
             done_[job].notify_all();
         }
@@ -283,6 +351,9 @@ private:
         for (auto& helper : helpers_)
             helper.join();
         helpers_.clear();
+        // What is read after this (the members kept aside) is read to the end.
+        if (finderClosing.load() == 0)
+            cancel_.store(false);
     }
 
     // With `read` false the group is only claimed, so that no helper reads
@@ -300,7 +371,7 @@ private:
             noNewJobs_.store(true, std::memory_order_relaxed);
         if (helpers_.empty() || takeJob(cursor_)) {
             if (read)
-                readGroup(*jobs_[cursor_], useEvidence_, cancel_);
+                readGroup(reader_, *jobs_[cursor_], useEvidence_, cancel_);
             return;
         }
         for (uint8_t state; (state = done_[cursor_].load(std::memory_order_acquire)) != jobDone;)
@@ -326,6 +397,12 @@ private:
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
             const uint32_t crc = entry->crc;
             const int64_t size = entry->size;
+            if (entry->evidence & note::failed) {
+                // Not read as the walk saw it: no member of any CRC group.
+                scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
+                showProgress();
+                continue;
+            }
             const bool known = (entry->evidence & note::unread) == 0;
             if (known && lineThrottle_.due()) {
                 char text[64];
@@ -335,8 +412,10 @@ private:
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
-                    aside_.push_back({&node, std::move(entry->path), size, entry->dateText, crc,
-                                      known, entry->archiveMember});
+                    Aside member{&node, std::move(entry->path), size,           {}, crc,
+                                 known, entry->archiveMember,   entry->identity};
+                    std::memcpy(member.dateText.data(), entry->dateText, member.dateText.size());
+                    aside_.push_back(std::move(member));
                     journal_.push_back(nullptr);
                 }
                 showProgress();
@@ -346,10 +425,28 @@ private:
                                               entry->dateText, crc, entry->archiveMember);
             if (group != nullptr && keepAside_)
                 journal_.push_back(group);
+            reportLimit();
             showProgress();
         }
         FileEntry::clear(node.entries);
         node.last = nullptr;
+    }
+
+    // The duplicate limit stops the pass like the walk: with its stop line,
+    // so that a list of the first duplicates does not pass for the whole.
+    void reportLimit() {
+        if (limitReported_ || settings_.stopCount <= 0)
+            return;
+        const int32_t duplicates = scanStats.duplicates.load(std::memory_order_relaxed);
+        if (duplicates < settings_.stopCount)
+            return;
+        limitReported_ = true;
+        char text[96];
+        std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
+                      static_cast<long>(duplicates), static_cast<long>(settings_.stopCount));
+        stopReason.set(text);
+        CritSecGuard guard;
+        workerTable.requestStop();
     }
 
     void showProgress() {
@@ -398,57 +495,59 @@ private:
     // into a fresh crcTree in the order of the pass, as if nothing had been
     // kept aside.
     void rebuild() {
-        struct Record {
-            std::string key;
-            std::string path;
-            int64_t size;
-            std::string dateText;
-            uint32_t crc;
-            bool archiveMember;
-        };
-        std::vector<Record> records;
-        records.reserve(journal_.size());
+        // The old tree is taken apart as the new one is built: each path moves
+        // from its old member to its new one, so the members are never held
+        // twice, however many there are.
+        GroupNode old;
+        old.swapContents(crcTree);
+        scanStats.duplicates.store(0, std::memory_order_relaxed);
+        linesExpected = 1;
         std::unordered_map<GroupNode*, FileEntry*> nextMember;
         size_t nextAside = 0;
         for (GroupNode* group : journal_) {
             if (group == nullptr) {
                 Aside& member = aside_[nextAside++];
                 FileEntry entry;
-                entry.set(member.path, member.size, member.dateText, member.crc,
+                entry.set(std::move(member.path), member.size, std::string(), member.crc,
                           member.archiveMember);
+                entry.identity = member.identity;
                 if (!member.known)
-                    readWhole(entry);
-                records.push_back({crcKey(member.group->key, entry.crc), std::move(member.path),
-                                   entry.size, std::move(member.dateText), entry.crc,
-                                   member.archiveMember});
+                    readWhole(reader_, entry);
+                if (entry.evidence & note::failed) {
+                    scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
+                insertFileInto(crcTree, crcKey(member.group->key, entry.crc), std::move(entry.path),
+                               entry.size, member.dateText.data(), entry.crc, member.archiveMember);
                 continue;
             }
-            auto [at, fresh] = nextMember.try_emplace(group, &group->entries);
+            // The journal names the groups of the old tree; their members come
+            // in the order they were inserted.
+            GroupNode* source = group == &crcTree ? &old : group;
+            auto [at, fresh] = nextMember.try_emplace(source, &source->entries);
             FileEntry* entry = at->second;
             at->second = entry->next;
-            records.push_back({group->key, entry->path, entry->size, entry->dateText, entry->crc,
-                               entry->archiveMember});
+            insertFileInto(crcTree, source->key, std::move(entry->path), entry->size,
+                           entry->dateText, entry->crc, entry->archiveMember);
         }
-        crcTree.clear();
-        scanStats.duplicates.store(0, std::memory_order_relaxed);
-        linesExpected = 1;
-        for (const Record& record : records)
-            insertFile(crcTree, record.key, record.path, record.size, record.dateText, record.crc,
-                       record.archiveMember);
+        old.clear();
     }
 
     struct Aside {
         const GroupNode* group; // its key is the pass-1 key
         std::string path;
         int64_t size;
-        std::string dateText;
+        std::array<char, FileEntry::dateTextSize> dateText;
         uint32_t crc;
         bool known; // false: not read whole
         bool archiveMember;
+        FileIdentity identity;
     };
 
     const SettingsHolder& settings_;
     const bool useEvidence_;
+    Reader reader_;
+    bool limitReported_ = false;
     bool keepAside_ = false;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;

@@ -6,7 +6,9 @@
 #include "engine/worker_table.h"
 #include "platform/ascii.h"
 #include "platform/threads.h"
+#include "platform/unicode_text.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,22 +27,52 @@ inline unsigned char foldByte(char c) {
     return static_cast<unsigned char>(lowerAscii(c));
 }
 
+// What keys are compared by, one unit at a time from `at`: an ASCII byte
+// folded; in a key that is valid UTF-8 a character folded; in any other key a
+// byte of 128 or above as itself, placed after every character so that it
+// never equals one.
+inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
+    const auto byte = static_cast<unsigned char>(key[at]);
+    if (byte < 0x80) {
+        ++at;
+        return foldByte(static_cast<char>(byte));
+    }
+    if (validUtf8)
+        return foldCase(decodeUtf8(key, at));
+    ++at;
+    return 0x110000u + byte;
+}
+
+template <class Use> void forEachKeyUnit(std::string_view key, Use use) {
+    size_t at = 0;
+    while (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80)
+        use(foldByte(key[at++]));
+    if (at == key.size())
+        return;
+    const bool valid = isValidUtf8(key);
+    while (at < key.size())
+        use(keyUnit(key, at, valid));
+}
+
 struct FoldedLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
 };
 struct FoldedHash {
     size_t operator()(std::string_view key) const {
-        uint64_t hash = 14695981039346656037ull; // FNV-1a
-        for (char c : key)
-            hash = (hash ^ foldByte(c)) * 1099511628211ull;
+        uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
+        forEachKeyUnit(key, [&](uint32_t unit) {
+            hash = (hash ^ unit) * 1099511628211ull;
+            if (unit > 0x7F)
+                hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+        });
         return static_cast<size_t>(hash);
     }
 };
 struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const {
-        return a.size() == b.size() && compareKeys(a, b) == 0;
-    }
+    // No test of the lengths first: two case forms of a letter may differ in
+    // length ("K" and the Kelvin sign).
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) == 0; }
 };
 
 // Up to this many members the same-path test reads the chain; above it a
@@ -72,23 +104,41 @@ struct TreeIndex {
 int compareKeys(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     size_t i = 0;
-    // Keys share long prefixes (the zero-padded sizes): skip equal bytes a
-    // word at a time; bytes that are equal are equal folded too.
+    // Keys share long prefixes (the zero-padded sizes): skip equal ASCII bytes
+    // a word at a time; bytes that are equal are equal folded too.
     while (i + 8 <= n) {
         uint64_t x, y;
         std::memcpy(&x, a.data() + i, 8);
         std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
+        if (x != y || (x & 0x8080808080808080ull) != 0)
             break;
         i += 8;
     }
     for (; i < n; ++i) {
-        const unsigned char x = foldByte(a[i]);
-        const unsigned char y = foldByte(b[i]);
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break; // a character of a name beyond ASCII: compared by its units
+        const unsigned char fx = foldByte(static_cast<char>(x));
+        const unsigned char fy = foldByte(static_cast<char>(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (i == n)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // Everything before i was ASCII on both sides: i starts a unit in both.
+    const bool validA = isValidUtf8(a);
+    const bool validB = isValidUtf8(b);
+    size_t atA = i, atB = i;
+    while (atA < a.size() && atB < b.size()) {
+        const uint32_t x = keyUnit(a, atA, validA);
+        const uint32_t y = keyUnit(b, atB, validB);
         if (x != y)
             return x < y ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    if (atA == a.size() && atB == b.size())
+        return 0;
+    return atA == a.size() ? -1 : 1;
 }
 
 namespace {
@@ -102,9 +152,15 @@ uint16_t tagOf(std::string_view path) {
 
 void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
                     uint32_t newCrc, bool newArchiveMember) {
-    path = newPath;
-    archiveMember = newArchiveMember;
+    std::string copy = newPath;
+    set(std::move(copy), newSize, newDateText, newCrc, newArchiveMember);
+}
+
+void FileEntry::set(std::string&& newPath, int64_t newSize, const std::string& newDateText,
+                    uint32_t newCrc, bool newArchiveMember) {
     pathTag = tagOf(newPath);
+    path = std::move(newPath);
+    archiveMember = newArchiveMember;
     size = newSize;
     crc = newCrc;
     evidence = 0;
@@ -174,6 +230,70 @@ void GroupNode::clear() {
     last = nullptr;
 }
 
+namespace {
+std::atomic<bool> memoryFailure_{false};
+
+// Held from the start of a scan and given back at its memory failure, so
+// that the scan can still write its last lines however full memory is. A
+// block this large comes straight from the system and returns to it when
+// freed; it is larger than the 1 MiB the C library asks the system for at
+// once when its heap can grow no further.
+constexpr size_t memoryReserveBytes = 4 << 20;
+std::atomic<char*> memoryReserve{nullptr};
+} // namespace
+
+void reportMemoryFailure() {
+    delete[] memoryReserve.exchange(nullptr);
+    memoryFailure_.store(true);
+    try {
+        stopReason.set("/* Memory Error !!! */");
+    } catch (const std::bad_alloc&) {
+        // The scan's last line falls back on the text itself (memoryFailed()).
+    }
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
+bool memoryFailed() {
+    return memoryFailure_.load(std::memory_order_relaxed);
+}
+
+void clearMemoryFailure() {
+    memoryFailure_.store(false);
+    if (memoryReserve.load() == nullptr) {
+        char* reserve = new (std::nothrow) char[memoryReserveBytes];
+        if (reserve == nullptr) {
+            // Not even that much: the scan could not say how it ended.
+            reportMemoryFailure();
+            return;
+        }
+        // Untouched: it holds address space (what a limit counts), not pages.
+        delete[] memoryReserve.exchange(reserve);
+    }
+}
+
+void GroupNode::swapContents(GroupNode& other) {
+    std::swap(key, other.key);
+    std::swap(less, other.less);
+    std::swap(greater, other.greater);
+    std::swap(count, other.count);
+    std::swap(index, other.index);
+    std::swap(entries.path, other.entries.path);
+    std::swap(entries.next, other.entries.next);
+    std::swap(entries.size, other.entries.size);
+    std::swap(entries.crc, other.entries.crc);
+    std::swap(entries.evidence, other.entries.evidence);
+    std::swap(entries.archiveMember, other.entries.archiveMember);
+    std::swap(entries.pathTag, other.entries.pathTag);
+    std::swap(entries.dateText, other.entries.dateText);
+    std::swap(entries.identity, other.entries.identity);
+    // A one-member group's last member is its embedded first one.
+    FileEntry* mine = other.last == &other.entries ? &entries : other.last;
+    FileEntry* theirs = last == &entries ? &other.entries : last;
+    last = mine;
+    other.last = theirs;
+}
+
 void dropTreeIndex(GroupNode& root) {
     delete root.index;
     root.index = nullptr;
@@ -182,9 +302,7 @@ void dropTreeIndex(GroupNode& root) {
 namespace {
 
 void memoryFailure() {
-    stopReason.set("/* Memory Error !!! */");
-    CritSecGuard guard;
-    workerTable.requestStop();
+    reportMemoryFailure();
 }
 
 bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
@@ -202,10 +320,11 @@ bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
     return paths.count(path) != 0;
 }
 
-void fillEmpty(GroupNode& node, const std::string& key, const std::string& path, int64_t size,
+template <class Path>
+void fillEmpty(GroupNode& node, const std::string& key, Path&& path, int64_t size,
                const std::string& dateText, uint32_t crc, bool archiveMember) {
     node.key = key;
-    node.entries.set(path, size, dateText, crc, archiveMember);
+    node.entries.set(std::forward<Path>(path), size, dateText, crc, archiveMember);
     node.entries.next = nullptr;
     node.less = node.greater = nullptr;
     node.last = &node.entries;
@@ -219,9 +338,12 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
     insertFileInto(root, key, path, size, dateText, crc, archiveMember);
 }
 
-GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
-                          int64_t size, const std::string& dateText, uint32_t crc,
-                          bool archiveMember) {
+namespace {
+
+template <class Path>
+GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
+                      const std::string& dateText, uint32_t crc, bool archiveMember,
+                      bool pathIsNew = false) {
     const SettingsHolder& settings = *settingsHolder;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
@@ -230,7 +352,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
     try {
         if (root.empty()) {
             dropTreeIndex(root);
-            fillEmpty(root, key, path, size, dateText, crc, archiveMember);
+            fillEmpty(root, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
             return &root;
         }
         if (root.index == nullptr) {
@@ -255,7 +377,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
         auto found = index.groups.find(std::string_view(key));
         if (found != index.groups.end()) {
             GroupNode& group = *found->second;
-            if (holdsPath(index, group, path))
+            if (!pathIsNew && holdsPath(index, group, path))
                 return nullptr; // the same file found twice is one member
             const int32_t duplicates =
                 scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -268,7 +390,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
                 workerTable.requestStop();
             }
             auto* entry = new FileEntry;
-            entry->set(path, size, dateText, crc, archiveMember);
+            entry->set(std::forward<Path>(path), size, dateText, crc, archiveMember);
             FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
             while (tail->next != nullptr)
                 tail = tail->next;
@@ -319,7 +441,7 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
             }
         }
         auto* node = new GroupNode;
-        fillEmpty(*node, key, path, size, dateText, crc, archiveMember);
+        fillEmpty(*node, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
         try {
             index.groups.emplace(node->key, node);
             if (index.deep)
@@ -335,6 +457,24 @@ GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::st
         memoryFailure();
         return nullptr;
     }
+}
+
+} // namespace
+
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
+                          int64_t size, const std::string& dateText, uint32_t crc,
+                          bool archiveMember) {
+    return insertInto(root, key, path, size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
+                          const std::string& dateText, uint32_t crc, bool archiveMember) {
+    return insertInto(root, key, std::move(path), size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertNewFile(GroupNode& root, const std::string& key, const std::string& path,
+                         int64_t size, const std::string& dateText) {
+    return insertInto(root, key, path, size, dateText, 0, false, true);
 }
 
 bool membersOnSeveralDrives(const GroupNode& node) {

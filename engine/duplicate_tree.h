@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/dir_handle.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,12 +22,17 @@ struct FileEntry {
     uint16_t pathTag =
         0; // a hash of the path: the same-path test reads a path only when it matches
     char dateText[dateTextSize] = {};
+    // The file the walk saw (device and inode): the CRC pass reads only that
+    // file, and a second path to it is no second member. Zero for archive members.
+    FileIdentity identity;
 
     FileEntry() = default;
     FileEntry(const FileEntry&) = delete;
     FileEntry& operator=(const FileEntry&) = delete;
 
     void set(const std::string& path, int64_t size, const std::string& dateText, uint32_t crc,
+             bool archiveMember = false);
+    void set(std::string&& path, int64_t size, const std::string& dateText, uint32_t crc,
              bool archiveMember = false);
 
     // Attaches a new entry after the last one of the chain that starts at first.
@@ -61,10 +68,14 @@ struct GroupNode {
     // Deletes both subtrees with all their nodes, frees the key and the
     // members; the node stays, empty.
     void clear();
+    // Exchanges everything two roots hold (their trees, groups and look-ups).
+    void swapContents(GroupNode& other);
 };
 
-// Key order: bytes compared after folding ASCII letters to lower case; the
-// sign gives the subtree (negative: less).
+// Key order, without regard to case: ASCII letters folded to lower case; in a
+// key that is valid UTF-8 its characters compared, every letter with a
+// simple case mapping folded; in any other key its other bytes as they are.
+// The sign gives the subtree (negative: less).
 int compareKeys(std::string_view a, std::string_view b);
 
 // Inserts one file or member under its key. A key equal to a group's (without
@@ -78,10 +89,27 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
 GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
                           int64_t size, const std::string& dateText, uint32_t crc,
                           bool archiveMember = false);
+// The same, taking the path over instead of copying it (it is left empty
+// only when a group took the member).
+GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
+                          const std::string& dateText, uint32_t crc, bool archiveMember = false);
+
+// The same for a file that no member of the tree can be (the walk knows
+// each file it has inserted by its device and inode): no same-path test.
+GroupNode* insertNewFile(GroupNode& root, const std::string& key, const std::string& path,
+                         int64_t size, const std::string& dateText);
 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members' paths.
 void dropTreeIndex(GroupNode& root);
+
+// What a failed allocation does on the scan's threads: the stop text
+// "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
+// passes enter nothing more; beginning a scan clears it and puts a little
+// memory aside that the failure gives back for the scan's last lines.
+void reportMemoryFailure();
+bool memoryFailed();
+void clearMemoryFailure();
 
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.

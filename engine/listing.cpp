@@ -4,6 +4,7 @@
 #include "engine/duplicate_tree.h"
 #include "engine/engine_state.h"
 #include "engine/list_lines.h"
+#include "engine/member_file.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
@@ -11,6 +12,10 @@
 #include "engine/window_refs.h"
 
 #include <cstdio>
+#include <new>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,11 +27,19 @@ public:
           // here instead of asking the list box for every one.
           lines_(listBox != nullptr ? listBox->count() : 0) {}
 
+    // A failed allocation ends the listing as the scan's memory failure; what
+    // was written stays.
     void run(GroupNode& root) {
-        dropTreeIndex(root); // the members are freed as the walk goes
-        walkDescending(
-            root, [&] { return finderClosing.load() == 0 && !full_; },
-            [&](GroupNode& node) { visit(node); });
+        try {
+            dropTreeIndex(root); // the members are freed as the walk goes
+            if (!crcTreeLines_ && settings_.showCrc != 0)
+                files_.emplace();
+            walkDescending(
+                root, [&] { return finderClosing.load() == 0 && !full_ && !memoryFailed(); },
+                [&](GroupNode& node) { visit(node); });
+        } catch (const std::bad_alloc&) {
+            reportMemoryFailure();
+        }
     }
 
 private:
@@ -86,9 +99,8 @@ private:
             } else if (settings_.showCrc != 0) {
                 column = CrcColumn::known;
                 if (!entry->archiveMember) {
-                    uint32_t crc = 0;
-                    if (crcFile(path, crc, nullptr))
-                        entry->crc = crc;
+                    if (const auto crc = fileCrc(*entry))
+                        entry->crc = *crc;
                     else
                         column = CrcColumn::unknown;
                 }
@@ -101,6 +113,19 @@ private:
             ++linesAdded;
             progressStep(*entry);
         }
+    }
+
+    // The CRC of a member's file as the walk saw it (the same file, whole);
+    // nothing when it cannot be read so, or the main window closes meanwhile.
+    std::optional<uint32_t> fileCrc(const FileEntry& entry) const {
+        const int fd = files_->open(entry.path, entry.identity);
+        if (fd < 0)
+            return std::nullopt;
+        const FileCrc read = readFileCrc(fd, 0, 0, -1, &closing_);
+        ::close(fd);
+        if (!read.ok || read.bytesRead != entry.size)
+            return std::nullopt;
+        return read.crc;
     }
 
     // About 64 refreshes of the status line and the bar per listing.
@@ -131,6 +156,8 @@ private:
     const bool crcTreeLines_;
     int32_t lines_;
     bool full_ = false;
+    std::optional<MemberFiles> files_; // with the CRC column only
+    const ReadStopTest closing_ = [] { return finderClosing.load() != 0; };
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -66,6 +67,15 @@ std::string numbered(const char* format, long value) {
 std::string numbered(const char* format, long a, long b) {
     char text[96];
     std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// The last line of a stopped scan; after a memory failure whose text could
+// not even be stored, that text itself.
+std::string stopLine() {
+    std::string text = stopReason.get();
+    if (text.empty() && memoryFailed())
+        return "/* Memory Error !!! */";
     return text;
 }
 
@@ -118,30 +128,41 @@ void progressWorker() {
     std::unique_lock lock(progressControl.mutex);
     while (workerTable.progressThread.load() != 0) {
         lock.unlock();
-        showStatistics(possible);
-        std::string text = currentDir.get().substr(0, 1023);
-        if (const std::string* mask = currentMask.load()) {
-            if (text.size() != 1 && (text.empty() || text.back() != '\\'))
-                text += '\\';
-            text += *mask;
+        try {
+            showStatistics(possible);
+            std::string text = currentDir.get().substr(0, 1023);
+            if (const std::string* mask = currentMask.load()) {
+                if (text.size() != 1 && (text.empty() || text.back() != '\\'))
+                    text += '\\';
+                text += *mask;
+            }
+            showStatus(text);
+        } catch (const std::bad_alloc&) {
+            reportMemoryFailure();
         }
-        showStatus(text);
         lock.lock();
         progressControl.wake.wait_for(lock, std::chrono::milliseconds(110),
                                       [] { return workerTable.progressThread.load() == 0; });
     }
     lock.unlock();
-    showStatistics(possible);
+    try {
+        showStatistics(possible);
+    } catch (const std::bad_alloc&) {
+        reportMemoryFailure();
+    }
     lock.lock();
     workerTable.progressThread = 0;
     progressControl.running = false;
     progressControl.finished.notify_all();
 }
 
-void scanWorker() {
+namespace {
+
+void scanSteps() {
     SettingsHolder& settings = *settingsHolder;
 
     scanStats.clearForScan();
+    clearMemoryFailure();
     scanPhase = 1;
     setProgress(0, 0);
     fileTree.clear();
@@ -218,9 +239,16 @@ void scanWorker() {
     if (scanStats.largeGroupsHidden.load() > 0)
         addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */",
                          scanStats.largeGroupsHidden.load(), settings.maxDupsInGroup));
+    // Files the CRC pass left out of every group: a list that looks whole
+    // must say that some files were not compared.
+    if (const long unreadable = scanStats.filesUnreadable.load(); unreadable > 0)
+        addLine(numbered(unreadable == 1
+                             ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
+                             : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
+                         unreadable));
 
     const bool completed = workerTable.scanThread.load() != 0;
-    addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopReason.get());
+    addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopLine());
     if (listBox != nullptr)
         listBox->refresh();
     if (workerTable.isReporting()) {
@@ -244,7 +272,28 @@ void scanWorker() {
         listBox->refresh();
     }
     reportScanEvent(ScanEvent::scanDone);
+}
 
+} // namespace
+
+void scanWorker() {
+    try {
+        scanSteps();
+    } catch (const std::bad_alloc&) {
+        // Each pass ends itself on a failed allocation; this is what is left
+        // between them: the stop text, and the list says so as far as it can.
+        reportMemoryFailure();
+        endProgressThread();
+        // The trees go first: what they free makes room for the stop line.
+        fileTree.clear();
+        crcTree.clear();
+        try {
+            addLine(stopLine());
+            if (listBox != nullptr)
+                listBox->enableUpdate(true);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     workerTable.scanRunning = 0;
     workerTable.scanThread = 0;
 }

@@ -6,6 +6,7 @@
 enum class ScanEvent : uint8_t {
     directoryEntered, // the walk has made a directory current and read currentDir
     walkDone,         // the drive loop has ended
+    crcPassReading,   // the CRC pass has started its reads (only with sameCrc)
     crcPassDone,      // the CRC pass has ended (only with sameCrc)
     listingDone,      // the groups have been written
     scanDone,         // the last line is written

@@ -1,8 +1,11 @@
 #include "engine/start_program.h"
 #include "engine/host_path.h"
 #include "platform/ascii.h"
+#include "platform/atomic_file.h"
 #include "platform/child_process.h"
 #include "platform/program_dir.h"
+
+#include <cstdlib>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -42,6 +45,34 @@ std::string asHostArgument(const std::string& word) {
     return host.empty() ? word : host;
 }
 
+// xdg-open hands a local file to its handler as a plain path and drops a
+// "#topic"; a small page that forwards to the help at the topic's anchor
+// reaches it in every browser. The pages live in a directory of this run's
+// own, made when first needed (never a guessable name in a shared folder).
+std::string topicPage(const std::string& helpFile, const std::string& topic) {
+    static std::string directory;
+    struct stat status {};
+    if (directory.empty() || ::stat(directory.c_str(), &status) != 0) {
+        const char* base = std::getenv("XDG_RUNTIME_DIR");
+        if (base == nullptr || *base == '\0')
+            base = std::getenv("TMPDIR");
+        if (base == nullptr || *base == '\0')
+            base = "/tmp";
+        std::string pattern = std::string(base) + "/twinsift-help-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return std::string();
+        directory = pattern;
+    }
+    const std::string anchor = helpAnchor(topic);
+    const std::string url = fileUrl(helpFile) + "#" + anchor;
+    const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                             "<meta http-equiv=\"refresh\" content=\"0; url=" +
+                             url + "\"><title>Twinsift Help</title></head>\n<body><p><a href=\"" +
+                             url + "\">Twinsift Help</a></p></body></html>\n";
+    const std::string path = directory + "/" + (anchor.empty() ? "help" : anchor) + ".html";
+    return writeFileAtomically(path, page, 0600) ? path : std::string();
+}
+
 int startMapped(const std::string& directory, const std::string& executable,
                 std::vector<std::string> arguments, bool translatePaths) {
     const std::string workingDirectory = hostPathFor(directory);
@@ -66,9 +97,8 @@ int startMapped(const std::string& directory, const std::string& executable,
         return startDetached("/bin/sh", shellArguments, workingDirectory);
     }
     if (equalNoCase(executable, "View.Exe")) {
-        // The help is named as an .Inf; what opens is the HTML file of
-        // the same name beside it when there is one. The topic has no place
-        // in a plain file viewer.
+        // The help is named as an .Inf; what opens is the HTML file of the
+        // same name beside it when there is one.
         if (arguments.empty())
             return 0;
         std::string helpFile = arguments[0];
@@ -76,6 +106,11 @@ int startMapped(const std::string& directory, const std::string& executable,
             const std::string html = helpFile.substr(0, helpFile.size() - 4) + ".html";
             if (fileExists(html))
                 helpFile = html;
+        }
+        if (arguments.size() > 1 && !arguments[1].empty()) {
+            const std::string page = topicPage(helpFile, arguments[1]);
+            if (!page.empty())
+                return startDetached("xdg-open", {page}, workingDirectory);
         }
         return startDetached("xdg-open", {helpFile}, workingDirectory);
     }
@@ -153,4 +188,63 @@ int startProgram(const std::string& /*title*/, const std::string& directory,
 int startProgramArgs(const std::string& /*title*/, const std::string& directory,
                      const std::string& executable, std::vector<std::string> arguments) {
     return startMapped(directory, executable, std::move(arguments), false);
+}
+
+std::string helpAnchor(const std::string& topic) {
+    std::string anchor;
+    bool gap = false;
+    for (char c : topic) {
+        const char lower = lowerAscii(c);
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
+            if (gap && !anchor.empty())
+                anchor += '-';
+            anchor += lower;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return anchor;
+}
+
+std::string fileUrl(const std::string& hostPath) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (char c : hostPath) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || c == '/' || c == '-' || c == '_' || c == '.' ||
+            c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += hex[byte >> 4];
+            url += hex[byte & 15];
+        }
+    }
+    return url;
+}
+
+bool helpViewerAvailable() {
+    if (resolveProgram("xdg-open").empty())
+        return false;
+    const char* browser = std::getenv("BROWSER");
+    if (browser != nullptr && *browser != '\0')
+        return true;
+    // The browsers xdg-open tries by itself when the desktop names none.
+    // clang-format off
+    static const char* const known[] = {
+        "x-www-browser", "www-browser", "sensible-browser", "firefox", "firefox-esr",
+        "chromium", "chromium-browser", "google-chrome", "epiphany", "konqueror", "falkon",
+        "qutebrowser", "dillo", "netsurf-gtk", "links2", "elinks", "links", "lynx", "w3m",
+    };
+    // clang-format on
+    for (const char* name : known)
+        if (!resolveProgram(name).empty())
+            return true;
+    std::string handler;
+    if (!resolveProgram("xdg-mime").empty())
+        runPiped("xdg-mime", {"query", "default", "text/html"},
+                 [&handler](std::string_view chunk) { handler += chunk; });
+    return handler.find_first_not_of(" \t\r\n") != std::string::npos;
 }

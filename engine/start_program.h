@@ -13,7 +13,8 @@ std::string programDirectory();
 // names the profile stores; they are mapped here:
 // - "CMD.EXE" with "/C script args": /bin/sh runs the script from the
 //   program directory with the args;
-// - "View.Exe" with "helpfile [topic]": the help viewer opens the help file;
+// - "View.Exe" with "helpfile [topic]": the desktop's web browser opens the
+//   HTML file beside the .Inf at the topic's anchor;
 // - anything else runs as given.
 // The parameter text is split into words; a word in double quotes is one
 // argument whatever it holds, so a path with blanks, quotes, '$', ';' or a
@@ -34,3 +35,15 @@ int startProgramArgs(const std::string& title, const std::string& directory,
 // is followed by a blank or the end, so a quote inside a quoted path stays in
 // it (the callers quote at most one word: the path).
 std::vector<std::string> splitParameterWords(const std::string& parameters);
+
+// The anchor of a help topic in the help file: its letters and digits in
+// lower case, every other run of characters one '-' ("Find/Tag Dialog" is
+// "find-tag-dialog").
+std::string helpAnchor(const std::string& topic);
+
+// The file URL of a host path, every byte outside the safe set percent-encoded.
+std::string fileUrl(const std::string& hostPath);
+
+// Whether the help can be opened: xdg-open is there and something to show a
+// web page with (the desktop's handler for HTML, $BROWSER, or a known browser).
+bool helpViewerAvailable();

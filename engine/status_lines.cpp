@@ -45,6 +45,8 @@ std::string statisticsLineText(int possible) {
     text += ", " + formatWithCommas(read(s.filesExamined)) + " Files";
     if (read(s.filesExcluded) != 0)
         text += ", " + formatWithCommas(read(s.filesExcluded)) + " ExFiles";
+    if (read(s.filesReachedTwice) != 0)
+        text += ", " + formatWithCommas(read(s.filesReachedTwice)) + " Reached Twice";
     text += ",";
     if (read(s.zipMembers) > 0 || read(s.zipsListed) > 0)
         text += " (" + formatWithCommas(read(s.zipMembers)) + " Files In " +

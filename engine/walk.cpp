@@ -11,8 +11,11 @@
 #include "engine/zip_lister.h"
 #include "platform/ascii.h"
 #include "platform/current_dir.h"
+#include "platform/dir_handle.h"
 #include "platform/dir_search.h"
 
+#include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,6 +55,57 @@ bool endsWithZip(const std::string& path) {
     return equalNoCase(std::string_view(path).substr(path.size() - 4), ".ZIP");
 }
 
+// The members the walk has inserted, found by the file they are (device and
+// inode). Open addressing over pointers to the members themselves, which
+// live until the walk is over: a few bytes per file.
+class ReachedFiles {
+public:
+    const FileEntry* find(const FileIdentity& identity) const {
+        if (slots_.empty())
+            return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hashOf(identity) & mask;; at = (at + 1) & mask) {
+            const FileEntry* entry = slots_[at];
+            if (entry == nullptr)
+                return nullptr;
+            if (entry->identity == identity)
+                return entry;
+        }
+    }
+
+    // May throw std::bad_alloc; the table is then unchanged.
+    void add(const FileEntry* entry) {
+        if ((used_ + 1) * 4 > slots_.size() * 3)
+            grow();
+        place(slots_, entry);
+        ++used_;
+    }
+
+private:
+    static size_t hashOf(const FileIdentity& identity) {
+        uint64_t h = identity.inode * 0x9E3779B97F4A7C15ull;
+        h ^= (identity.device + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+    static void place(std::vector<const FileEntry*>& slots, const FileEntry* entry) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hashOf(entry->identity) & mask;
+        while (slots[at] != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = entry;
+    }
+    void grow() {
+        std::vector<const FileEntry*> bigger(slots_.empty() ? 1024 : slots_.size() * 2, nullptr);
+        for (const FileEntry* entry : slots_)
+            if (entry != nullptr)
+                place(bigger, entry);
+        slots_.swap(bigger);
+    }
+
+    std::vector<const FileEntry*> slots_;
+    size_t used_ = 0;
+};
+
 // Everything the walk needs for one scan, set up once by the drive loop.
 struct WalkContext {
     const SettingsHolder& settings;
@@ -60,6 +114,8 @@ struct WalkContext {
     std::vector<const std::string*> excludeFiles = patternsOf(settings.excludeFiles);
     std::vector<const std::string*> masks;
     bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
+
+    ReachedFiles reached; // the members so far, by device and inode
 
     // Buffers reused for every file.
     FindRecord record;
@@ -78,11 +134,12 @@ struct WalkContext {
 
 WalkContext* activeContext = nullptr;
 
-// One directory level of the walk: its drive text and the subdirectories
-// still to walk. The names are read first and the search closed, so that a
-// deep tree does not hold one open directory per level.
+// One directory level of the walk: the directory held by its handle, its
+// drive text and the subdirectories still to walk. The names are read first
+// and that search closed, so a level holds one descriptor, not a search.
 struct Level {
-    std::string directory; // currentDir of this level, as the system reports it
+    DirHandle handle;
+    std::string directory; // "C:\" at a root, "C:\DIR\SUB" below
     std::vector<std::string> subdirectories;
     size_t next = 0;
 };
@@ -97,22 +154,33 @@ std::string directoryText(const std::string& directory) {
     return text;
 }
 
+// "C:\DIR" and "NAME" -> "C:\DIR\NAME".
+std::string childDirectory(const std::string& directory, const std::string& name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += name;
+    return path;
+}
+
 // Steps 1 to 4 of a directory: false when the walk is not to go into it.
-bool enterDirectory(WalkContext& context, std::vector<Level>& levels) {
+bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle handle,
+                    std::string directory) {
     if (!running())
         return false;
-    Level level;
-    level.directory = currentDirectory();
-    currentDir.set(level.directory);
+    currentDir.set(directory);
     reportScanEvent(ScanEvent::directoryEntered);
-    if (matchesAny(context.exDirs, directoryText(level.directory))) {
+    if (matchesAny(context.exDirs, directoryText(directory))) {
         scanStats.dirsExcluded.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
+    Level level;
+    level.handle = std::move(handle);
+    level.directory = std::move(directory);
     DirSearch search;
     FindRecord& entry = context.record;
-    for (bool found = search.first("*", subdirectorySearch, entry); found && running();
-         found = search.next(entry)) {
+    for (bool found = search.first(level.handle, "*", subdirectorySearch, entry);
+         found && running(); found = search.next(entry)) {
         if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
             continue;
         level.subdirectories.push_back(entry.name);
@@ -131,17 +199,31 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
         return;
     if (!dateInRange(settings, date) || !context.anyKey)
         return;
+    // One file is one member however many paths reach it (hard links, a
+    // drive inside another): the first path stays. The same path again (two
+    // masks) is the same file found twice, nothing more.
+    if (const FileEntry* first = context.reached.find(entry.identity)) {
+        if (first->path != context.path)
+            scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     buildSortKey(context.key, settings, name, size, date);
     context.dateText = formatFileDate(date);
-    insertFile(fileTree, context.key, context.path, size, context.dateText, 0);
+    if (GroupNode* group =
+            insertNewFile(fileTree, context.key, context.path, size, context.dateText)) {
+        FileEntry* member = group->last != nullptr ? group->last : &group->entries;
+        member->identity = entry.identity;
+        context.reached.add(member);
+    }
     if (settings.lookInZip != 0 && endsWithZip(context.path))
         listZipFile(context.path);
 }
 
-// Steps 5 to 9: the files of the current directory.
-void examineFiles(WalkContext& context, std::string directory) {
+// Steps 5 to 9: the files of the directory a level holds.
+void examineFiles(WalkContext& context, const Level& level) {
     if (!running())
         return;
+    std::string directory = level.directory;
     if (directory.empty() || directory.back() != '\\')
         directory += '\\';
     currentDir.set(directory);
@@ -157,7 +239,7 @@ void examineFiles(WalkContext& context, std::string directory) {
         if (mask->compare(0, 4, "REM ") == 0)
             continue;
         currentMask.store(mask);
-        for (bool found = search.first(*mask, fileAttr, entry); found && running();
+        for (bool found = search.first(level.handle, *mask, fileAttr, entry); found && running();
              found = search.next(entry)) {
             // The search returns read-only and archived files whatever the word
             // says: the filter is ours.
@@ -179,41 +261,38 @@ void examineFiles(WalkContext& context, std::string directory) {
     }
 }
 
-// "C:\DIR" -> "\DIR\NAME": the subdirectory's path without its drive part.
-std::string subdirectoryPath(const std::string& directory, const std::string& name) {
-    std::string path =
-        directory.size() >= 2 && directory[1] == ':' ? directory.substr(2) : directory;
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += name;
-    return path;
-}
-
+// The walk of the current directory of the current drive. Every directory
+// below it is opened through its parent's handle, so a directory renamed,
+// moved or swapped for a link meanwhile neither loses the rest of the walk
+// nor leads it out of the drive.
 void walkWith(WalkContext& context) {
+    std::string start = currentDirectory();
+    const bool atRoot = start.size() == 3; // "C:\"
+    DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
+    if (!handle.valid())
+        return;
     std::vector<Level> levels;
-    if (!enterDirectory(context, levels))
+    if (!enterDirectory(context, levels, std::move(handle), std::move(start)))
         return;
     while (!levels.empty()) {
         Level& top = levels.back();
         if (running() && top.next < top.subdirectories.size()) {
             const std::string& name = top.subdirectories[top.next++];
-            if (setCurrentDir(subdirectoryPath(top.directory, name))) {
-                if (!enterDirectory(context, levels)) {
-                    // Left at once: back up as the recursion would.
-                    setCurrentDir("..");
-                    currentDir.set(currentDirectory());
-                }
+            // A subdirectory that cannot be opened (gone, unreadable, now a
+            // link or a mount point) is skipped with its subtree.
+            DirHandle child = DirHandle::openChild(top.handle, name);
+            if (child.valid()) {
+                std::string parent = top.directory;
+                std::string directory = childDirectory(parent, name);
+                if (!enterDirectory(context, levels, std::move(child), std::move(directory)))
+                    currentDir.set(parent); // left at once: back as the recursion would be
             }
             continue;
         }
-        const std::string directory = std::move(top.directory);
+        examineFiles(context, top);
         levels.pop_back();
-        examineFiles(context, directory);
-        if (!levels.empty()) {
-            setCurrentDir("..");
-            levels.back().directory = currentDirectory();
+        if (!levels.empty())
             currentDir.set(levels.back().directory);
-        }
     }
 }
 
@@ -309,11 +388,17 @@ void walkDirectory() {
 }
 
 void scanDrives() {
-    WalkContext context(*settingsHolder);
-    activeContext = &context;
+    std::optional<WalkContext> made;
+    try {
+        made.emplace(*settingsHolder);
+    } catch (const std::bad_alloc&) {
+        reportMemoryFailure();
+    }
+    WalkContext* context = made ? &*made : nullptr;
+    activeContext = context;
     const int rememberedDrive = defaultDisk();
     const std::string rememberedDirectory = currentDirectory();
-    for (char letter = 'C'; letter <= 'Z' && running(); ++letter) {
+    for (char letter = 'C'; letter <= 'Z' && context != nullptr && running(); ++letter) {
         if (!FinderCore::isDriveSelected(letter))
             continue;
         // A drive that cannot be made current is skipped without a word.
@@ -321,7 +406,11 @@ void scanDrives() {
             continue;
         if (!setCurrentDir("\\"))
             continue;
-        walkDirectory(); // with the context made once for the whole loop
+        try {
+            walkDirectory(); // with the context made once for the whole loop
+        } catch (const std::bad_alloc&) {
+            reportMemoryFailure(); // the walk ends; the scan lists what it has
+        }
     }
     activeContext = nullptr;
     if (listBox != nullptr)

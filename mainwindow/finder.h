@@ -95,10 +95,12 @@ public:
     // against each other.
     static std::span<const EventRow<Finder>> commandTable();
 
-    // The commands on the list and its entries, defined with them.
-    // The selected entry's path and size (empty for line 0, comment, group
-    // and empty lines); each call returns its own copy.
+    // The path of the selected entry line, from its drive letter to the end
+    // of the line, and its size; empty for line 0, comment and group lines
+    // (the size is then left as it is). Each call returns its own copy.
     std::string selectedEntryPath(int64_t* size = nullptr);
+
+    // The commands on the list and its entries, defined with them.
     // The busy box of a command refused while the list is busy.
     void reportListBusy(const std::string& operation);
     void deleteSelectedFile();

@@ -4,6 +4,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/host_attributes.h"
+#include "platform/unicode_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,17 +28,21 @@ bool isSeparator(char c) {
 
 } // namespace
 
-bool searchMaskMatches(const std::string& mask, const std::string& name) {
-    // Greedy match with one backtrack point: the last '*' seen. Linear in
-    // practice and never recursive, whatever the mask holds.
+namespace {
+
+// Greedy match with one backtrack point: the last '*' seen. Linear in
+// practice and never recursive, whatever the mask holds. `same` compares a
+// mask unit with a name unit without regard to case.
+template <class Unit, class Same>
+bool wildcardMatches(const Unit* mask, size_t maskSize, const Unit* name, size_t nameSize,
+                     Same same) {
     std::size_t m = 0, n = 0;
     std::size_t starM = std::string::npos, starN = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
+    while (n < nameSize) {
+        if (m < maskSize && mask[m] == Unit('*')) {
             starM = m++;
             starN = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || upperAscii(mask[m]) == upperAscii(name[n]))) {
+        } else if (m < maskSize && (mask[m] == Unit('?') || same(mask[m], name[n]))) {
             ++m;
             ++n;
         } else if (starM != std::string::npos) {
@@ -47,10 +52,47 @@ bool searchMaskMatches(const std::string& mask, const std::string& name) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') {
+    while (m < maskSize && mask[m] == Unit('*')) {
         ++m;
     }
-    return m == mask.size();
+    return m == maskSize;
+}
+
+bool isAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A valid UTF-8 text as its characters, folded.
+std::u32string foldedCharacters(const std::string& text) {
+    std::u32string characters;
+    characters.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        characters += foldCase(decodeUtf8(text, at));
+    }
+    return characters;
+}
+
+} // namespace
+
+bool searchMaskMatches(const std::string& mask, const std::string& name) {
+    if (mask == "*") {
+        return true;
+    }
+    // A name and a mask that are both valid UTF-8 match by characters; any
+    // other pair by bytes, ASCII letters folded.
+    if ((!isAscii(mask) || !isAscii(name)) && isValidUtf8(mask) && isValidUtf8(name)) {
+        const std::u32string m = foldedCharacters(mask);
+        const std::u32string n = foldedCharacters(name);
+        return wildcardMatches(m.data(), m.size(), n.data(), n.size(),
+                               [](char32_t a, char32_t b) { return a == b; });
+    }
+    return wildcardMatches(mask.data(), mask.size(), name.data(), name.size(),
+                           [](char a, char b) { return upperAscii(a) == upperAscii(b); });
 }
 
 bool fileMaskMatches(const std::string& mask, const std::string& name) {
@@ -65,13 +107,14 @@ bool fileMaskMatches(const std::string& mask, const std::string& name) {
 struct DirSearch::State {
     DIR* dir = nullptr;
     int fd = -1;
-    unsigned deviceMajor = 0, deviceMinor = 0; // of the directory searched
+    // The directory's own mount (statx's mount id) and device: an entry on
+    // another one is a mount point.
+    uint64_t mountId = 0;
+    unsigned deviceMajor = 0, deviceMinor = 0;
     std::string pattern;
     uint32_t allowed = 0;  // attributes an entry may have
     uint32_t required = 0; // attributes it must have
     uid_t user = 0;
-    std::string hostDir;  // with a trailing '/'
-    std::string hostPath; // reused for the extended attribute of each entry
     // Reading Samba's attributes costs a system call per entry; on a file
     // system without extended attributes we stop asking after the first no.
     bool noExtendedAttributes = false;
@@ -79,9 +122,34 @@ struct DirSearch::State {
     ~State() {
         if (dir) {
             closedir(dir); // closes fd too
+        } else if (fd >= 0) {
+            ::close(fd);
         }
     }
 };
+
+namespace {
+
+// Takes over an open directory descriptor for a search; false when it cannot.
+bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attributeWord) {
+    s.fd = fd;
+    struct statx self {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &self) != 0 ||
+        (s.dir = fdopendir(fd)) == nullptr) {
+        return false;
+    }
+    rewinddir(s.dir); // a descriptor shared with a handle may have been read before
+    s.mountId = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
+    s.deviceMajor = self.stx_dev_major;
+    s.deviceMinor = self.stx_dev_minor;
+    s.pattern = std::move(pattern);
+    s.required = (attributeWord >> 8) & 0xFF;
+    s.allowed = (attributeWord & 0xFF) | s.required;
+    s.user = geteuid();
+    return true;
+}
+
+} // namespace
 
 DirSearch::DirSearch() = default;
 DirSearch::~DirSearch() = default;
@@ -125,24 +193,10 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
     const auto& roots = driveMap().mappings();
     const bool isRoot = std::any_of(roots.begin(), roots.end(),
                                     [&](const DriveMapping& m) { return m.hostRoot == *host; });
-    s->fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW));
-    if (s->fd < 0) {
+    const int fd =
+        open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW));
+    if (fd < 0 || !startOn(*s, fd, std::move(pattern), attributeWord)) {
         return false;
-    }
-    struct stat self {};
-    if (fstat(s->fd, &self) != 0 || (s->dir = fdopendir(s->fd)) == nullptr) {
-        ::close(s->fd);
-        return false;
-    }
-    s->deviceMajor = major(self.st_dev);
-    s->deviceMinor = minor(self.st_dev);
-    s->pattern = std::move(pattern);
-    s->required = (attributeWord >> 8) & 0xFF;
-    s->allowed = (attributeWord & 0xFF) | s->required;
-    s->user = geteuid();
-    s->hostDir = *host;
-    if (s->hostDir.back() != '/') {
-        s->hostDir += '/';
     }
     state_ = std::move(s);
     if (!next(out)) {
@@ -151,6 +205,41 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
     }
     return true;
 }
+
+bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
+                      uint32_t attributeWord, FindRecord& out) {
+    close();
+    if (!directory.valid() || pattern.empty()) {
+        return false;
+    }
+    auto s = std::make_unique<State>();
+    const int fd = fcntl(directory.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 || !startOn(*s, fd, pattern, attributeWord)) {
+        return false;
+    }
+    state_ = std::move(s);
+    if (!next(out)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The mount id where the kernel gives one, the mount-root attribute, and the
+// device number as the last resort (a bind mount of the same file system
+// shares it).
+bool isMountPoint(const DirSearch::State& s, const struct statx& sx) {
+    if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+        (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return true;
+    }
+    if (s.mountId != 0 && (sx.stx_mask & STATX_MNT_ID) != 0) {
+        return sx.stx_mnt_id != s.mountId;
+    }
+    return sx.stx_dev_major != s.deviceMajor || sx.stx_dev_minor != s.deviceMinor;
+}
+} // namespace
 
 bool DirSearch::next(FindRecord& out) {
     if (!state_) {
@@ -193,26 +282,25 @@ bool DirSearch::next(FindRecord& out) {
         }
         struct statx sx {};
         if (statx(dirfd(s.dir), name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
-                  STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+                  STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &sx) != 0) {
             continue; // gone since the listing, or not ours to see
         }
         const bool isDirectory = S_ISDIR(sx.stx_mode);
         if (!isDirectory && !S_ISREG(sx.stx_mode)) {
             continue;
         }
-        if (isDirectory &&
-            (sx.stx_dev_major != s.deviceMajor || sx.stx_dev_minor != s.deviceMinor)) {
-            continue; // a mount point: the other file system is a drive of its own
+        if (isDirectory && isMountPoint(s, sx)) {
+            continue; // another file system is a drive of its own; a bind mount is no new tree
         }
         uint32_t a = hostAttributes(sx, out.name, s.user);
         if (!s.noExtendedAttributes) {
-            s.hostPath.assign(s.hostDir).append(out.name);
-            a = withDosAttrib(s.hostPath.c_str(), a, &s.noExtendedAttributes);
+            a = withDosAttribAt(dirfd(s.dir), name, a, &s.noExtendedAttributes);
         }
         if ((a & excludingBits & ~s.allowed) != 0 || (a & s.required) != s.required) {
             continue;
         }
         out.attributes = a;
+        out.identity = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
         out.size = isDirectory ? 0 : sx.stx_size;
         const FileDates dates = hostFileDates(sx);
         out.creation = dates.creation;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dir_handle.h"
 #include "platform/file_attributes.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct FindRecord {
     FileDateTime creation; // month 0 where the file system keeps no birth time
     FileDateTime lastAccess;
     FileDateTime lastWrite;
+    FileIdentity identity; // device and inode: one file however many paths reach it
 };
 
 // The directory search: a mask ("*.TXT", "C:\DIR\*") in the current directory
@@ -21,8 +23,9 @@ struct FindRecord {
 // word asks for them; read-only and archived files are returned whatever it
 // says. The word's must-have bits (attr::mustHave) narrow the search to the
 // entries that have those attributes. Only directories and regular files are
-// returned; symbolic links are not followed, the mount point of another file
-// system is not returned, and a name that holds a backslash is not returned.
+// returned; symbolic links are not followed, a mount point (of another file
+// system or a bind mount) is not returned, and a name that holds a backslash
+// is not returned.
 // "." and ".." are never returned.
 class DirSearch {
 public:
@@ -33,17 +36,24 @@ public:
 
     // Starts a search; false when nothing matches or the directory cannot be read.
     bool first(const std::string& mask, uint32_t attributeWord, FindRecord& out);
+    // The same in a directory held by its handle: `pattern` is a name pattern
+    // without any directory part.
+    bool first(const DirHandle& directory, const std::string& pattern, uint32_t attributeWord,
+               FindRecord& out);
     // The next entry; false when no entry is left.
     bool next(FindRecord& out);
     void close();
 
+    struct State; // what an open search holds
+
 private:
-    struct State;
     std::unique_ptr<State> state_;
 };
 
 // The mask rules of the directory search: '*' any run, '?' one character,
-// without regard to case.
+// without regard to case. A mask and a name that are both valid UTF-8 are
+// taken as characters, every letter with a simple case mapping folded; other
+// texts as bytes, ASCII letters folded.
 bool searchMaskMatches(const std::string& mask, const std::string& name);
 
 // The file system's rule for the masks of the directory search: as above, and

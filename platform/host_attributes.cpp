@@ -1,8 +1,14 @@
 #include "platform/host_attributes.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +101,55 @@ uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsuppor
     }
     if (n <= 0) {
         return attributes; // none, unsupported, or unreadable: the host's answer stands
+    }
+    const auto dos = parseDosAttrib(std::string_view(value, std::size_t(n)));
+    if (!dos) {
+        return attributes;
+    }
+    return (attributes & ~dosBits) | *dos;
+}
+
+namespace {
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464 // the same number on every architecture since Linux 6.13
+#endif
+struct XattrArgs { // struct xattr_args of the kernel
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+std::atomic<bool> noGetxattrat{false};
+
+// The attribute's value into `value`; -1 with errno as lgetxattr gives them.
+ssize_t dosAttribAt(int directoryFd, const char* name, char* value, size_t size) {
+    if (!noGetxattrat.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+        const long n = syscall(SYS_getxattrat, directoryFd, name, AT_SYMLINK_NOFOLLOW,
+                               "user.DOSATTRIB", &args, sizeof args);
+        if (n >= 0 || (errno != ENOSYS && errno != EPERM))
+            return n;
+        noGetxattrat.store(true, std::memory_order_relaxed);
+    }
+    // An older kernel: the entry through the directory's descriptor.
+    char path[64 + NAME_MAX];
+    const int length = std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", directoryFd, name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return lgetxattr(path, "user.DOSATTRIB", value, size);
+}
+} // namespace
+
+uint32_t withDosAttribAt(int directoryFd, const char* name, uint32_t attributes,
+                         bool* unsupported) {
+    char value[512];
+    const ssize_t n = dosAttribAt(directoryFd, name, value, sizeof value);
+    if (n < 0 && errno == ENOTSUP && unsupported != nullptr) {
+        *unsupported = true;
+    }
+    if (n <= 0) {
+        return attributes;
     }
     const auto dos = parseDosAttrib(std::string_view(value, std::size_t(n)));
     if (!dos) {

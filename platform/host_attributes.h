@@ -42,3 +42,9 @@ std::optional<uint32_t> parseDosAttrib(std::string_view value);
 // it parses, replaces the four DOS attributes with it. `unsupported`, when
 // given, is set when the file system keeps no user extended attributes at all.
 uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsupported = nullptr);
+
+// The same for the entry `name` of an open directory: no path is walked
+// again, so it answers for exactly the entry the search saw, whatever the
+// length of its path.
+uint32_t withDosAttribAt(int directoryFd, const char* name, uint32_t attributes,
+                         bool* unsupported = nullptr);

@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the program need on a Debian machine.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev zlib1g-dev unzip zip
-          xvfb xauth)
+          xvfb xauth xdg-utils)
 # Another installation (an unattended upgrade, a second setup) may hold the
 # package lock for a while: wait for it rather than fail, but not forever.
 lock_wait_s=300

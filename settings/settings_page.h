@@ -21,4 +21,4 @@ enum class SettingsPage : uint32_t {
 
 // The page that the next notebook opens on: the main window sets it just
 // before it opens the notebook, which turns to that page and sets it back.
-inline SettingsPage requestedPage = SettingsPage::none;
+extern SettingsPage requestedPage;

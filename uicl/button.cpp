@@ -72,6 +72,22 @@ void ISettingButton::watchSelection() {
     QObject::connect(b, &QAbstractButton::toggled, b, [this](bool on) { selected_ = on; });
 }
 
+namespace {
+// A radio button that a click selects and never clears: it is cleared only
+// when another button of its group is selected.
+class RadioView : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {
+        if (!isChecked()) {
+            setChecked(true);
+        }
+    }
+};
+} // namespace
+
 ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : ISettingButton(id, parent, owner) {
     adoptButton(new QCheckBox(parent ? parent->widget() : nullptr), rect);
@@ -81,7 +97,7 @@ ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IR
 IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner,
                            const IRectangle& rect)
     : ISettingButton(id, parent, owner) {
-    auto* b = new QRadioButton(parent ? parent->widget() : nullptr);
+    auto* b = new RadioView(parent ? parent->widget() : nullptr);
     // The group is kept by the library (group-start marks), not by Qt's
     // one-group-per-parent rule.
     b->setAutoExclusive(false);

@@ -1,7 +1,9 @@
 #include "uicl/canvas.h"
 #include "uicl/multi_cell_canvas.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,6 +34,19 @@ ICanvas::ICanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
 }
 
 ICanvas::~ICanvas() = default;
+
+void ICanvas::applyColors() {
+    IWindow::applyColors();
+    if (QWidget* w = widget()) {
+        // Only the window role: Base and Button would reach every field and
+        // button on the canvas through the palette they inherit.
+        QPalette p = w->palette();
+        const QPalette standard = QApplication::palette();
+        p.setColor(QPalette::Base, standard.color(QPalette::Base));
+        p.setColor(QPalette::Button, standard.color(QPalette::Button));
+        w->setPalette(p);
+    }
+}
 
 IMultiCellCanvas::IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* owner,
                                    const IRectangle& rect)

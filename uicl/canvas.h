@@ -8,4 +8,9 @@ public:
     ICanvas(unsigned long id, IWindow* parent, IWindow* owner,
             const IRectangle& rect = IRectangle());
     ~ICanvas() override;
+
+protected:
+    // A canvas's background is the area behind its windows: the fields and
+    // edits on it keep their own white.
+    void applyColors() override;
 };

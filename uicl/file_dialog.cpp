@@ -3,6 +3,7 @@
 #include "uicl/window.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace {
@@ -34,6 +35,11 @@ IVBFileDialog& IVBFileDialog::setFileName(const std::string& path) {
     return *this;
 }
 
+IVBFileDialog& IVBFileDialog::setStartPath(const std::string& hostPath) {
+    startPath_ = hostPath;
+    return *this;
+}
+
 void IVBFileDialog::setAnswerHook(Answer hook) {
     answerHook() = std::move(hook);
 }
@@ -51,8 +57,12 @@ bool IVBFileDialog::showModally() {
         dialog.setAcceptMode(saveAs_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(saveAs_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setLabelText(QFileDialog::Accept, uiclqt::mnemonicText(okText_));
-        if (!fileName_.empty()) {
-            dialog.selectFile(uiclqt::toQString(fileName_));
+        const std::string& start = startPath_.empty() ? fileName_ : startPath_;
+        const QFileInfo startInfo(uiclqt::toQString(start));
+        if (startInfo.isDir()) {
+            dialog.setDirectory(startInfo.absoluteFilePath());
+        } else if (!start.empty()) {
+            dialog.selectFile(uiclqt::toQString(start));
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = uiclqt::toStdString(dialog.selectedFiles().front());

@@ -24,6 +24,10 @@ public:
     IVBFileDialog& setFileName(const std::string& path);
     // The file chosen (the first selected one); the name set before when none.
     const std::string& fileName() const { return fileName_; }
+    // The host file or folder the dialog opens on, when the file name is not
+    // a host path (empty: the file name).
+    IVBFileDialog& setStartPath(const std::string& hostPath);
+    const std::string& startPath() const { return startPath_; }
 
     // Shows the dialog and waits; true when the user pressed OK.
     bool showModally();
@@ -39,4 +43,5 @@ private:
     std::string okText_ = "OK";
     bool saveAs_ = false;
     std::string fileName_;
+    std::string startPath_;
 };

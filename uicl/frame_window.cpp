@@ -212,11 +212,15 @@ void IFrameWindow::place(const IRectangle& rect) {
     const QRect frame = w->frameGeometry();
     const int extraWidth = frame.width() - w->width();
     const int extraHeight = frame.height() - w->height();
-    const QSize inner(std::max(1, rect.width() - extraWidth),
-                      std::max(1, rect.height() - extraHeight));
+    QSize inner(std::max(1, rect.width() - extraWidth), std::max(1, rect.height() - extraHeight));
     if (style_.contains(sizingBorder)) {
         w->resize(inner);
     } else {
+        // A frame the user cannot size still holds what its client needs at
+        // the present font: it grows rather than cut its controls.
+        if (w->layout() != nullptr) {
+            inner = inner.expandedTo(w->minimumSizeHint());
+        }
         w->setFixedSize(inner);
     }
     // The widget may refuse a size below its layout's minimum; place what it

@@ -2,7 +2,9 @@
 #include "uicl/qt_support.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 QPlainTextEdit* edit(QWidget* w) {
@@ -120,6 +122,41 @@ std::string IMultiLineEdit::selectedText() const {
 IMultiLineEdit& IMultiLineEdit::setWordWrap(bool on) {
     if (QPlainTextEdit* e = edit(widget())) {
         e->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    }
+    return *this;
+}
+
+int IMultiLineEdit::cursorLine() const {
+    QPlainTextEdit* e = edit(widget());
+    return e ? e->textCursor().blockNumber() : 0;
+}
+
+IMultiLineEdit& IMultiLineEdit::setCursorLine(int line) {
+    if (QPlainTextEdit* e = edit(widget())) {
+        QTextBlock block = e->document()->findBlockByNumber(line);
+        if (!block.isValid()) {
+            block = e->document()->lastBlock();
+        }
+        QTextCursor cursor(block);
+        e->setTextCursor(cursor);
+    }
+    return *this;
+}
+
+IMultiLineEdit& IMultiLineEdit::insertLineBefore(int line, const std::string& text) {
+    QPlainTextEdit* e = edit(widget());
+    if (e == nullptr) {
+        return *this;
+    }
+    QTextDocument* document = e->document();
+    const QTextBlock block = document->findBlockByNumber(line);
+    if (block.isValid()) {
+        QTextCursor at(block);
+        at.insertText(uiclqt::toQString(text) + u'\n');
+    } else {
+        QTextCursor at(document);
+        at.movePosition(QTextCursor::End);
+        at.insertText(u'\n' + uiclqt::toQString(text));
     }
     return *this;
 }

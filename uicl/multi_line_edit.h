@@ -19,6 +19,14 @@ public:
     IMultiLineEdit& selectAll();
     std::string selectedText() const;
     IMultiLineEdit& setWordWrap(bool on = true);
+    // Lines counted from 0; a line ends at a line end, not where it wraps.
+    int cursorLine() const;
+    // Puts the cursor at the start of that line (the last one when there
+    // are fewer), with nothing selected.
+    IMultiLineEdit& setCursorLine(int line);
+    // Inserts text as a whole line before that line (after the last line
+    // when line is past it); the cursor stays with the text it was in.
+    IMultiLineEdit& insertLineBefore(int line, const std::string& text);
 
 private:
     void enforceLimit();

@@ -63,7 +63,7 @@ INotebook& INotebook::setMajorTabColors(const IColor& text, const IColor& backgr
         const QColor fg = uiclqt::toQColor(text);
         const QColor bg = uiclqt::toQColor(background);
         t->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: %2; "
-                                                  "padding: 4px 10px; border: 1px solid gray; }"
+                                                  "padding: 4px 6px; border: 1px solid gray; }"
                                                   "QTabBar::tab:selected { font-weight: bold; }")
                                        .arg(fg.name(), bg.name()));
     }
@@ -73,6 +73,14 @@ INotebook& INotebook::setMajorTabColors(const IColor& text, const IColor& backgr
 INotebook& INotebook::setMajorTabSize(const ISize& size) {
     if (QTabWidget* t = tabs(widget())) {
         t->tabBar()->setMinimumHeight(size.height);
+    }
+    return *this;
+}
+
+INotebook& INotebook::showAllTabs(bool on) {
+    if (QTabWidget* t = tabs(widget())) {
+        t->setUsesScrollButtons(!on);
+        t->setElideMode(Qt::ElideNone);
     }
     return *this;
 }

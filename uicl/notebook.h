@@ -23,6 +23,9 @@ public:
     INotebook& turnToPage(int page);
     INotebook& setMajorTabColors(const IColor& text, const IColor& background);
     INotebook& setMajorTabSize(const ISize& size);
+    // Every tab stays in view, without scroll arrows: the notebook is at
+    // least as wide as its row of tabs.
+    INotebook& showAllTabs(bool on = true);
 
 private:
     std::vector<IWindow*> pages_;

@@ -1,6 +1,7 @@
 #include "uicl/slider.h"
 #include "uicl/qt_support.h"
 
+#include <QPalette>
 #include <QSlider>
 
 ISlider::ISlider(unsigned long id, IWindow* parent, IWindow* owner, int ticks,
@@ -31,4 +32,14 @@ ISlider& ISlider::moveArmToTick(int tick) {
 int ISlider::armTickOffset() const {
     auto* s = static_cast<QSlider*>(widget());
     return s ? s->value() : 0;
+}
+
+IWindow& ISlider::setForegroundColor(const IColor& color) {
+    IWindow::setForegroundColor(color);
+    if (QWidget* w = widget()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Highlight, uiclqt::toQColor(color));
+        w->setPalette(p);
+    }
+    return *this;
 }

@@ -11,6 +11,8 @@ public:
             const IRectangle& rect = IRectangle());
 
     int numberOfTicks() const { return ticks_; }
+    // The colour of the arm's ribbon strip too.
+    IWindow& setForegroundColor(const IColor& color) override;
     ISlider& moveArmToTick(int tick);
     int armTickOffset() const;
 

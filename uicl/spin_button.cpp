@@ -32,6 +32,8 @@ public:
             arrows->addWidget(b);
         }
         row->addLayout(arrows);
+        // The focus and the Tab key go to the field.
+        setFocusProxy(field);
     }
     QLineEdit* field;
     QToolButton* up;

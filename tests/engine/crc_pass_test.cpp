@@ -2,6 +2,7 @@
 #include "engine/crc_pass.h"
 #include "engine/duplicate_tree.h"
 #include "engine/engine_state.h"
+#include "engine/host_path.h"
 #include "engine/listing.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
@@ -12,6 +13,8 @@
 #include "temp_files.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +66,7 @@ std::string crcKey(const std::string& key, uint32_t crc) {
 }
 
 // The pass as written: recursive, every member of a qualifying group read
-// whole on this thread.
+// whole on this thread; a file that cannot be read is in no group.
 void plainPass(GroupNode& node) {
     const SettingsHolder& s = *settingsHolder;
     if (finderClosing != 0 || abortCount != 0)
@@ -77,7 +80,7 @@ void plainPass(GroupNode& node) {
             uint32_t crc = e->crc;
             int64_t size = e->size;
             if (!e->archiveMember && !crcFile(e->path, crc, &size))
-                crc = 0;
+                continue;
             insertFile(crcTree, crcKey(node.key, crc), e->path, size, e->dateText, crc,
                        e->archiveMember);
         }
@@ -149,9 +152,16 @@ protected:
         scanPhase = 1;
         scanStats.duplicates = 0;
         for (const Group& group : groups)
-            for (const Member& member : group.members)
-                insertFile(fileTree, group.key, member.path, member.size, " 1-Jan-2020 00:00:00",
-                           member.crc, member.archiveMember);
+            for (const Member& member : group.members) {
+                GroupNode* node =
+                    insertFileInto(fileTree, group.key, member.path, member.size,
+                                   " 1-Jan-2020 00:00:00", member.crc, member.archiveMember);
+                // The file as a walk would have seen it.
+                struct stat status {};
+                if (node != nullptr && !member.archiveMember &&
+                    ::stat(hostPathFor(member.path).c_str(), &status) == 0)
+                    node->last->identity = {status.st_dev, status.st_ino};
+            }
         pass1Duplicates = scanStats.duplicates.load();
         scanPhase = 2;
         scanStats.duplicates = 0;

@@ -143,6 +143,59 @@ TEST_F(DuplicateTree, KeysDifferingInCaseAreOneGroupUnderTheFirstSpelling) {
     EXPECT_EQ(membersOf("README.TXT"), (std::vector<std::string>{"C:\\A", "C:\\B", "C:\\C"}));
 }
 
+TEST_F(DuplicateTree, KeysOfUtf8NamesFoldEveryCasedLetter) {
+    // clang-format off
+    const struct { const char* a; const char* b; bool oneGroup; } cases[] = {
+        {"5?\xc3\xbcmlaut",    "5?\xc3\x9cMLAUT",    true},  // ümlaut / ÜMLAUT
+        {"5?\xce\xa3\xce\xbf",  "5?\xcf\x83\xce\x9f",  true},  // Σο / σΟ
+        {"5?\xe2\x84\xaa",     "5?k",               true},  // Kelvin sign / k: lengths differ
+        {"5?stra\xc3\x9f" "e", "5?STRASSE",          false}, // no one-character form of ß
+        {"5?\xfcmlaut",       "5?\xc3\xbcmlaut",    false}, // Latin-1 byte / UTF-8 character
+        {"5?\xfcmlaut",       "5?\xfcMLAUT",        true},  // not UTF-8: ASCII folded
+        {"5?\xfcmlaut",       "5?\xdcMLAUT",        false}, // ... and its other bytes as they are
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        root_.clear();
+        add(c.a, "C:\\A");
+        add(c.b, "C:\\B");
+        EXPECT_EQ(keysInOrder().size(), c.oneGroup ? 1u : 2u) << c.a << " / " << c.b;
+        EXPECT_EQ(compareKeys(c.a, c.b) == 0, c.oneGroup) << c.a << " / " << c.b;
+    }
+    // One order throughout: antisymmetric and transitive over a mix of
+    // ASCII, UTF-8 and other bytes, so the tree and its look-up agree.
+    const std::vector<std::string> keys = {
+        "a",
+        "B",
+        "\xc3\xbc",
+        "\xc3\x9c",
+        "\xfc",
+        "\xdc",
+        "\xe2\x84\xaa",
+        "k",
+        "z\xc3\xbc",
+        "Z\xfc",
+        "\xce\xa3",
+        "\xcf\x82",
+        "",
+        "_",
+        "\xc3\xbc"
+        "a",
+        "\xc3\x9c"
+        "B",
+    };
+    auto sign = [](int x) { return (x > 0) - (x < 0); };
+    for (const auto& x : keys)
+        for (const auto& y : keys) {
+            EXPECT_EQ(sign(compareKeys(x, y)), -sign(compareKeys(y, x))) << x << " / " << y;
+            for (const auto& z : keys) {
+                if (compareKeys(x, y) <= 0 && compareKeys(y, z) <= 0) {
+                    EXPECT_LE(compareKeys(x, z), 0) << x << " / " << y << " / " << z;
+                }
+            }
+        }
+}
+
 TEST_F(DuplicateTree, LinesExpectedGrowsByThreeThenOne) {
     add("A", "C:\\1");
     EXPECT_EQ(linesExpected, 1);

@@ -175,6 +175,8 @@ protected:
     MemoryProgress progress;
     FinderCore core{&progress};
 
+    std::optional<MappedDrives> drives_;
+
 private:
     static void dispatch(ScanEvent event) {
         if (active != nullptr && active->onEvent)
@@ -183,6 +185,5 @@ private:
     static inline ScanFixture* active = nullptr;
 
     std::filesystem::path base_;
-    std::optional<MappedDrives> drives_;
     SettingsHolder* oldSettings_ = nullptr;
 };

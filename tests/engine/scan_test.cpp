@@ -6,7 +6,12 @@
 #include "tests/wait_until.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -128,28 +133,34 @@ TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
                           }));
 }
 
-TEST_F(Scan, FilesVanishedBeforeTheCrcPassGroupUnderCrcZero) {
+TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
+    // Of one 4-byte group: one file gone, one replaced by another file with
+    // the same bytes, one truncated, one grown; only the two left untouched
+    // are compared. The files changed would have formed a CRC group of their
+    // own (the same bytes, or CRC 0), which a user could trust.
     settings.sameCrc = 1;
     write("c/a", "same");
     write("c/s1/b", "same");
     write("c/s1/s2/c", "same");
     write("c/s1/s2/s3/d", "same");
+    write("c/s1/s2/s3/e", "same");
+    write("c/s1/s2/s3/s4/f", "same");
     onEvent = [&](ScanEvent event) {
-        if (event == ScanEvent::walkDone) {
-            std::filesystem::remove(host("c/s1/b"));
-            std::filesystem::remove(host("c/s1/s2/s3/d"));
-        }
+        if (event != ScanEvent::walkDone)
+            return;
+        std::filesystem::remove(host("c/s1/b"));
+        std::filesystem::remove(host("c/s1/s2/s3/d"));
+        write("c/s1/s2/s3/d", "same");
+        std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
+        std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
     };
-    // Both groups have the pass-1 key; "?FC50F144" sorts above "?0".
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
                               "/* Group 1 (1 - 2) */",
                               entry("4", "C:\\s1\\s2\\c", "FC50F144"),
                               entry("4", "C:\\a", "FC50F144"),
-                              "/* Group 2 (3 - 4) */",
-                              entry("4", "C:\\s1\\s2\\s3\\d", "00000000"),
-                              entry("4", "C:\\s1\\b", "00000000"),
-                              "/* Drive C:         4 Files,            16 Bytes */",
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 4 Files Could Not Be Read Or Changed During The Scan */",
                               "/****** End Of Sorted List ******/",
                           }));
 }
@@ -277,6 +288,147 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
     EXPECT_TRUE(aborted);
 }
 
+TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
+    // Two identical sparse files of 1 TiB: reading them takes minutes. The
+    // Abort comes once the pass has begun its reads; the scan must end long
+    // before the 60 seconds the fixture waits, the files in no group.
+    settings.sameCrc = 1;
+    for (const char* name : {"c/big", "c/sub/big"}) {
+        write(name, "");
+        std::filesystem::resize_file(host(name), uintmax_t(1) << 40);
+    }
+    std::atomic<bool> reading{false};
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::crcPassReading)
+            reading = true;
+    };
+    beginScan();
+    ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; },
+                          std::chrono::seconds(60)));
+    abortScan();
+    waitForScan();
+    const Lines lines = list.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "/****** Sorted List ******/");
+    EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("big"), std::string::npos) << line;
+}
+
+TEST_F(Scan, APathReplacedByALinkToAFifoIsNotOpened) {
+    // A FIFO opened for reading, even without waiting, lets a writer that
+    // waits for a reader go on: the pass must not open it at all. inotify
+    // tells every open of it.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/b", "same");
+    write("c/s/t/c", "same");
+    const std::string fifo = host("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::remove(host("c/s/b"));
+            std::filesystem::create_symlink(fifo, host("c/s/b"));
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\t\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitWorks = false; // the sanitizer reserves terabytes
+#else
+constexpr bool addressSpaceLimitWorks = true;
+#endif
+
+// The address space a process uses now, in bytes.
+size_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "no address-space limit under the address sanitizer";
+    // Under ever wider address-space limits, from too little for the scan
+    // thread to more than the scan needs: each scan ends, as completed, as
+    // stopped by its memory failure with what it has listed, or (with too
+    // little to start the scan thread) with the list left as it was. The
+    // process never ends on an allocation failure.
+    settings.sameCrc = 1;
+    for (int group = 0; group < 60; ++group)
+        for (int member = 0; member < 25; ++member)
+            write("c/g" + std::to_string(group) + "/" + std::string(120, 'm') +
+                      std::to_string(member),
+                  std::string(static_cast<size_t>(group + 1), 'x'));
+    enum Outcome { completed = 0, memoryError = 1, notStarted = 2, other = 3 };
+    std::set<int> outcomes;
+    for (size_t headroom = 0; headroom <= (48u << 20); headroom += (2u << 20)) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(30); // a scan that never ends fails the test, not the run
+            // What earlier tests of this process freed goes back to the
+            // system, so that the limit means about the same in any process.
+            ::malloc_trim(0);
+            // One arena for every thread: with a new arena per thread, each
+            // allocation of a thread whose arena could not be reserved asks
+            // the system again, and a scan takes seconds instead of milliseconds.
+            ::mallopt(M_ARENA_MAX, 1);
+            const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            try {
+                beginScan();
+            } catch (...) {
+                ::_exit(other); // beginning a scan must not throw either
+            }
+            if (!waitUntil(
+                    [] {
+                        return workerTable.scanRunning.load() == 0 &&
+                               workerTable.progressThread.load() == 0;
+                    },
+                    std::chrono::seconds(20)))
+                ::_exit(other);
+            // The scan is over: the limit is lifted for looking at its list.
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &unlimited);
+            const Lines lines = list.lines();
+            if (lines.size() == 1 && lines[0] == "Please Wait -- Building Directory Tree")
+                ::_exit(notStarted);
+            const bool finished =
+                lines.size() >= 3 && lines[lines.size() - 2].rfind("/* Scan Finished ", 0) == 0;
+            if (finished && lines[lines.size() - 3] == "/****** End Of Sorted List ******/")
+                ::_exit(completed);
+            if (std::find(lines.begin(), lines.end(), "/* Memory Error !!! */") != lines.end())
+                ::_exit(memoryError);
+            ::_exit(other);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "headroom " << headroom << ": signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_NE(WEXITSTATUS(status), other) << "headroom " << headroom;
+        outcomes.insert(WEXITSTATUS(status));
+    }
+    EXPECT_TRUE(outcomes.count(memoryError)) << "no limit failed inside the scan";
+    EXPECT_TRUE(outcomes.count(completed)) << "no limit let the scan complete";
+}
+
 TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
     settings.sameCrc = 1;
     writeThreeGroups();
@@ -299,12 +451,12 @@ TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
     EXPECT_TRUE(closed);
 }
 
-TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
+TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitWithItsStopLine) {
     settings.sameCrc = 1;
     settings.stopCount = 1;
     writeThreeGroups();
     // The 30-byte group reaches the limit; the root is still handled on the
-    // way back; no stop text: the scan completes.
+    // way back; the list says that it stopped there.
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
                               "/* Group 1 (1 - 2) */",
@@ -314,8 +466,9 @@ TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitButCompletes) {
                               entry("20", "C:\\a\\b\\q", "27AD4247"),
                               entry("20", "C:\\a\\r", "27AD4247"),
                               "/* Drive C:         4 Files,           100 Bytes */",
-                              "/****** End Of Sorted List ******/",
+                              "/* Stopped 1 Duplicates Found (Limit = 1) */",
                           }));
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
 }
 
 TEST_F(Scan, ThreeGibibyteFileKeepsItsTrueSize) {
@@ -426,7 +579,9 @@ TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     }));
 }
 
-TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
+TEST_F(Scan, UnreadableFilesAreInNoGroupAndCounted) {
+    // Two different files that the user cannot read: no CRC tells them
+    // apart, so they are no duplicates of anything.
     settings.sameCrc = 1;
     write("c/a", "same");
     write("c/open/a", "same");
@@ -443,13 +598,11 @@ TEST_F(Scan, UnreadableFilesGroupUnderCrcZero) {
             "/* Group 1 (1 - 2) */",
             entry("4", "C:\\open\\a", "FC50F144"),
             entry("4", "C:\\a", "FC50F144"),
-            "/* Group 2 (3 - 4) */",
-            entry("4", "C:\\open\\secret", "00000000"),
-            entry("4", "C:\\secret", "00000000"),
-            "/* Drive C:         4 Files,            16 Bytes */",
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/* 2 Files Could Not Be Read Or Changed During The Scan */",
             "/****** End Of Sorted List ******/",
         };
-        return lines.size() == 11 && Lines(lines.begin(), lines.begin() + 9) == expected;
+        return lines.size() == 9 && Lines(lines.begin(), lines.begin() + 7) == expected;
     }));
 }
 

@@ -96,7 +96,7 @@ TEST_F(StartProgram, ArgumentVectorPassesAsItIs) {
     EXPECT_EQ(written(), (Words{"-rf", "a b", "C:\\x", "*"}));
 }
 
-TEST_F(StartProgram, HelpViewerOpensTheHelpFile) {
+TEST_F(StartProgram, HelpViewerOpensTheHelpFileAtItsTopic) {
     // A stand-in for the desktop's opener, first on the path.
     const std::filesystem::path bin = dir_ / "bin";
     std::filesystem::create_directories(bin);
@@ -105,14 +105,36 @@ TEST_F(StartProgram, HelpViewerOpensTheHelpFile) {
         << ".tmp' '" << out_.string() << "'\n";
     ::chmod((bin / "xdg-open").c_str(), 0755);
     std::ofstream(home_ / "Twinsift.html") << "<html></html>";
-    const int started = [&] {
+    const auto open = [&](const std::string& topic) {
         const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         const ScopedEnv path("PATH", bin.string() + ":" + oldPath);
-        const std::string parameters = programDirectory() + "Twinsift.Inf Settings Notebook";
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.string());
+        std::string parameters = programDirectory() + "Twinsift.Inf";
+        if (!topic.empty())
+            parameters += " " + topic;
         return startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
-    }();
-    EXPECT_NE(started, 0);
+    };
+    EXPECT_NE(open(""), 0);
     EXPECT_EQ(written(), (Words{(home_ / "Twinsift.html").string()}));
+    std::filesystem::remove(out_);
+
+    // xdg-open hands a file to its handler without the "#topic": it gets a
+    // page that forwards to the topic's anchor.
+    EXPECT_NE(open("Settings Notebook"), 0);
+    const Words words = written();
+    ASSERT_EQ(words.size(), 1u);
+    std::ifstream page(words[0]);
+    const std::string text{std::istreambuf_iterator<char>(page), {}};
+    EXPECT_NE(
+        text.find("url=" + fileUrl((home_ / "Twinsift.html").string()) + "#settings-notebook\""),
+        std::string::npos)
+        << text;
+}
+
+TEST(HelpAnchor, TopicsBecomeAnchorsAndPathsUrls) {
+    EXPECT_EQ(helpAnchor("Find/Tag Dialog"), "find-tag-dialog");
+    EXPECT_EQ(helpAnchor("  Settings Notebook  Zip "), "settings-notebook-zip");
+    EXPECT_EQ(fileUrl("/a b/\"#%\xc3\xa9.html"), "file:///a%20b/%22%23%25%C3%A9.html");
 }
 
 TEST_F(StartProgram, AMissingProgramGivesZero) {

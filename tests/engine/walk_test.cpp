@@ -1,8 +1,17 @@
 #include "scan_fixture.h"
 
+#include "engine/status_lines.h"
 #include "engine/walk.h"
+#include "tests/platform/mount_namespace.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +183,158 @@ TEST_F(Walk, SameDateSplitsBySecondsInTwoSecondUnits) {
     timespec times[2] = {later[0], {status.st_mtime + 2, 0}};
     ::utimensat(AT_FDCWD, host("c/s/t/a").c_str(), times, 0);
     EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a", "C:\\a"}));
+}
+
+TEST_F(Walk, ADirectoryRenamedDuringTheWalkLosesNothingAfterIt) {
+    // Renamed while the walk is inside one of its subdirectories: the walk
+    // goes on with its other subdirectories, its files and the rest of the
+    // drive, under the names it saw.
+    for (const char* file : {"c/a/b/f1", "c/a/c/f2", "c/a/f3", "c/z/f4", "d/f5"})
+        write(file, "same");
+    bool renamed = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered && !renamed &&
+            currentDir.get().rfind("C:\\a\\", 0) == 0) {
+            renamed = true;
+            std::filesystem::rename(host("c/a"), host("c/renamed"));
+        }
+    };
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(paths, (Lines{"C:\\a\\b\\f1", "C:\\a\\c\\f2", "C:\\a\\f3", "C:\\z\\f4", "D:\\f5"}));
+}
+
+TEST_F(Walk, ADirectorySwappedForALinkIsNotFollowedOutOfTheDrive) {
+    // While the walk is inside C:\p\x or C:\p\y, C:\p becomes a link to a
+    // tree outside the drive with the same names in it.
+    for (const char* file : {"c/p/x/mine", "c/p/y/mine", "c/p/mine"})
+        write(file, "same");
+    for (const char* file : {"outside/x/theirs", "outside/y/theirs", "outside/theirs"})
+        write(file, "same");
+    bool swapped = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered && !swapped &&
+            currentDir.get().rfind("C:\\p\\", 0) == 0) {
+            swapped = true;
+            std::filesystem::rename(host("c/p"), host("c/p-old"));
+            std::filesystem::create_directory_symlink(host("outside"), host("c/p"));
+        }
+    };
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(paths, (Lines{"C:\\p\\mine", "C:\\p\\x\\mine", "C:\\p\\y\\mine"}));
+}
+
+TEST_F(Walk, OneFileReachedByTwoPathsIsOneMember) {
+    // Hard links, and a drive whose root lies inside another drive: the
+    // first path reached stays, the others are counted.
+    write("c/a", "same");
+    write("c/s/b", "same");
+    ::link(host("c/a").c_str(), host("c/s/hard").c_str());
+    write("c/inner/i", "same");
+    drives_.reset();
+    drives_.emplace(
+        std::vector<DriveMapping>{{'C', host("c").string()}, {'D', host("c/inner").string()}});
+    const Lines paths = listedPaths();
+    EXPECT_EQ(paths.size(), 3u);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "D:\\i"), 0);
+    const bool oneOfTheLinks = std::count(paths.begin(), paths.end(), "C:\\a") +
+                                   std::count(paths.begin(), paths.end(), "C:\\s\\hard") ==
+                               1;
+    EXPECT_TRUE(oneOfTheLinks);
+    EXPECT_EQ(count(scanStats.filesReachedTwice), 2);
+    EXPECT_EQ(count(scanStats.duplicates), 2);
+    EXPECT_NE(statistics.text().find(", 2 Reached Twice,"), std::string::npos) << statistics.text();
+}
+
+TEST_F(Walk, ABindMountInsideADriveIsNotEntered) {
+    write("c/real/f", "same");
+    write("c/g", "same");
+    std::filesystem::create_directories(host("c/bound"));
+    const int result = inOwnMountNamespace(
+        [&] {
+            return ::mount(host("c/real").c_str(), host("c/bound").c_str(), nullptr, MS_BIND,
+                           nullptr) == 0;
+        },
+        [&] {
+            Lines paths = listedPaths();
+            std::sort(paths.begin(), paths.end());
+            return paths == Lines{"C:\\g", "C:\\real\\f"};
+        });
+    if (result == 77)
+        GTEST_SKIP() << "cannot mount here";
+    EXPECT_EQ(result, 0);
+}
+
+// Removes the directory `name` in `parent` with everything in it, by handles.
+void removeBelow(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        if (DIR* dir = ::fdopendir(fd)) {
+            std::vector<std::string> entries;
+            while (const dirent* e = ::readdir(dir))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    entries.emplace_back(e->d_name);
+            for (const std::string& entry : entries)
+                if (::unlinkat(::dirfd(dir), entry.c_str(), 0) != 0)
+                    removeBelow(::dirfd(dir), entry);
+            ::closedir(dir);
+        }
+    }
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
+    // Deeper than a host path can name: the walk and the CRC pass reach
+    // every level through handles.
+    settings.sameCrc = 1;
+    std::string deep = "c";
+    std::string drivePath = "C:";
+    const std::string name(100, 'n');
+    while (deep.size() < PATH_MAX + 200) {
+        deep += "/" + name;
+        drivePath += "\\" + name;
+    }
+    // Made level by level: the host path is too long for one call.
+    int fd = ::open(host("c").c_str(), O_RDONLY | O_DIRECTORY);
+    for (size_t level = 0; level * (name.size() + 1) + 1 < deep.size(); ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    const int file = ::openat(fd, "a", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "same", 4), 4);
+    ::close(file);
+    ::close(fd);
+    write("c/a", "same");
+    const Lines paths = listedPaths();
+    EXPECT_EQ(paths, (Lines{drivePath + "\\a", "C:\\a"}));
+    // Taken apart by handles: the fixture's removal goes by whole paths.
+    const int top = ::open(host("c").c_str(), O_RDONLY | O_DIRECTORY);
+    removeBelow(top, name);
+    ::close(top);
+    EXPECT_FALSE(std::filesystem::exists(host("c/" + name)));
+}
+
+TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
+    // "?:\\ÜMLAUT DIR\\" is the directory "ümlaut dir"; "??" is two
+    // characters, not the two bytes of "ü".
+    write("c/\xc3\xbcmlaut dir/\xc3\x84.txt", "a");
+    write("c/other/\xc3\xa4.TXT", "bb");
+    write("c/x/a", "a");
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    settings.exDirs[0] = "?:\\??MLAUT DIR\\";
+    Lines paths = listedPaths();
+    std::sort(paths.begin(), paths.end()); // the order of two directories is the file system's
+    EXPECT_EQ(paths, (Lines{"C:\\other\\\xc3\xa4.TXT", "C:\\\xc3\xbcmlaut dir\\\xc3\x84.txt"}));
+    EXPECT_EQ(count(scanStats.dirsExcluded), 0);
+    settings.exDirs[0] = "?:\\\xc3\x9cMLAUT DIR\\";
+    EXPECT_EQ(listedPaths(), Lines{});
+    EXPECT_EQ(count(scanStats.dirsExcluded), 1);
 }
 
 TEST(SortKey, PartsInOrder) {

@@ -17,6 +17,7 @@
 #include "platform/drive_map.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"
+#include "tests/mainwindow/notebook_probe.h"
 #include "uicl/application.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -238,6 +240,15 @@ protected:
         all.resize(all.size() - 2);
         return all;
     }
+
+    // Runs fn on the settings notebook once the main window shows it.
+    void onNotebook(std::function<void(Settings&)> fn) {
+        onShownNotebook(*window_, [this, fn = std::move(fn)](Settings& notebook) {
+            notebookSeen_ += 1;
+            fn(notebook);
+        });
+    }
+    int notebookSeen_ = 0;
 
     static std::vector<std::string> boxTitles() {
         std::vector<std::string> titles;

@@ -7,6 +7,7 @@
 
 #include "engine/scan_statistics.h"
 #include "engine/status_lines.h"
+#include "uicl/notebook.h"
 #include "uicl/simulate.h"
 
 #include <csignal>
@@ -169,6 +170,8 @@ TEST_P(AppOldProfile, StartScanningAsksForAReviewFirst) {
     writeProfile(profile);
     start();
     requestedPage = SettingsPage::none;
+    int pageShown = 0;
+    onNotebook([&](Settings& notebook) { pageShown = notebook.notebook->topPage(); });
     ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
 
     const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
@@ -180,8 +183,10 @@ TEST_P(AppOldProfile, StartScanningAsksForAReviewFirst) {
               "Also Edit 'VIEW.CMD' See HELP for details.");
     EXPECT_EQ(boxes[0].icon, boxicon::information);
     EXPECT_EQ(boxes[0].owner, window_->handle());
-    // The notebook is asked for on its first page.
-    EXPECT_EQ(requestedPage, SettingsPage::drives);
+    // The notebook opens on its first page, and the request is used up.
+    EXPECT_EQ(notebookSeen_, 1);
+    EXPECT_EQ(pageShown, int(SettingsPage::drives));
+    EXPECT_EQ(requestedPage, SettingsPage::none);
     EXPECT_EQ(workerTable.scanRunning, 0u);
     EXPECT_EQ(window_->listBox->count(), 0);
 }

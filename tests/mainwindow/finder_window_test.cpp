@@ -1,6 +1,8 @@
 // The main window as built: framing, layout, controls, tool bar, fly-over
 // help, the two attributes and the system-command handler.
 #include "finder_fixture.h"
+#include "settings/settings.h"
+#include "uicl/notebook.h"
 
 #include "uicl/simulate.h"
 #include "uicl/system_command.h"
@@ -231,12 +233,30 @@ TEST_F(FinderTest, SearchDialogClosedWithoutAChoiceOnlyClearsTheFlag) {
     EXPECT_EQ(needSearchDialog, 0);
 }
 
-TEST_F(FinderTest, OpenSettingsPageRequestsThePage) {
+// Notes the page on top of each notebook that the factory announces, and
+// closes it (the window's own connections that show it are not made here).
+struct NotebookPages : IObserver {
+    std::vector<int> pages;
+    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+        if (event.is(FinderSettingsFacFactory::newObjectCreatedId)) {
+            auto* notebook = static_cast<Settings*>(event.eventData().asObject());
+            pages.push_back(notebook->notebook->topPage());
+            notebook->close();
+        }
+        return *this;
+    }
+};
+
+TEST_F(FinderTest, OpenSettingsPageOpensTheNotebookOnThatPage) {
     requestedPage = SettingsPage::none;
+    NotebookPages seen;
+    seen.handleNotificationsFor(*finder->settingsFactory);
     finder->openSettingsPage(SettingsPage::zip);
-    // No notebook is bound in this test, so the request stays for it.
-    EXPECT_EQ(requestedPage, SettingsPage::zip);
-    requestedPage = SettingsPage::none;
+    // The request is used up by the notebook that took it.
+    EXPECT_EQ(requestedPage, SettingsPage::none);
+    finder->openSettingsPage(SettingsPage::none);
+    seen.stopHandlingNotificationsFor(*finder->settingsFactory);
+    EXPECT_EQ(seen.pages, (std::vector<int>{int(SettingsPage::zip), int(SettingsPage::drives)}));
 }
 
 TEST_F(FinderTest, MinimizingHidesTheClientAndSwitchesToTheIconPriority) {

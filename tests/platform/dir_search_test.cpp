@@ -1,5 +1,6 @@
 #include "platform/dir_search.h"
 
+#include "mount_namespace.h"
 #include "ordinary_user.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
@@ -55,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST(SearchMask, MatchesWildcardsWithoutRegardToAsciiCase) {
+TEST(SearchMask, MatchesWildcardsWithoutRegardToCase) {
     struct Case {
         const char* mask;
         const char* name;
@@ -75,9 +76,20 @@ TEST(SearchMask, MatchesWildcardsWithoutRegardToAsciiCase) {
         {"a*",          "a",               true},
         {"",            "a",               false},
         {"*.*",         "noextension",     false}, // '*' is any run; no dot, no match
-        {"\xc3\xa9*",   "\xc3\x89t\xc3\xa9", false}, // bytes above 127 compare exactly
+        // Valid UTF-8 on both sides: characters, every cased letter folded.
+        {"\xc3\xa9*",   "\xc3\x89t\xc3\xa9", true},  // é* / Été
+        {"?:\\\xc3\x9cMLAUT DIR\\", "C:\\\xc3\xbcMLAUT DIR\\", true},   // Ü folds with ü
+        {"?:\\??MLAUT DIR\\",       "C:\\\xc3\xbcMLAUT DIR\\", false},  // ü is one character
+        {"?:\\?MLAUT DIR\\",        "C:\\\xc3\xbcMLAUT DIR\\", true},
+        {"\xce\xa3*",   "\xcf\x82\xce\xbf",  true},  // Σ / ςο: final sigma folds with Σ
+        {"K*",          "\xe2\x84\xaa" "elvin", true},  // the Kelvin sign is a K
+        {"STRASSE",     "stra\xc3\x9f" "e",  false}, // ß has no one-character upper case
+        {"?",           "\xf0\x9f\x98\x80",  true},  // one character of four bytes
+        // A name that is not valid UTF-8 keeps the byte rules.
         {"\xff?",       "\xff" "a",        true},
-        {"??",          "\xc3\xa9",        true},  // '?' is one byte
+        {"??MLAUT",     "\xfcmlaut",       false},
+        {"?MLAUT",      "\xfcmlaut",       true},  // one byte
+        {"\xc3\x9cMLAUT", "\xfcmlaut",       false},
         {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
     };
     // clang-format on
@@ -324,27 +336,27 @@ TEST_F(DirSearchTest, MountPointOfAnotherFileSystemIsNotReturned) {
 }
 
 TEST_F(DirSearchTest, MountedSubdirectoryIsNotReturned) {
+    // Another file system, and a bind mount of this one, which shares the
+    // device number of the directory searched.
     tree.dir("mnt");
+    tree.dir("bound");
     tree.dir("plain");
-    // In a private mount namespace of a child, so nothing outlives the test.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
-            _exit(77);
-        }
-        const auto found = search("*", attr::directory);
-        _exit(found.count("mnt") == 0 && found.count("plain") == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) {
+    tree.file("plain/a");
+    const int result = inOwnMountNamespace(
+        [&] {
+            return mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                   mount(tree.path("plain").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
+                         nullptr) == 0;
+        },
+        [&] {
+            const auto found = search("*", attr::directory);
+            return found.count("mnt") == 0 && found.count("bound") == 0 &&
+                   found.count("plain") == 1;
+        });
+    if (result == 77) {
         GTEST_SKIP() << "cannot mount here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(DirSearchTest, NothingToFindAndRestartedSearches) {

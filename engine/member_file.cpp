@@ -1,0 +1,27 @@
+#include "engine/member_file.h"
+
+#include "platform/ascii.h"
+#include "platform/drive_map.h"
+
+MemberFiles::MemberFiles() {
+    for (const DriveMapping& mapping : driveMap().mappings()) {
+        const char letter = upperAscii(mapping.letter);
+        if (letter >= 'A' && letter <= 'Z')
+            roots_[static_cast<size_t>(letter - 'A')] = DirHandle::open(mapping.hostRoot, true);
+    }
+}
+
+int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity) const {
+    // "C:\DIR\NAME": the drive and the names below its root. A name never
+    // holds a backslash (the search does not return one), nor a slash.
+    if (drivePath.size() < 4 || drivePath[1] != ':' || drivePath[2] != '\\')
+        return -1;
+    const char letter = upperAscii(drivePath[0]);
+    if (letter < 'A' || letter > 'Z')
+        return -1;
+    std::string relative = drivePath.substr(3);
+    for (char& c : relative)
+        if (c == '\\')
+            c = '/';
+    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity);
+}

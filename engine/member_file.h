@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/dir_handle.h"
+
+#include <array>
+#include <string>
+
+// Opens the files of the members of a scan as the walk saw them: beneath the
+// root of the member's drive, without following a link or crossing a mount
+// point, and only when the path still names the same file (device and
+// inode). A path replaced meanwhile, by anything, is not opened.
+class MemberFiles {
+public:
+    // Opens the root of every mapped drive once.
+    MemberFiles();
+    // The descriptor, which the caller closes, or -1.
+    int open(const std::string& drivePath, const FileIdentity& identity) const;
+
+private:
+    std::array<DirHandle, 26> roots_;
+};

@@ -1,0 +1,122 @@
+// Save Contents and Restore Contents: the whole result list with its scan
+// and tag counters, kept in the program directory so that a long scan need
+// not be repeated.
+#include "mainwindow/finder.h"
+#include "mainwindow/list_busy.h"
+
+#include "engine/contents_file.h"
+#include "engine/error_beep.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_statistics.h"
+#include "engine/start_program.h"
+#include "engine/status_lines.h"
+#include "engine/worker_table.h"
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The counters in file order.
+contents::Counters currentCounters() {
+    const ScanStatistics& s = scanStats;
+    return {s.dirsScanned, s.filesExamined, s.filesExcluded, s.dirsExcluded,
+            s.zipsListed,  s.zipMembers,    s.duplicates,    s.taggedCount,
+            s.taggedBytes, s.deletedCount,  s.deletedBytes};
+}
+
+void setCounters(const contents::Counters& c) {
+    ScanStatistics& s = scanStats;
+    s.dirsScanned = static_cast<int32_t>(c[0]);
+    s.filesExamined = static_cast<int32_t>(c[1]);
+    s.filesExcluded = static_cast<int32_t>(c[2]);
+    s.dirsExcluded = static_cast<int32_t>(c[3]);
+    s.zipsListed = static_cast<int32_t>(c[4]);
+    s.zipMembers = static_cast<int32_t>(c[5]);
+    s.duplicates = static_cast<int32_t>(c[6]);
+    s.taggedCount = static_cast<int32_t>(c[7]);
+    s.taggedBytes = c[8];
+    s.deletedCount = static_cast<int32_t>(c[9]);
+    s.deletedBytes = c[10];
+}
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+} // namespace
+
+void Finder::saveContents() {
+    // Always reported: the user asked to store a list that is changing.
+    if (workerTable.isBusy()) {
+        reportListBusy("Save Contents");
+        return;
+    }
+    const int count = listBox->count();
+    if (count < 3) {
+        errorBeep();
+        return;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        setProgress(i, count);
+        lines.push_back(listBox->itemText(i));
+    }
+    const std::string path = programDirectory() + contents::fileName;
+    // The new list replaces the old one whole or not at all: a disk that
+    // fills up half-way keeps the last saved list readable.
+    if (!writeFileAtomically(path, contents::write(lines, currentCounters()))) {
+        const int error = errno;
+        errorBeep();
+        showOkBox(handle(),
+                  "The List Could Not Be Saved In " + path + ": " + std::strerror(error) +
+                      ".\n\nThe List Saved Before Is Unchanged.",
+                  "Save Contents", boxicon::error);
+    }
+    setProgress(1, 1);
+}
+
+void Finder::restoreContents() {
+    if (workerTable.isBusy()) {
+        reportListBusy("Restore Contents");
+        return;
+    }
+    const std::string path = programDirectory() + contents::fileName;
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        errorBeep();
+        return;
+    }
+    contents::ReadResult result = contents::read(text);
+    listBox->removeAll();
+    listBox->disableUpdate();
+    if (result.intact) {
+        const long total = static_cast<long>(result.lines.size());
+        long done = 0;
+        for (const std::string& line : result.lines) {
+            listBox->addAsLast(line);
+            setProgress(++done, total);
+        }
+        setCounters(result.counters);
+    } else {
+        listBox->addAsLast("/* File: " + path + " Is Corrupted And Can Not Be Restored. */");
+        setCounters({});
+        errorBeep();
+    }
+    showStatistics(0);
+    showTagSummary();
+    listBox->enableUpdate();
+    listBox->refresh();
+    if (listBox->count() > 1)
+        listBox->select(1);
+    setProgress(1, 1);
+    needSearchDialog = 1;
+}

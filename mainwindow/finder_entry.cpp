@@ -1,0 +1,289 @@
+// The commands on the one selected line of the result list: its tag, its
+// removal, its folder, the user's scripts, the clipboard, Find Next, the
+// information window, the double-click action, and the help viewer that the
+// other windows call too.
+#include "mainwindow/finder.h"
+#include "mainwindow/list_busy.h"
+
+#include "dialogs/info.h"
+#include "engine/error_beep.h"
+#include "engine/file_type.h"
+#include "engine/host_path.h"
+#include "engine/list_lines.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/start_program.h"
+#include "engine/status_lines.h"
+#include "engine/text_helpers.h"
+#include "engine/worker_table.h"
+#include "platform/ascii.h"
+#include "platform/child_process.h"
+#include "uicl/clipboard.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::string_view groupHeader = "/* Group ";
+constexpr std::string_view commentStart = "/* ";
+
+bool beginsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The busy test of the commands that change the list: true (and the busy
+// report, when reporting) while the scan, a list worker or the writer runs.
+bool refusedWhileBusy(Finder& f, const char* operation) {
+    if (!workerTable.isBusy())
+        return false;
+    if (workerTable.isReporting())
+        reportListBusy(f.handle(), operation);
+    return true;
+}
+
+void untag(const std::string& line) {
+    scanStats.taggedBytes -= entryLineSize(line);
+    scanStats.taggedCount -= 1;
+    showTagSummary();
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = upperAscii(c);
+    return text;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// View.Cmd and User.Cmd get the file's host path, its type letter and its
+// size as three arguments of their own; nothing of the path is parsed again.
+void runScript(Finder& f, const char* script, const char* title) {
+    int64_t size = 0;
+    const std::string path = f.selectedEntryPath(&size);
+    if (path.empty()) {
+        errorBeep();
+        return;
+    }
+    const char letter = fileTypeLetter(path);
+    std::string host = hostPathFor(path);
+    if (host.empty())
+        host = path;
+    startProgramArgs(title, programDirectory(), "CMD.EXE",
+                     {"/C", script, host, std::string(1, letter), std::to_string(size)});
+}
+
+} // namespace
+
+void Finder::toggleEntryTag() {
+    const int index = listBox->selection();
+    if (listBox->isEmpty() || index < 0) {
+        errorBeep();
+        return;
+    }
+    if (refusedWhileBusy(*this, "Change Tags"))
+        return;
+    std::string line = listBox->itemText(index);
+    const int64_t size = entryLineSize(line);
+    if (!line.empty() && line[0] == entrymark::plain) {
+        line[0] = entrymark::tagged;
+        scanStats.taggedBytes += size;
+        scanStats.taggedCount += 1;
+    } else if (!line.empty() && line[0] == entrymark::tagged) {
+        line[0] = entrymark::plain;
+        scanStats.taggedBytes -= size;
+        scanStats.taggedCount -= 1;
+    }
+    listBox->setItemText(index, line);
+    showTagSummary();
+}
+
+void Finder::removeLineOrGroup() {
+    if (refusedWhileBusy(*this, "Remove Line/Group"))
+        return;
+    const int index = listBox->selection();
+    if (index < 1)
+        return;
+    const std::string line = listBox->itemText(index);
+    if (beginsWith(line, groupHeader)) {
+        if ((askYesNo(handle(), line, "REMOVE ALL LINES FROM THIS GROUP?") & 0xFFFF) !=
+            boxbutton::yes)
+            return;
+        listBox->remove(index);
+        // The next group header or comment line ends the group.
+        while (index < listBox->count()) {
+            const std::string member = listBox->itemText(index);
+            if (beginsWith(member, commentStart))
+                break;
+            if (!member.empty() && member[0] == entrymark::tagged) {
+                listBox->select(index);
+                untag(member);
+            }
+            listBox->remove(index);
+        }
+    } else if (!line.empty() && line[0] == entrymark::comment) {
+        errorBeep(); // comment lines stay
+        return;
+    } else {
+        if (!line.empty() && line[0] == entrymark::tagged)
+            untag(line);
+        listBox->remove(index);
+        // A group left without members loses its header too.
+        if (index >= 2 && index < listBox->count() &&
+            beginsWith(listBox->itemText(index - 1), groupHeader) &&
+            beginsWith(listBox->itemText(index), commentStart))
+            listBox->remove(index - 1);
+    }
+    const int count = listBox->count();
+    if (count > 0)
+        listBox->select(index < count ? index : count - 1);
+}
+
+void Finder::openEntryFolder() {
+    const std::string path = selectedEntryPath();
+    if (path.empty()) {
+        errorBeep();
+        return;
+    }
+    // An archive member's directory is the archive's.
+    std::string host = hostPathFor(splitPath(path).directory);
+    if (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    if (!isDirectory(host) || startDetached("xdg-open", {host}, std::string()) == 0)
+        errorBeep();
+}
+
+void Finder::viewEntryFile() {
+    runScript(*this, "View.Cmd", "(TWINSIFT) View File");
+}
+
+void Finder::runUserFunction() {
+    runScript(*this, "User.Cmd", "(TWINSIFT) User Function");
+}
+
+void Finder::copyLineOrGroup() {
+    const int index = listBox->selection();
+    if (index < 0)
+        return;
+    IClipboard clipboard(this);
+    clipboard.open();
+    std::string text = listBox->itemText(index);
+    if (beginsWith(text, groupHeader)) {
+        text += '\n';
+        const int count = listBox->count();
+        for (int i = index + 1; i < count; ++i) {
+            const std::string member = listBox->itemText(i);
+            if (beginsWith(member, commentStart))
+                break;
+            text += member;
+            text += '\n';
+        }
+    }
+    clipboard.setText(text);
+    clipboard.close();
+}
+
+void Finder::findNext() {
+    const int count = listBox->count();
+    if (count < 2) {
+        errorBeep();
+        return;
+    }
+    const std::string has = settingsHolder->keys[0];
+    const std::string hasNot = upper(settingsHolder->keyNots[0]);
+    if (has.empty() && hasNot.empty()) {
+        needSearchDialog = 1;
+        showOkBox(handle(), "Both Search Strings Can Not Be Null", "Invalid Search Strings",
+                  boxicon::information);
+    }
+    if (needSearchDialog != 0) {
+        searchTagFactory->create();
+        return;
+    }
+
+    int start = listBox->selection();
+    if (start < 1)
+        start = 1;
+    int lastHit = 0;
+    for (;;) {
+        const int hit = listBox->locateText(has, false, IListBox::substring, start);
+        if (hit == IListBox::notFound || hit <= lastHit)
+            break;
+        lastHit = hit;
+        // An empty "Has NOT" phrase is contained in no line.
+        if (!hasNot.empty() && upper(listBox->itemText(hit)).find(hasNot) != std::string::npos) {
+            start = hit;
+            continue;
+        }
+        listBox->select(hit);
+        setProgress(hit + 1, count);
+        showStatus("Found: '" + has + "' Without '" + settingsHolder->keyNots[0] + "' On Line " +
+                   std::to_string(hit + 1));
+        return;
+    }
+    listBox->select(lastHit);
+    if (!hasNot.empty())
+        showStatus("'" + has + "' Without '" + settingsHolder->keyNots[0] + "' Not Found");
+    else
+        showStatus("'" + has + "' Not Found");
+    errorBeep();
+}
+
+void Finder::gotoFirstEntry() {
+    if (listBox->isEmpty()) {
+        errorBeep();
+        return;
+    }
+    if (listBox->count() > 1)
+        listBox->select(1);
+}
+
+void Finder::showEntryInfo() {
+    InfoRequest::fileName = selectedEntryPath();
+    if (InfoRequest::fileName.empty())
+        return;
+    infoFactory->create();
+}
+
+void Finder::doubleClickAction() {
+    switch (settingsHolder->doubleClick) {
+    case 0:
+        toggleEntryTag();
+        break;
+    case 1:
+        deleteFile();
+        break;
+    case 2:
+        viewEntryFile();
+        break;
+    case 3:
+        runUserFunction();
+        break;
+    case 4:
+        showEntryInfo();
+        break;
+    case 5:
+        openEntryFolder();
+        break;
+    default:
+        break; // no action
+    }
+}
+
+void Finder::showHelp(const std::string& topic) {
+    if (!helpViewerAvailable()) {
+        showOkBox(handle(),
+                  "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
+                  "xdg-utils and a web browser, then try again. The help file is " +
+                      programDirectory() + "Twinsift.html",
+                  "Twinsift Help", boxicon::information);
+        return;
+    }
+    std::string parameters = programDirectory() + "Twinsift.Inf";
+    if (!topic.empty())
+        parameters += " " + topic;
+    startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Directories held by open handles, and files opened beneath them. A walk that
+// holds each directory it is in this way is not misled when a directory is
+// renamed, moved or swapped for a symbolic link while it runs: every name is
+// looked up in the directory the walk saw, never again from the top.
+
+// What names one file however many paths reach it.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+class DirHandle {
+public:
+    DirHandle() = default;
+    explicit DirHandle(int fd) : fd_(fd) {}
+    ~DirHandle();
+    DirHandle(DirHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirHandle& operator=(DirHandle&& other) noexcept;
+    DirHandle(const DirHandle&) = delete;
+    DirHandle& operator=(const DirHandle&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // A walk's starting directory by its host path. Its last component may be
+    // a symbolic link only when `mayBeLink` (a drive's root, which the map names).
+    static DirHandle open(const std::string& hostPath, bool mayBeLink);
+    // A subdirectory of `parent` by its name: never through a symbolic link
+    // and never into the mount point of another file system or a bind mount.
+    // Invalid when the name is no such directory (any more) or cannot be read.
+    static DirHandle openChild(const DirHandle& parent, const std::string& name);
+
+private:
+    int fd_ = -1;
+};
+
+// Opens a regular file for reading at `relative` (names joined by '/')
+// beneath `root`, following no symbolic link on the way, crossing no mount
+// point and without waiting (a FIFO or device in its place is never read),
+// and only when it is still the file `expected` names. Gives the open
+// descriptor, which the caller closes, or -1.
+int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected);
+
+// Opens name by name from now on, as on a kernel without openat2 (false), or
+// asks the kernel again (true). Both ways must refuse the same.
+void useKernelResolution(bool use);

@@ -1,0 +1,6 @@
+#include "settings/notebook_memory.h"
+
+NotebookMemory& notebookMemory() {
+    static NotebookMemory memory;
+    return memory;
+}

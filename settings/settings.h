@@ -1,0 +1,234 @@
+#pragma once
+#include "settings/settings_page.h"
+#include "uicl/connection.h"
+#include "uicl/frame_window.h"
+
+#include <array>
+#include <string>
+
+class ICanvas;
+class ICheckBox;
+class IEntryField;
+class IGroupBox;
+class IMultiLineEdit;
+class INotebook;
+class INumericSpinButton;
+class IOutlineBox;
+class IPopUpMenu;
+class IPushButton;
+class IRadioButton;
+class ISlider;
+class IStaticText;
+class ITextSpinButton;
+class IVBFileDialog;
+class IVBNotebookPage;
+class IVBPopupMenuHandler;
+
+// The settings notebook: twelve pages of controls over the scan and operation
+// settings, and the buttons that apply them for this run, save them to the
+// profile or leave them. A new part is built for every opening; it receives
+// the user's settings only once it has announced readyId.
+class Settings : public IFrameWindow {
+public:
+    inline static const NotificationId readyId{"Settings::readyId"};
+    static constexpr unsigned long windowId = 15132;
+    static constexpr int driveCount = 24; // C: to Z:
+
+    Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+             const IFrameWindow::Style& style, const char* title);
+    ~Settings() override;
+
+    static std::string defaultTitle();
+    static IFrameWindow::Style defaultStyle();
+    static IRectangle defaultFramingSpec();
+
+    virtual Settings& initializePart();
+    bool makeConnections();
+
+    // Settings record to controls and back, the buttons' actions.
+    void loadControls();
+    void storeControls();
+    void apply();
+    void applyAndSave();
+    void writeIni();
+    uint32_t showDrives();
+
+    // The pages' own buttons and the comparison interlock.
+    void syncCompareOptions();
+    void setCompareDefaults();
+    void clearDrives();
+    void selectExistingDrives();
+    void setAllDates();
+    void insertFileMaskExamples();
+    void insertExFileExamples();
+    void insertIncDirExamples();
+    void insertExDirExamples();
+    void showPageHelp();
+    void restoreNotebook();
+    void rememberPosition();
+
+    // The file dialog's start: the host file or folder for the unzip path.
+    void browseForUnzip();
+
+    // clang-format off
+    ICanvas*             clientCanvas;
+    INotebook*           notebook;
+
+    IVBNotebookPage*     drivesPage;
+    ICanvas*             drivesCanvas;
+    std::array<ICheckBox*, driveCount> driveBoxes;
+    IPushButton*         clearDrivesButton;
+    IStaticText*         drivesHeading;
+    IPushButton*         allDrivesButton;
+    ICheckBox*           crossHitsBox;
+    IStaticText*         driveMapText;
+
+    IVBNotebookPage*     fileMasksPage;
+    ICanvas*             fileMasksCanvas;
+    IStaticText*         fileMaskHeading;
+    IMultiLineEdit*      fileMaskEdit;
+    IPopUpMenu*          fileMaskPopup;
+    IVBPopupMenuHandler* fileMaskPopupHandler;
+
+    IVBNotebookPage*     attributesPage;
+    ICanvas*             attributesCanvas;
+    IGroupBox*           readOnlyGroup;
+    IRadioButton*        readOnlyDontCareRadio;
+    IRadioButton*        readOnlySetRadio;
+    IRadioButton*        readOnlyClearRadio;
+    IGroupBox*           archiveGroup;
+    IRadioButton*        archiveDontCareRadio;
+    IRadioButton*        archiveSetRadio;
+    IRadioButton*        archiveClearRadio;
+    IGroupBox*           systemGroup;
+    IRadioButton*        systemDontCareRadio;
+    IRadioButton*        systemSetRadio;
+    IRadioButton*        systemClearRadio;
+    IGroupBox*           hiddenGroup;
+    IRadioButton*        hiddenDontCareRadio;
+    IRadioButton*        hiddenSetRadio;
+    IRadioButton*        hiddenClearRadio;
+
+    IVBNotebookPage*     exFilesPage;
+    ICanvas*             exFilesCanvas;
+    IStaticText*         exFileHeading;
+    IMultiLineEdit*      exFileEdit;
+    IPopUpMenu*          exFilePopup;
+    IVBPopupMenuHandler* exFilePopupHandler;
+
+    IVBNotebookPage*     incDirsPage;
+    ICanvas*             incDirsCanvas;
+    IStaticText*         incDirHeading;
+    IMultiLineEdit*      incDirEdit;
+    IPopUpMenu*          incDirPopup;
+    IVBPopupMenuHandler* incDirPopupHandler;
+
+    IVBNotebookPage*     exDirsPage;
+    ICanvas*             exDirsCanvas;
+    IStaticText*         exDirHeading;
+    IMultiLineEdit*      exDirEdit;
+    IPopUpMenu*          exDirPopup;
+    IVBPopupMenuHandler* exDirPopupHandler;
+
+    IVBNotebookPage*     zipPage;
+    ICanvas*             zipCanvas;
+    ICheckBox*           lookInZipBox;
+    IStaticText*         unzipLabel;
+    IEntryField*         unzipPathField;
+    IStaticText*         zipLabel;
+    IEntryField*         zipPathField;
+    IStaticText*         zipNote;
+    IPushButton*         browseButton;
+
+    IVBNotebookPage*     comparePage;
+    ICanvas*             compareCanvas;
+    IOutlineBox*         compareOutline;
+    IGroupBox*           compareByGroup;
+    ICheckBox*           sameDateBox;
+    ICheckBox*           sameSizeBox;
+    ICheckBox*           showCrcBox;
+    ICheckBox*           sameCrcBox;
+    ICheckBox*           sameNameBox;
+    IPushButton*         compareDefaultButton;
+    IGroupBox*           fileDateGroup;
+    IRadioButton*        creationRadio;
+    IRadioButton*        lastWrittenRadio;
+    IRadioButton*        accessRadio;
+
+    IVBNotebookPage*     rangesPage;
+    ICanvas*             rangesCanvas;
+    IGroupBox*           datesGroup;
+    IGroupBox*           sizesGroup;
+    ITextSpinButton*     minMonthSpin;
+    INumericSpinButton*  minDaySpin;
+    INumericSpinButton*  minYearSpin;
+    ITextSpinButton*     maxMonthSpin;
+    INumericSpinButton*  maxDaySpin;
+    INumericSpinButton*  maxYearSpin;
+    IPushButton*         allDatesButton;
+    INumericSpinButton*  minSizeSpin;
+    INumericSpinButton*  maxSizeSpin;
+    IPushButton*         allSizesButton;
+    IStaticText*         minSizeLabel;
+    IStaticText*         maxSizeLabel;
+    IStaticText*         minDateLabel;
+    IStaticText*         maxDateLabel;
+
+    IVBNotebookPage*     groupsPage;
+    ICanvas*             groupsCanvas;
+    IGroupBox*           groupSizeGroup;
+    IStaticText*         minDupsLabel;
+    INumericSpinButton*  minDupsSpin;
+    IStaticText*         maxDupsLabel;
+    INumericSpinButton*  maxDupsSpin;
+    IPushButton*         groupsDefaultButton;
+
+    IVBNotebookPage*     stopPage;
+    ICanvas*             stopCanvas;
+    IGroupBox*           stopCountGroup;
+    INumericSpinButton*  stopCountSpin;
+    IGroupBox*           beepOnStopGroup;
+    ICheckBox*           beepOnStopBox;
+    IPushButton*         stopMaximumButton;
+
+    IVBNotebookPage*     operationPage;
+    ICanvas*             operationCanvas;
+    IGroupBox*           doubleClickGroup;
+    ITextSpinButton*     doubleClickSpin;
+    IGroupBox*           deleteGroup;
+    ITextSpinButton*     entryDeleteSpin;
+    ICheckBox*           confirmDeleteBox;
+    IGroupBox*           errorGroup;
+    ICheckBox*           errorBeepBox;
+    IGroupBox*           windowPriorityGroup;
+    ISlider*             windowPrioritySlider;
+    IGroupBox*           iconPriorityGroup;
+    ISlider*             iconPrioritySlider;
+
+    IPushButton*         okSaveButton;
+    IPushButton*         applyButton;
+    IPushButton*         cancelButton;
+    IPushButton*         helpButton;
+    IVBFileDialog*       unzipFileDialog;
+    // clang-format on
+
+    ConnectionList<Settings> connections;
+
+private:
+    // The window id of a control by its place in the table of ids.
+    unsigned long sub(unsigned long tableId) const;
+    void buildDrivesPage();
+    void buildListPage(int page);
+    void buildAttributesPage();
+    void buildZipPage();
+    void buildComparePage();
+    void buildRangesPage();
+    void buildGroupsPage();
+    void buildStopPage();
+    void buildOperationPage();
+    void layOutClient();
+    void setTabOrderOfTheTables();
+    void fitToContent(const IRectangle& wanted);
+    void createConnections();
+    void enableNotifications();
+};

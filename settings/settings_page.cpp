@@ -1,0 +1,3 @@
+#include "settings/settings_page.h"
+
+SettingsPage requestedPage = SettingsPage::none;

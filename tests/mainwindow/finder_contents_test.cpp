@@ -1,0 +1,236 @@
+// Save Contents and Restore Contents in the running program: the list and its
+// counters come back exactly, damage and missing files are answered, and a
+// save that fails keeps the list saved before.
+#include "tests/mainwindow/app_fixture.h"
+
+#include "engine/contents_file.h"
+#include "engine/list_lines.h"
+#include "engine/scan_statistics.h"
+#include "engine/status_lines.h"
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+
+#include <sys/resource.h>
+
+namespace apptest {
+namespace {
+
+const Tone errorTone{201, 250};
+
+class ContentsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        writeScanProfile({"EnableErrorBeep=1"});
+        start();
+        clearRecordedTones();
+        clearRecordedMessageBoxes();
+    }
+
+    void fill(const Lines& list) {
+        IListBox& box = *window_->listBox;
+        box.removeAll();
+        for (const std::string& line : list)
+            box.addAsLast(line);
+        box.flush();
+    }
+    static size_t beeps() {
+        size_t n = 0;
+        for (const Tone& tone : recordedTones())
+            n += tone == errorTone;
+        return n;
+    }
+    fs::path savedFile() const { return home_ / contents::fileName; }
+
+    static void setCounters(int32_t base) {
+        scanStats.dirsScanned = base + 1;
+        scanStats.filesExamined = base + 2;
+        scanStats.filesExcluded = base + 3;
+        scanStats.dirsExcluded = base + 4;
+        scanStats.zipsListed = base + 5;
+        scanStats.zipMembers = base + 6;
+        scanStats.duplicates = base + 7;
+        scanStats.taggedCount = base + 8;
+        scanStats.taggedBytes = 6'000'000'000LL + base;
+        scanStats.deletedCount = base + 10;
+        scanStats.deletedBytes = base + 11;
+    }
+    static std::vector<int64_t> counters() {
+        const ScanStatistics& s = scanStats;
+        return {s.dirsScanned, s.filesExamined, s.filesExcluded, s.dirsExcluded,
+                s.zipsListed,  s.zipMembers,    s.duplicates,    s.taggedCount,
+                s.taggedBytes, s.deletedCount,  s.deletedBytes};
+    }
+
+    // Lines with every pair, drive prefixes C: to Z:, trailing blanks and
+    // bytes of every value from 128 up.
+    static Lines awkward() {
+        Lines list{"/* Twinsift V2.50 -- Scan Started 19-Jan-1996 */", groupLine(1, 1, 26)};
+        for (char letter = 'C'; letter <= 'Z'; ++letter) {
+            std::string path = std::string(1, letter) + ":\\1996\\**\\x/*y*/  ";
+            list.push_back(entry("1,019", path));
+        }
+        std::string high = " raw ";
+        for (int b = 128; b < 256; ++b)
+            high += static_cast<char>(b);
+        list.push_back(entry("96", "C:\\\xc3\xa9t\xc3\xa9\\" + high));
+        list.push_back("/* Scan Finished */  ");
+        return list;
+    }
+};
+
+TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
+    const Lines list = awkward();
+    fill(list);
+    setCounters(100);
+    const auto saved = counters();
+    const std::string summary = tagSummaryText();
+    window_->saveContents();
+    EXPECT_EQ(beeps(), 0u);
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+
+    fill({"/* other */", "/* lines */", "/* here */"});
+    setCounters(5);
+    needSearchDialog = 0;
+    window_->restoreContents();
+    EXPECT_EQ(lines(), list);
+    EXPECT_EQ(counters(), saved);
+    EXPECT_EQ(window_->statusText->text(), statusLineText(summary));
+    EXPECT_EQ(window_->statisticsText->text(), statisticsLineShown(statisticsLineText(0)));
+    EXPECT_EQ(window_->listBox->selection(), 1);
+    EXPECT_EQ(needSearchDialog, 1) << "the next Find Next asks for its phrases";
+    EXPECT_TRUE(window_->listBox->isUpdateEnabled());
+    EXPECT_EQ(beeps(), 0u);
+}
+
+TEST_F(ContentsTest, AShortListIsNotSavedAndTheOldFileStays) {
+    writeFile(contents::fileName, "old file");
+    fill({"/* one */", "/* two */"});
+    window_->saveContents();
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_EQ(fileText(savedFile()), "old file");
+}
+
+TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
+    fill(awkward());
+    setCounters(100);
+    window_->saveContents();
+    const std::string good = fileText(savedFile());
+    const std::string corruption =
+        "/* File: " + savedFile().string() + " Is Corrupted And Can Not Be Restored. */";
+    std::string changedLine = good;
+    changedLine[good.find('\n') + 5] ^= 0x02;
+    std::string changedCounter = good;
+    const size_t check = good.rfind("###", good.size() - 5);
+    changedCounter[check - 2] = changedCounter[check - 2] == '1' ? '2' : '1';
+    const std::pair<const char*, std::string> cases[] = {
+        {"a changed list byte", changedLine},
+        {"a changed counter", changedCounter},
+        {"a truncated file", good.substr(0, good.size() / 2)},
+        {"an empty file", ""},
+    };
+    for (const auto& [what, text] : cases) {
+        writeFile(contents::fileName, text);
+        fill(awkward());
+        setCounters(100);
+        clearRecordedTones();
+        window_->restoreContents();
+        EXPECT_EQ(lines(), Lines{corruption}) << what;
+        EXPECT_EQ(counters(), std::vector<int64_t>(11, 0)) << what;
+        EXPECT_EQ(beeps(), 1u) << what;
+    }
+}
+
+TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {
+    fill(awkward());
+    window_->restoreContents();
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_EQ(lines(), awkward());
+}
+
+TEST_F(ContentsTest, BothCommandsRefuseWhileBusyEvenWhenNotReporting) {
+    fill(awkward());
+    workerTable.writerThread = 99;
+    workerTable.report = 0;
+    window_->saveContents();
+    window_->restoreContents();
+    workerTable.writerThread = 0;
+    EXPECT_FALSE(fs::exists(savedFile()));
+    EXPECT_EQ(lines(), awkward());
+    ASSERT_EQ(boxTitles(), (std::vector<std::string>{"List Box Is Busy", "List Box Is Busy"}));
+    EXPECT_EQ(recordedMessageBoxes()[0].text,
+              "Can Not Save Contents While List Box Is Being Read Or Modified");
+    EXPECT_EQ(recordedMessageBoxes()[1].text,
+              "Can Not Restore Contents While List Box Is Being Read Or Modified");
+}
+
+// A write that fails half-way (here: the file size limit, which binds root
+// too) keeps the list saved before, byte for byte, and says so.
+TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
+    fill(awkward());
+    window_->saveContents();
+    const std::string before = fileText(savedFile());
+    ASSERT_FALSE(before.empty());
+
+    Lines big = awkward();
+    for (int i = 0; i < 2000; ++i)
+        big.push_back(entry("1", "C:\\MANY\\FILE" + std::to_string(i)));
+    fill(big);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = before.size() + 100;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    window_->saveContents();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(fileText(savedFile()), before);
+    EXPECT_EQ(beeps(), 1u);
+    ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "Save Contents");
+    EXPECT_NE(recordedMessageBoxes()[0].text.find("Unchanged"), std::string::npos);
+    size_t leftovers = 0;
+    for (const auto& item : fs::directory_iterator(home_))
+        leftovers += item.path().filename().string().rfind(contents::fileName, 0) == 0;
+    EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
+
+    window_->restoreContents();
+    EXPECT_EQ(lines(), awkward());
+}
+
+// A full list: the figures go to the test's output.
+TEST_F(ContentsTest, AFullListRoundTrips) {
+    Lines big{"/* Twinsift V2.50 -- Scan Started */"};
+    int group = 0;
+    while (big.size() < 32701) {
+        ++group;
+        big.push_back(groupLine(group, 2 * group - 1, 2 * group));
+        big.push_back(
+            entry("1,234,567", "C:\\PHOTOS\\1996\\IMG_" + std::to_string(group) + ".JPG"));
+        big.push_back(
+            entry("1,234,567", "D:\\BACKUP\\PHOTOS\\1996\\IMG_" + std::to_string(group) + ".JPG"));
+    }
+    big.resize(32701);
+    fill(big);
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    window_->saveContents();
+    const auto t1 = Clock::now();
+    fill({"/* a */", "/* b */", "/* c */"});
+    const auto t2 = Clock::now();
+    window_->restoreContents();
+    window_->listBox->flush();
+    const auto t3 = Clock::now();
+    EXPECT_EQ(lines(), big);
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::cout << "Save Contents of " << big.size() << " lines: " << ms(t1 - t0)
+              << " ms; Restore Contents: " << ms(t3 - t2) << " ms; file "
+              << fs::file_size(savedFile()) << " bytes\n";
+}
+
+} // namespace
+} // namespace apptest

@@ -1,0 +1,278 @@
+// What the commands hand to the programs outside: View.Cmd and User.Cmd get
+// the file as one argument whatever its name holds, Open Folder gives the
+// desktop the right folder, and the help opens at the caller's topic. A
+// stand-in xdg-open on the PATH records what reaches it.
+#include "tests/mainwindow/app_fixture.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/wait_until.h"
+
+#include "engine/list_lines.h"
+#include "engine/start_program.h"
+
+#include <regex>
+
+namespace apptest {
+namespace {
+
+// Records its arguments (each ended by a NUL) and a copy of the file named
+// by the first, then renames the record into place so the test sees it whole.
+constexpr const char* recorder = R"(#!/bin/sh
+rec=$TWINSIFT_TEST_RECORD
+cat <"$1" >"$rec.file" 2>/dev/null
+for a in "$@"; do printf '%s\0' "$a"; done >"$rec.tmp"
+mv "$rec.tmp" "$rec.args"
+)";
+
+std::vector<std::string> splitNul(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    return parts;
+}
+
+// The scripts and the help placed in the program directory as the build
+// places them, the recorder first on the PATH, and a desktop to open on.
+class ProgramsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        for (const char* name : {"View.Cmd", "User.Cmd", "help/Twinsift.html"}) {
+            const fs::path source = fs::path(TWINSIFT_SOURCE_DIR) / "resources" / name;
+            fs::copy_file(source, home_ / source.filename());
+        }
+        fs::create_directories(home_ / "bin");
+        writeFile("bin/xdg-open", recorder);
+        fs::permissions(home_ / "bin/xdg-open", fs::perms(0755));
+        const char* oldPath = std::getenv("PATH");
+        path_.emplace("PATH",
+                      (home_ / "bin").string() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
+        display_.emplace("DISPLAY", ":99");
+        record_.emplace("TWINSIFT_TEST_RECORD", (home_ / "record").string());
+        fs::create_directories(home_ / "tmp");
+        tmp_.emplace("TMPDIR", (home_ / "tmp").string());
+        writeScanProfile({"EnableErrorBeep=1"});
+        start();
+        clearRecordedTones();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        record_.reset();
+        tmp_.reset();
+        display_.reset();
+        path_.reset();
+    }
+
+    void showOnly(const std::string& line) {
+        IListBox& box = *window_->listBox;
+        box.removeAll();
+        box.addAsLast("/* Twinsift V2.50 -- Scan Started */");
+        box.addAsLast(groupLine(1, 1, 1));
+        box.addAsLast(line);
+        box.flush();
+        box.select(2);
+    }
+    // What the recorder got from one call, once it has come.
+    struct Call {
+        std::vector<std::string> arguments;
+        std::string file; // the content of the file named first
+    };
+    Call nextCall() {
+        const fs::path args = home_ / "record.args";
+        EXPECT_TRUE(
+            waitUntil([&] { return fs::exists(args); }, std::chrono::milliseconds(scanBoundMs)))
+            << "xdg-open was not called";
+        Call call{splitNul(fileText(args)), fileText(home_ / "record.file")};
+        std::error_code ignored;
+        fs::remove(args, ignored);
+        fs::remove(home_ / "record.file", ignored);
+        return call;
+    }
+    // No file that a name tried to create by running a command.
+    void expectNothingRan() {
+        for (const auto& item : fs::recursive_directory_iterator(home_))
+            EXPECT_NE(item.path().filename().string().rfind("PWNED", 0), 0u) << item.path();
+    }
+
+private:
+    std::optional<ScopedEnv> path_, display_, record_, tmp_;
+};
+
+const std::string hostileNames[] = {
+    "a \"quoted\" name.txt",  "two  blanks and 'single' quotes.txt",
+    "$(touch PWNED1).txt",    "`touch PWNED2`.txt",
+    "-leading dash.txt",      "semi;touch PWNED3;.txt",
+    "raw \xff\xfe bytes.txt", "$HOME and ${x} * ? [a] & | > <.txt",
+};
+
+TEST_F(ProgramsTest, ViewCmdOpensEveryHostileNameAsOneArgument) {
+    for (const std::string& name : hostileNames) {
+        writeTreeFile("c/" + name, "plain text\n");
+        showOnly(entry("11", "C:\\" + name));
+        window_->viewEntryFile();
+        const Call call = nextCall();
+        EXPECT_EQ(call.arguments, std::vector<std::string>{(home_ / "c" / name).string()}) << name;
+        EXPECT_EQ(call.file, "plain text\n") << name;
+    }
+    // A file of another kind goes the same way.
+    writeTreeFile("c/$(touch PWNED4) picture.jpg", std::string("\x89PNG\0\x01", 6));
+    showOnly(entry("6", "C:\\$(touch PWNED4) picture.jpg"));
+    window_->viewEntryFile();
+    EXPECT_EQ(nextCall().arguments,
+              std::vector<std::string>{(home_ / "c/$(touch PWNED4) picture.jpg").string()});
+    expectNothingRan();
+}
+
+TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
+    // A frame drawn in code page 437, as old logs hold it, and a UTF-8 log.
+    const std::string cp437 = "\xc9\xcd\xcd\xbb\r\n\xba Deleted \xba\r\n\xc8\xcd\xcd\xbc\r\n";
+    const std::string utf8 = "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 "
+                             "Deleted \xe2\x95\x91\r\n\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x90\xe2\x95"
+                             "\x9d\r\n";
+    const std::pair<std::string, std::string> logs[] = {
+        {"$(touch PWNED5) Deleted.Log", cp437},
+        {"TWINSIFT.ERR", cp437},
+        {"-new utf8.log", utf8},
+    };
+    for (const auto& [name, content] : logs) {
+        writeTreeFile("c/" + name, content);
+        showOnly(entry(std::to_string(content.size()), "C:\\" + name));
+        window_->viewEntryFile();
+        const Call call = nextCall();
+        ASSERT_EQ(call.arguments.size(), 1u);
+        EXPECT_NE(call.arguments[0], (home_ / "c" / name).string()) << "a converted copy";
+        EXPECT_TRUE(call.arguments[0].ends_with(".txt")) << call.arguments[0];
+        EXPECT_EQ(call.file, utf8) << name;
+    }
+    expectNothingRan();
+}
+
+TEST_F(ProgramsTest, ViewCmdOpensAMembersArchiveAndNotesAMissingFile) {
+    writeTreeFile("c/$(touch PWNED7)/old zip.zip", "PK");
+    showOnly(entry("9", "C:\\$(touch PWNED7)\\old zip.zip->DOCS/LETTER.TXT"));
+    window_->viewEntryFile();
+    EXPECT_EQ(nextCall().arguments,
+              std::vector<std::string>{(home_ / "c/$(touch PWNED7)/old zip.zip").string()});
+
+    showOnly(entry("5", "C:\\gone away.txt"));
+    window_->viewEntryFile();
+    const Call call = nextCall();
+    ASSERT_EQ(call.arguments.size(), 1u);
+    EXPECT_NE(call.file.find((home_ / "c/gone away.txt").string()), std::string::npos) << call.file;
+    EXPECT_NE(call.file.find("does not exist"), std::string::npos);
+    expectNothingRan();
+}
+
+TEST_F(ProgramsTest, UserCmdReportsOnTheFileItWasGiven) {
+    for (const std::string& name :
+         {hostileNames[0], hostileNames[2], hostileNames[4], hostileNames[6]}) {
+        writeTreeFile("c/" + name, "abc");
+        showOnly(entry("3", "C:\\" + name));
+        window_->runUserFunction();
+        const Call call = nextCall();
+        ASSERT_EQ(call.arguments.size(), 1u);
+        EXPECT_NE(call.file.find("File:  " + (home_ / "c" / name).string() + "\n"),
+                  std::string::npos)
+            << call.file;
+        EXPECT_NE(call.file.find("Kind:  text\nSize:  3 bytes\n"), std::string::npos) << call.file;
+        // sha256("abc")
+        EXPECT_NE(
+            call.file.find("SHA-256: "
+                           "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"),
+            std::string::npos)
+            << call.file;
+    }
+    expectNothingRan();
+}
+
+TEST_F(ProgramsTest, OpenFolderShowsTheFolderOfTheFileOrOfItsArchive) {
+    fs::create_directories(home_ / "c/ARC HIVE");
+    fs::create_directories(home_ / "c/$(touch PWNED6)");
+    writeTreeFile("c/$(touch PWNED6)/a.txt", "a");
+    struct Case {
+        std::string line;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {entry("1", "C:\\$(touch PWNED6)\\a.txt"), (home_ / "c/$(touch PWNED6)").string()},
+        {entry("9", "C:\\ARC HIVE\\OLD.ZIP->DOCS/LETTER.TXT"), (home_ / "c/ARC HIVE").string()},
+        {entry("1", "C:\\top.txt"), (home_ / "c").string()},
+    };
+    for (const Case& c : cases) {
+        showOnly(c.line);
+        settingsHolder->doubleClick = 5; // OpenFolder
+        window_->doubleClickAction();
+        EXPECT_EQ(nextCall().arguments, std::vector<std::string>{c.folder}) << c.line;
+    }
+    EXPECT_TRUE(recordedTones().empty());
+    // A folder that is not there: the beep, and nothing opens.
+    showOnly(entry("1", "C:\\NO SUCH DIR\\a.txt"));
+    window_->openEntryFolder();
+    EXPECT_EQ(recordedTones().size(), 1u);
+    expectNothingRan();
+}
+
+// The topics the windows ask for, and their anchors in the help file.
+const std::pair<const char*, const char*> topics[] = {
+    {"Settings Notebook", "settings-notebook"},
+    {"Settings Notebook Include Drives", "settings-notebook-include-drives"},
+    {"Settings Notebook File Masks", "settings-notebook-file-masks"},
+    {"Settings Notebook File Attributes", "settings-notebook-file-attributes"},
+    {"Settings Notebook Exclude Files", "settings-notebook-exclude-files"},
+    {"Settings Notebook Include Directories", "settings-notebook-include-directories"},
+    {"Settings Notebook Exclude Directories", "settings-notebook-exclude-directories"},
+    {"Settings Notebook Zip", "settings-notebook-zip"},
+    {"Settings Notebook Compare", "settings-notebook-compare"},
+    {"Settings Notebook Ranges", "settings-notebook-ranges"},
+    {"Settings Notebook Groups", "settings-notebook-groups"},
+    {"Settings Notebook Stop", "settings-notebook-stop"},
+    {"Settings Notebook Operation", "settings-notebook-operation"},
+    {"Find/Tag Dialog", "find-tag-dialog"},
+    {"Write Rexx File", "write-rexx-file"},
+};
+
+TEST(HelpFileTest, EveryTopicHasItsAnchor) {
+    const std::string help =
+        fileText(fs::path(TWINSIFT_SOURCE_DIR) / "resources/help/Twinsift.html");
+    ASSERT_FALSE(help.empty());
+    for (const auto& [topic, anchor] : topics) {
+        EXPECT_EQ(helpAnchor(topic), anchor);
+        EXPECT_NE(help.find(std::string("id=\"") + anchor + "\""), std::string::npos) << topic;
+    }
+    // Every link inside the file leads to an anchor of it.
+    const std::regex link("href=\"#([a-z0-9-]+)\"");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), link);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_NE(help.find("id=\"" + (*it)[1].str() + "\""), std::string::npos) << (*it)[1];
+}
+
+TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
+    ScopedEnv browser("BROWSER", "true");
+    const std::string helpUrl = fileUrl((home_ / "Twinsift.html").string());
+    for (const auto& [topic, anchor] : {topics[7], topics[13]}) {
+        window_->showHelp(topic);
+        const Call call = nextCall();
+        ASSERT_EQ(call.arguments.size(), 1u);
+        EXPECT_NE(call.file.find("url=" + helpUrl + "#" + anchor + "\""), std::string::npos)
+            << call.file;
+    }
+    // Read Help (F1) gives no topic: the help itself opens.
+    window_->readHelp();
+    EXPECT_EQ(nextCall().arguments, std::vector<std::string>{(home_ / "Twinsift.html").string()});
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+TEST_F(ProgramsTest, WithoutAProgramToShowTheHelpABoxSaysSo) {
+    fs::create_directories(home_ / "empty");
+    ScopedEnv bare("PATH", (home_ / "empty").string());
+    // The secondary windows reach the help through the engine's side of the
+    // main window.
+    FinderCore* const core = window_;
+    core->showHelp("Write Rexx File");
+    ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "Twinsift Help");
+    EXPECT_NE(recordedMessageBoxes()[0].text.find("Twinsift.html"), std::string::npos);
+}
+
+} // namespace
+} // namespace apptest

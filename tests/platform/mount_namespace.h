@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs `check` in a child process with a private mount namespace, after
+// `mountThem` has made its mounts there, so that no mount outlives the test.
+// 0: the check passed; 1: it failed; 77: this machine cannot make the mounts.
+inline int inOwnMountNamespace(const std::function<bool()>& mountThem,
+                               const std::function<bool()>& check) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return 1;
+    }
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mountThem()) {
+            _exit(77);
+        }
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}

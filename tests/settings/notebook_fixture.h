@@ -1,0 +1,126 @@
+#pragma once
+// A settings notebook built as its factory builds it, with a settings record
+// of its own, shown headless (not modally, so a test can work its controls
+// and look at what they did). The program directory is a temporary one, so
+// OK Save writes a profile of the test's own.
+#include "settings/notebook_memory.h"
+#include "settings/settings.h"
+
+#include "engine/settings_holder.h"
+#include "engine/worker_table.h"
+#include "platform/drive_map.h"
+#include "platform/message_box.h"
+#include "uicl/application.h"
+#include "uicl/button.h"
+#include "uicl/entry_field.h"
+#include "uicl/multi_line_edit.h"
+#include "uicl/notebook.h"
+#include "uicl/slider.h"
+#include "uicl/spin_button.h"
+#include "uicl/static_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace notebooktest {
+
+namespace fs = std::filesystem;
+
+inline std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class NotebookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "twinsift-notebook-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        const char* old = std::getenv("TWINSIFT_HOME");
+        hadHome_ = old != nullptr;
+        if (hadHome_) {
+            oldHome_ = old;
+        }
+        setenv("TWINSIFT_HOME", home_.c_str(), 1);
+        oldMap_ = driveMap().mappings();
+        settingsHolder = &settings;
+        workerTable.reset();
+        notebookMemory() = NotebookMemory{};
+        requestedPage = SettingsPage::none;
+        setMessageBoxPresenter(nullptr);
+        scriptMessageBoxAnswers({});
+        clearRecordedMessageBoxes();
+    }
+
+    void TearDown() override {
+        closeNotebook();
+        settingsHolder = nullptr;
+        workerTable.reset();
+        notebookMemory() = NotebookMemory{};
+        requestedPage = SettingsPage::none;
+        driveMap().set(oldMap_);
+        if (hadHome_) {
+            setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
+        } else {
+            unsetenv("TWINSIFT_HOME");
+        }
+        std::error_code ignored;
+        fs::remove_all(home_, ignored);
+    }
+
+    static IApplication& app() { return IApplication::current(); }
+
+    // Builds, readies (which loads the controls from the record) and shows it.
+    Settings& open() {
+        closeNotebook();
+        const std::string title = Settings::defaultTitle();
+        notebook_ = std::make_unique<Settings>(Settings::windowId, IWindow::desktopWindow(),
+                                               nullptr, Settings::defaultFramingSpec(),
+                                               Settings::defaultStyle(), title.c_str());
+        notebook_->enableNotification();
+        notebook_->initializePart();
+        notebook_->show();
+        app().processEvents();
+        return *notebook_;
+    }
+    void closeNotebook() {
+        if (notebook_ && !notebook_->isClosed()) {
+            notebook_->close();
+        }
+        notebook_.reset();
+        app().processEvents();
+    }
+    Settings& nb() { return *notebook_; }
+
+    fs::path iniPath() const { return home_ / "Twinsift.Ini"; }
+    std::string profileText() const { return fileText(iniPath()); }
+    // The value of a key in the written profile, or "(absent)".
+    std::string profileValue(const std::string& key) const {
+        const std::string text = profileText();
+        const std::string needle = "\n" + key + "=";
+        const std::size_t at = text.find(needle);
+        if (at == std::string::npos) {
+            return "(absent)";
+        }
+        const std::size_t start = at + needle.size();
+        return text.substr(start, text.find('\n', start) - start);
+    }
+
+    SettingsHolder settings;
+    fs::path home_;
+
+private:
+    std::unique_ptr<Settings> notebook_;
+    bool hadHome_ = false;
+    std::string oldHome_;
+    std::vector<DriveMapping> oldMap_;
+};
+
+} // namespace notebooktest

@@ -1,0 +1,178 @@
+// The notebook as its constructor leaves it: pages in tab order, every
+// control with its text, range and start value, the buttons and the frame's
+// style; and the Tab key's path through a page.
+#include "tests/settings/notebook_fixture.h"
+
+#include "uicl/canvas.h"
+#include "uicl/group_box.h"
+#include "uicl/menu.h"
+#include "uicl/simulate.h"
+
+namespace notebooktest {
+namespace {
+
+// Built but not readied: nothing has read the settings yet.
+std::unique_ptr<Settings> unloaded() {
+    return std::make_unique<Settings>(Settings::windowId, IWindow::desktopWindow(), nullptr,
+                                      Settings::defaultFramingSpec(), Settings::defaultStyle(),
+                                      Settings::defaultTitle().c_str());
+}
+
+TEST_F(NotebookTest, BeforeLoadingOnlyDriveCIsCheckedAndThePagesStandInTabOrder) {
+    auto s = unloaded();
+    for (int n = 0; n < Settings::driveCount; ++n) {
+        EXPECT_EQ(s->driveBoxes[std::size_t(n)]->isSelected(), n == 0) << "drive " << n;
+        EXPECT_EQ(s->driveBoxes[std::size_t(n)]->text(), std::string(1, char('C' + n)) + ":");
+        EXPECT_EQ(s->driveBoxes[std::size_t(n)]->id(), 15135u + unsigned(n));
+    }
+    const char* tabs[] = {"Drives", "Filemasks", "Attributes", "Ex-Files", "Inc-Dirs", "Ex-Dirs",
+                          "Zip",    "Compare",   "Ranges",     "Groups",   "Stop",     "Operation"};
+    ASSERT_EQ(s->notebook->pageCount(), 12);
+    for (int page = 1; page <= 12; ++page) {
+        EXPECT_EQ(s->notebook->tabText(page), tabs[page - 1]);
+    }
+    EXPECT_EQ(s->notebook->pageWindow(int(SettingsPage::drives)),
+              static_cast<IWindow*>(s->drivesCanvas));
+    EXPECT_EQ(s->notebook->pageWindow(int(SettingsPage::operation)),
+              static_cast<IWindow*>(s->operationCanvas));
+    EXPECT_EQ(s->notebook->topPage(), 1);
+    for (IRadioButton* r : {s->readOnlyDontCareRadio, s->hiddenClearRadio, s->creationRadio}) {
+        EXPECT_FALSE(r->isSelected());
+    }
+    EXPECT_EQ(s->doubleClickSpin->text(), "Information Dialog");
+    EXPECT_EQ(s->entryDeleteSpin->text(), "Mark Entry With \"D\"");
+    EXPECT_EQ(s->minYearSpin->value(), 1970);
+    EXPECT_EQ(s->maxYearSpin->value(), 2999);
+    EXPECT_EQ(s->minDupsSpin->value(), 2);
+    EXPECT_EQ(s->stopCountSpin->value(), 1);
+    EXPECT_EQ(s->fileMaskEdit->text(), "");
+}
+
+TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
+    auto s = unloaded();
+    struct Spin {
+        INumericSpinButton* spin;
+        int64_t low, high;
+        unsigned long limit;
+        bool readOnly;
+    };
+    // clang-format off
+    const Spin spins[] = {
+        {s->minDaySpin,    1,    31,        2,  true},
+        {s->maxYearSpin,   1970, 2999,      4,  true},
+        {s->minSizeSpin,   0,    999999999, 12, false},
+        {s->maxDupsSpin,   2,    10000,     7,  false},
+        {s->stopCountSpin, 1,    10000,     7,  false},
+    };
+    // clang-format on
+    for (const Spin& c : spins) {
+        EXPECT_EQ(c.spin->lowest(), c.low);
+        EXPECT_EQ(c.spin->highest(), c.high);
+        EXPECT_EQ(c.spin->limit(), c.limit);
+        EXPECT_EQ(c.spin->isReadOnly(), c.readOnly);
+    }
+    EXPECT_TRUE(s->minMonthSpin->isReadOnly());
+    EXPECT_EQ(s->minMonthSpin->items().size(), 12u);
+    EXPECT_EQ(s->minMonthSpin->text(), "Jan");
+    s->minMonthSpin->spinDown();
+    EXPECT_EQ(s->minMonthSpin->text(), "Jan") << "spinning stops at either end";
+    s->minMonthSpin->spinUp(11);
+    EXPECT_EQ(s->minMonthSpin->text(), "Dec");
+    EXPECT_EQ(s->fileMaskEdit->limit(), 32768u);
+}
+
+TEST_F(NotebookTest, AListEditHoldsAtMost32768Characters) {
+    open();
+    nb().exFileEdit->setText(std::string(40000, 'x'));
+    EXPECT_EQ(nb().exFileEdit->text().size(), 32768u);
+}
+
+TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
+    auto s = unloaded();
+    struct Menu {
+        IPopUpMenu* menu;
+        unsigned long id;
+        const char* first;
+    };
+    const Menu menus[] = {{s->fileMaskPopup, 15259, "Insert Example Masks"},
+                          {s->exFilePopup, 15266, "Insert Example Exclude List"},
+                          {s->incDirPopup, 15273, "Insert Example Include Directories"},
+                          {s->exDirPopup, 15280, "Insert Example Exclude Directories"}};
+    for (const Menu& m : menus) {
+        const std::vector<unsigned long> ids = m.menu->itemIds();
+        ASSERT_EQ(ids.size(), 6u);
+        for (unsigned long i = 0; i < 6; ++i) {
+            EXPECT_EQ(ids[i], m.id + 1 + i);
+        }
+        EXPECT_EQ(m.menu->menuItem(m.id + 1).text(), m.first);
+        EXPECT_EQ(m.menu->menuItem(m.id + 6).text(), "Select ~All");
+    }
+}
+
+TEST_F(NotebookTest, ARightClickInAListEditShowsThatPagesMenu) {
+    open();
+    struct Edit {
+        int page;
+        IMultiLineEdit* edit;
+        IPopUpMenu* menu;
+    };
+    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup},
+                          {4, nb().exFileEdit, nb().exFilePopup},
+                          {5, nb().incDirEdit, nb().incDirPopup},
+                          {6, nb().exDirEdit, nb().exDirPopup}};
+    for (const Edit& e : edits) {
+        nb().notebook->turnToPage(e.page);
+        app().processEvents();
+        simulate::contextMenu(*e.edit);
+        app().processEvents();
+        EXPECT_TRUE(e.menu->isShowing()) << "page " << e.page;
+        e.menu->hide();
+    }
+}
+
+TEST_F(NotebookTest, OkSaveIsTheDefaultButtonAndTheFrameCannotBeSized) {
+    auto s = unloaded();
+    EXPECT_TRUE(s->okSaveButton->isDefault());
+    EXPECT_FALSE(s->applyButton->isDefault());
+    EXPECT_FALSE(s->cancelButton->isDefault());
+    EXPECT_FALSE(s->helpButton->isDefault());
+    const IFrameWindow::Style style = s->style();
+    EXPECT_FALSE(style.contains(IFrameWindow::sizingBorder));
+    EXPECT_FALSE(style.contains(IFrameWindow::minimizeButton));
+    EXPECT_FALSE(style.contains(IFrameWindow::maximizeButton));
+    EXPECT_TRUE(style.contains(IFrameWindow::titleBar | IFrameWindow::systemMenu |
+                               IFrameWindow::windowList | IFrameWindow::dialogBorder));
+    EXPECT_EQ(s->title(), "Twinsift Settings");
+    EXPECT_EQ(s->id(), 15132u);
+}
+
+TEST_F(NotebookTest, TheFrameHoldsItsPagesAndKeepsItsTopEdge) {
+    open();
+    const IRectangle wanted = Settings::defaultFramingSpec();
+    const ISize size = nb().size();
+    EXPECT_GE(size.width, wanted.width());
+    EXPECT_GE(size.height, wanted.height());
+    EXPECT_EQ(nb().position().x, wanted.left());
+    EXPECT_EQ(nb().rect().top(), std::min(wanted.top(), IWindow::desktopWindow()->size().height));
+}
+
+TEST_F(NotebookTest, TabWalksTheComparePageInTheTablesOrder) {
+    open();
+    Settings& s = nb();
+    s.notebook->turnToPage(int(SettingsPage::compare));
+    app().processEvents();
+    s.sameDateBox->setFocus();
+    app().processEvents();
+    ASSERT_TRUE(s.sameDateBox->hasFocus());
+    const std::vector<IWindow*> path{s.sameSizeBox,      s.showCrcBox,           s.sameCrcBox,
+                                     s.sameNameBox,      s.compareDefaultButton, s.creationRadio,
+                                     s.lastWrittenRadio, s.accessRadio,          s.okSaveButton};
+    for (IWindow* next : path) {
+        ASSERT_TRUE(simulate::pressKey(s, "Tab"));
+        app().processEvents();
+        EXPECT_TRUE(next->hasFocus()) << "expected window " << next->id();
+    }
+}
+
+} // namespace
+} // namespace notebooktest
