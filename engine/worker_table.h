@@ -12,6 +12,7 @@ public:
     std::atomic<uint32_t> scanRunning{0}; // spans the whole scan thread
     std::atomic<uint32_t> progressThread{0};
     std::atomic<uint32_t> listThread{0};
+    std::atomic<uint32_t> listRunning{0}; // spans the whole list-worker thread
     std::atomic<uint32_t> writerThread{0};
     std::atomic<uint32_t> report{0}; // 1: busy and end-of-job boxes are shown
 
@@ -19,8 +20,8 @@ public:
     void clearAll();
     bool isBusy() const;
     bool isReporting() const { return report.load() != 0; }
-    // Clears every worker's slot but scanRunning; the caller holds the
-    // critical section.
+    // Clears every worker's slot but scanRunning and listRunning; the caller
+    // holds the critical section.
     void requestStop();
 };
 

@@ -23,9 +23,11 @@ ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& m
     return command;
 }
 
-std::string runZip(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& argumentText, std::size_t length, const ChildWatch& watch) {
-    std::string output;
+ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& argumentText, std::size_t length,
+                     const ChildWatch& watch) {
+    ZipRun run;
+    std::string& output = run.output;
     ChildResult result = runPiped(
         program, arguments,
         [&](std::string_view chunk) {
@@ -51,5 +53,11 @@ std::string runZip(const std::string& program, const std::vector<std::string>& a
         logError(zipSessionMessages.readQueue, program, argumentText, result.waitError);
         return {};
     }
-    return output;
+    run.ran = true;
+    return run;
+}
+
+std::string runZip(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& argumentText, std::size_t length, const ChildWatch& watch) {
+    return runZipSession(program, arguments, argumentText, length, watch).output;
 }

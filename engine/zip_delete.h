@@ -23,6 +23,18 @@ ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& m
 // * ? [ ] and \ makes the name match only itself.
 std::string zipLiteralName(const std::string& memberName);
 
+// What a run of the zip program gave: its output (the first `length` bytes),
+// and whether the program ran to its end. A session that failed (no program,
+// no pipe, no end, stopped or silent) has been written to the error log
+// (a stop needs no entry) and has no output.
+struct ZipRun {
+    std::string output;
+    bool ran = false;
+};
+ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& argumentText, std::size_t length,
+                     const ChildWatch& watch = {});
+
 // Runs the zip program and returns the first `length` bytes of what it wrote
 // to its output and error; the empty text when a step of the session failed
 // (written to the error log). The rest of the output is read and dropped, so

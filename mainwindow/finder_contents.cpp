@@ -56,7 +56,7 @@ bool readWholeFile(const std::string& path, std::string& text) {
 void Finder::saveContents() {
     // Always reported: the user asked to store a list that is changing.
     if (workerTable.isBusy()) {
-        reportListBusy(handle(), "Save Contents");
+        reportListBusy("Save Contents");
         return;
     }
     const int count = listBox->count();
@@ -86,7 +86,7 @@ void Finder::saveContents() {
 
 void Finder::restoreContents() {
     if (workerTable.isBusy()) {
-        reportListBusy(handle(), "Restore Contents");
+        reportListBusy("Restore Contents");
         return;
     }
     const std::string path = programDirectory() + contents::fileName;

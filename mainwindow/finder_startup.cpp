@@ -50,7 +50,7 @@ void Finder::startUp() {
 void Finder::startScan() {
     if (workerTable.isBusy()) {
         if (workerTable.isReporting()) {
-            reportListBusy(handle(), "Start Scan");
+            reportListBusy("Start Scan");
         }
         return;
     }

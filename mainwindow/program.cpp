@@ -66,9 +66,11 @@ Finder* buildMainWindow(const std::function<Finder*()>& make) {
 
 bool workersEnded() {
     // scanRunning spans the scan thread, and the scan ends its progress
-    // thread before it clears it.
+    // thread before it clears it; listRunning spans a list worker's thread,
+    // whose last steps still write to the list after its slot is cleared.
     return workerTable.scanRunning == 0 && workerTable.progressThread == 0 &&
-           workerTable.listThread == 0 && workerTable.writerThread == 0;
+           workerTable.listThread == 0 && workerTable.listRunning == 0 &&
+           workerTable.writerThread == 0;
 }
 
 bool finishProgram(Finder* window, int timeoutMs) {

@@ -80,6 +80,19 @@ int MemoryListBox::selection() {
     return selection_;
 }
 
+int MemoryListBox::locateText(const std::string& text, bool caseSensitive, SearchType search,
+                              int startIndex) {
+    Lock lock(mutex_);
+    return locateLine(lines_, text, caseSensitive,
+                      search == prefix ? LineSearch::prefix : LineSearch::substring, startIndex);
+}
+
+void MemoryListBox::setLines(std::vector<std::string> lines) {
+    Lock lock(mutex_);
+    lines_ = std::move(lines);
+    selection_ = -1;
+}
+
 std::vector<std::string> MemoryListBox::lines() {
     Lock lock(mutex_);
     return lines_;

@@ -23,7 +23,11 @@ public:
     // Out of range: nothing is selected.
     void select(int index) override;
     int selection() override;
+    int locateText(const std::string& text, bool caseSensitive, SearchType search,
+                   int startIndex) override;
 
+    // Replaces every line at once (a prepared list for a test or the benchmark).
+    void setLines(std::vector<std::string> lines);
     std::vector<std::string> lines();
     bool updatesEnabled();
     int refreshCount();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/line_search.h"
+
 #include <string>
 
 // The narrow views of the main window that the engine and the workers write
@@ -9,6 +11,9 @@
 
 class ListBoxPort {
 public:
+    static constexpr int notFound = -1;
+    enum SearchType { prefix, substring };
+
     virtual ~ListBoxPort() = default;
     virtual int count() = 0;
     virtual std::string itemText(int index) = 0;        // empty when out of range
@@ -21,6 +26,9 @@ public:
     virtual void refresh() = 0;
     virtual void select(int index) = 0;
     virtual int selection() = 0; // -1 when nothing is selected
+    // The search of locateLine (line_search.h) over the lines as they are now.
+    virtual int locateText(const std::string& text, bool caseSensitive, SearchType search,
+                           int startIndex) = 0;
 };
 
 class TextPort {

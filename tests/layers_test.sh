@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every #include in the program's folders points down the layers:
-#   platform < engine < uicl < dialogs, settings < mainwindow
+#   platform < engine < listops, uicl < dialogs, settings < mainwindow
 # uicl stands on platform and resources, never on the engine; Qt headers
 # belong to uicl and resources alone, so everything above them talks to the
 # screen through uicl. The compiler cannot see this on its own: every target
@@ -14,15 +14,16 @@ root=${1:?usage: layers_test.sh <source root>}
 declare -A allowed=(
     [platform]="platform"
     [engine]="engine platform"
+    [listops]="listops engine platform"
     [resources]="resources platform"
     [uicl]="uicl platform resources"
     [dialogs]="dialogs engine uicl platform resources"
     [settings]="settings engine uicl platform resources"
-    [mainwindow]="mainwindow dialogs settings engine uicl platform resources"
+    [mainwindow]="mainwindow dialogs settings listops engine uicl platform resources"
 )
 # The folders whose headers an include may name; bench/ and tests/ sit on
 # top of everything and are included by nothing.
-project="platform engine resources uicl dialogs settings mainwindow bench tests"
+project="platform engine listops resources uicl dialogs settings mainwindow bench tests"
 qt_folders=" uicl resources "
 
 include_name='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'

@@ -19,39 +19,6 @@ namespace {
 
 const QEvent::Type drainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool sameText(const char* a, const char* b, std::size_t n, bool caseSensitive) {
-    if (caseSensitive) {
-        return std::equal(a, a + n, b);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool matches(const std::string& line, const std::string& text, bool caseSensitive,
-             IListBox::SearchType search) {
-    if (text.size() > line.size()) {
-        return false;
-    }
-    if (search == IListBox::prefix) {
-        return sameText(line.data(), text.data(), text.size(), caseSensitive);
-    }
-    const std::size_t last = line.size() - text.size();
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (sameText(line.data() + at, text.data(), text.size(), caseSensitive)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // The screen's copy of the lines. It changes only on the user-interface
@@ -138,10 +105,10 @@ public:
         }
     }
 
-    std::vector<std::string> rows;
+    std::deque<std::string> rows; // as the lines, for the same reason
     // The width in pixels of each line, or -1 when it cannot be the widest
     // (it was not measured).
-    std::vector<int> widths;
+    std::deque<int> widths;
     int widest = 0;
     QPointer<QListView> view;
 
@@ -277,22 +244,8 @@ int IListBox::selection() {
 int IListBox::locateText(const std::string& text, bool caseSensitive, SearchType search,
                          int startIndex) {
     Lock lock(mutex_);
-    const int n = int(lines_.size());
-    if (n == 0) {
-        return notFound;
-    }
-    const int start = std::clamp(startIndex, -1, n - 1);
-    for (int i = start + 1; i < n; ++i) {
-        if (matches(lines_[std::size_t(i)], text, caseSensitive, search)) {
-            return i;
-        }
-    }
-    for (int i = 0; i <= start; ++i) {
-        if (matches(lines_[std::size_t(i)], text, caseSensitive, search)) {
-            return i;
-        }
-    }
-    return notFound;
+    return locateLine(lines_, text, caseSensitive,
+                      search == prefix ? LineSearch::prefix : LineSearch::substring, startIndex);
 }
 
 // Each write changes the lines under the lock and queues the same change for

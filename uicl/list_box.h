@@ -2,6 +2,7 @@
 #include "platform/window_ports.h"
 #include "uicl/window.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,8 +27,6 @@ class IListBox : public IWindow, public ListBoxPort {
 public:
     inline static const NotificationId enterId{"IBaseListBox::enter"};
     inline static const NotificationId selectId{"IBaseListBox::select"};
-    static constexpr int notFound = -1;
-    enum SearchType { prefix, substring };
 
     IListBox(unsigned long id, IWindow* parent, IWindow* owner,
              const IRectangle& rect = IRectangle());
@@ -54,7 +53,7 @@ public:
     // the text (prefix) or contains it (substring), or notFound. An empty text
     // is contained in every line. Without case, ASCII letters match either case.
     int locateText(const std::string& text, bool caseSensitive = true, SearchType search = prefix,
-                   int startIndex = notFound);
+                   int startIndex = notFound) override;
 
     // The screen's side, for tests: the lines the view shows now, and whether
     // it paints.
@@ -82,7 +81,10 @@ private:
     void widgetDestroyed() override;
 
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    // A deque: removing or inserting near either end of a long list moves
+    // only the lines on the shorter side (a walk that removes from the top
+    // would otherwise move the whole list once per line).
+    std::deque<std::string> lines_;
     int selection_ = -1;
     bool updates_ = true;
     std::vector<Op> pending_;

@@ -19,7 +19,7 @@ TEST(WorkerTable, ClearAllLeavesTheReportFlag) {
     WorkerTable table;
     table.report = 0;
     table.scanThread = table.scanRunning = table.progressThread = table.listThread =
-        table.writerThread = 9;
+        table.listRunning = table.writerThread = 9;
     table.clearAll();
     EXPECT_FALSE(table.isBusy());
     EXPECT_EQ(table.progressThread.load(), 0u);
@@ -32,6 +32,7 @@ TEST(WorkerTable, BusyWithAnyWorkerButTheProgressThread) {
         {&WorkerTable::scanThread,     true},
         {&WorkerTable::scanRunning,    true},
         {&WorkerTable::listThread,     true},
+        {&WorkerTable::listRunning,    true},
         {&WorkerTable::writerThread,   true},
         {&WorkerTable::progressThread, false},
     };
@@ -58,6 +59,16 @@ TEST(WorkerTable, StopRequestKeepsTheScanBusyUntilItsLastLine) {
     EXPECT_TRUE(table.isBusy());
     EXPECT_TRUE(table.isReporting());
     table.scanRunning = 0; // the scan thread's last step
+    EXPECT_FALSE(table.isBusy());
+}
+
+TEST(WorkerTable, StopRequestKeepsAListWorkerBusyUntilItsLastStep) {
+    WorkerTable table;
+    table.listThread = table.listRunning = 5;
+    table.requestStop();
+    EXPECT_EQ(table.listThread.load(), 0u);
+    EXPECT_TRUE(table.isBusy());
+    table.listRunning = 0; // the worker thread's last step
     EXPECT_FALSE(table.isBusy());
 }
 

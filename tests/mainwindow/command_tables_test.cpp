@@ -16,23 +16,6 @@ namespace {
 
 using enum CommandId;
 
-// Items whose action is not wired yet. Whoever wires one takes it off this
-// list: the test fails while a wired id is still listed, and while an id is
-// wired on one of the windows that show it but not on another.
-// clang-format off
-const CommandId notWiredYet[] = {
-    removeAllTaggedEntries,    popupRemoveAllTaggedEntries,
-    removeAllNonTaggedEntries, popupRemoveAllNonTaggedEntries,
-    removeAllDeletedEntries,   popupRemoveAllDeletedEntries,
-    deleteFile,                popupDeleteFile,
-    deleteAllTaggedFiles,      popupDeleteAllTaggedFiles,
-    deleteAllNonTaggedFiles,   popupDeleteAllNonTaggedFiles,
-    viewDeletedLog,            popupViewDeletedLog,
-    tagAllDeletedEntries,      popupTagAllDeletedEntries,
-    untagAll,                  popupUntagAll,
-};
-// clang-format on
-
 // Items that are shown but run nothing, on purpose: the Open button offers the
 // user function and the viewer by their keys, which reach the menu bar's ids.
 const CommandId neverWired[] = {openButtonRunUserFunction, openButtonViewFile};
@@ -171,7 +154,7 @@ TEST_F(FinderTest, MenuKeyNamesAndTheAcceleratorTableAgree) {
     }
 }
 
-TEST_F(FinderTest, EveryMenuItemRunsAnActionUnlessListedAsNotWiredYet) {
+TEST_F(FinderTest, EveryMenuItemRunsAnActionUnlessNeverWired) {
     const auto commands = Finder::commandTable();
     // Whether a connection runs on command id on the window owner.
     auto wired = [&](INotifier* owner, unsigned long id) {
@@ -185,20 +168,17 @@ TEST_F(FinderTest, EveryMenuItemRunsAnActionUnlessListedAsNotWiredYet) {
             const unsigned long offset = id - finder->id();
             seen.push_back(offset);
             SCOPED_TRACE(s.menu->menuItem(id).text());
-            if (listed(notWiredYet, offset) || listed(neverWired, offset)) {
+            if (listed(neverWired, offset)) {
                 EXPECT_FALSE(wired(s.owner, id))
-                    << "id " << id << " is wired: take it off the list";
+                    << "id " << id << " is wired though it is never to be";
             } else {
                 EXPECT_TRUE(wired(s.owner, id)) << "id " << id << " runs nothing here";
             }
         }
     }
-    // The lists name only items that exist.
-    for (const auto& list :
-         {std::span<const CommandId>(notWiredYet), std::span<const CommandId>(neverWired)}) {
-        for (CommandId c : list) {
-            EXPECT_NE(std::ranges::find(seen, offsetOf(c)), seen.end()) << offsetOf(c);
-        }
+    // The list names only items that exist.
+    for (CommandId c : neverWired) {
+        EXPECT_NE(std::ranges::find(seen, offsetOf(c)), seen.end()) << offsetOf(c);
     }
     // Every command row listens for an id that some menu or key raises there.
     const auto keys = acceleratorTable(Finder::windowId);

@@ -1,0 +1,118 @@
+#include "listops/deletion_log.h"
+
+#include "engine/start_program.h"
+#include "engine/text_helpers.h"
+#include "platform/ascii.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Code page 437's double-line frame.
+constexpr char topLeft = '\xC9';
+constexpr char horizontal = '\xCD';
+constexpr char topRight = '\xBB';
+constexpr char vertical = '\xBA';
+constexpr char bottomLeft = '\xC8';
+constexpr char bottomRight = '\xBC';
+constexpr std::size_t frameWidth = 48;
+
+constexpr const char* logVersion = "2.50";
+
+std::string framedLine(const std::string& text) {
+    std::string line(1, vertical);
+    line += ' ';
+    line += text;
+    if (line.size() < frameWidth + 1)
+        line.append(frameWidth + 1 - line.size(), ' ');
+    line += vertical;
+    line += '\n';
+    return line;
+}
+
+std::string rule(char left, char right) {
+    std::string line(1, left);
+    line.append(frameWidth, horizontal);
+    line += right;
+    line += '\n';
+    return line;
+}
+
+// Writes all of the text; a short write on a full disk is carried on once
+// more room is there, never started again (that would repeat a line).
+bool writeAll(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        written += std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string deletionLogPath() {
+    const std::string directory = programDirectory();
+    struct stat status {};
+    if (::lstat((directory + deletionLogName).c_str(), &status) == 0)
+        return directory + deletionLogName;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (equalNoCase(entry->d_name, deletionLogName)) {
+                std::string found = directory + entry->d_name;
+                ::closedir(dir);
+                return found;
+            }
+        }
+        ::closedir(dir);
+    }
+    return directory + deletionLogName;
+}
+
+std::string deletionLogHeader() {
+    return rule(topLeft, topRight) +
+           framedLine(std::string("Twinsift V") + logVersion + " Deletion Log File") +
+           framedLine("Each Entry Contains The Date The File") +
+           framedLine("Was Deleted, Followed By The Size And File Path") +
+           rule(bottomLeft, bottomRight) + "\n";
+}
+
+std::string deletionLogEntry(const std::string& dateText, int64_t size, const std::string& path) {
+    std::string sizeText = formatWithCommas(size);
+    if (sizeText.size() < 13)
+        sizeText.insert(0, 13 - sizeText.size(), ' ');
+    return dateText + " " + sizeText + " Bytes Deleted \"" + path + "\"\n\n";
+}
+
+std::string deletionLogZipLine(const std::string& dateText, const std::string& zipProgram,
+                               const std::string& argumentText, const std::string& output) {
+    return dateText + " " + zipProgram + " " + argumentText + " " + output + "\n\n";
+}
+
+bool appendToDeletionLog(const std::string& text) {
+    const std::string path = deletionLogPath();
+    // Made here, or there before: O_EXCL tells the two apart in the same step
+    // that opens the file, so the header is written exactly once. Without
+    // O_NONBLOCK a FIFO of that name would hold the delete until read.
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0644);
+    bool isNew = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, isNew ? deletionLogHeader() + text : text);
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}

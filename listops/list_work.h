@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/window_refs.h"
+#include "platform/message_box.h"
+#include "platform/window_ports.h"
+
+#include <cstddef>
+
+// What a list command works on: the main window (its progress bar, and the
+// owner of its message boxes) and its result list. The window hands it to the
+// worker it starts; tests hand in-memory stand-ins.
+struct ListWork {
+    FinderCore* finder = nullptr;
+    ListBoxPort* list = nullptr;
+
+    WindowHandle owner() const { return finder != nullptr ? finder->windowHandle() : nullptr; }
+    void setProgress(long current, long total) const {
+        if (finder != nullptr)
+            finder->setProgress(current, total);
+    }
+};
+
+// The mark whose lines removeEntriesWorker removes ('D', ' ' or '*') and the
+// mark whose files deleteFilesWorker deletes (' ' or '*'). Their starters set
+// them just before the thread starts; each worker copies its mark at once.
+extern char removeMark;
+extern char deleteMark;
+
+// A list worker's stack. The thread layer gives every thread at least its own
+// minimum; this names what the list workers ask for.
+inline constexpr std::size_t listWorkerStackBytes = 32 * 1024;

@@ -1,0 +1,258 @@
+#include "listops/list_workers.h"
+
+#include "listops/list_walk.h"
+
+#include "engine/error_beep.h"
+#include "engine/message_boxes.h"
+#include "engine/scan_control.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/status_lines.h"
+#include "engine/text_helpers.h"
+#include "engine/worker_table.h"
+#include "platform/threads.h"
+
+#include <cctype>
+
+char removeMark = ' ';
+char deleteMark = ' ';
+
+namespace {
+
+// The pause after a refresh gives the user-interface thread a moment to
+// repaint the status line and the bar before the walk goes on.
+constexpr unsigned refreshPauseMs = 3;
+constexpr unsigned searchRefreshPauseMs = 2;
+
+std::string withMark(const std::string& line, char mark) {
+    std::string text = line;
+    if (!text.empty())
+        text[0] = mark;
+    return text;
+}
+
+void addTag(int64_t size) {
+    scanStats.taggedBytes += size;
+    scanStats.taggedCount += 1;
+}
+
+void dropTag(int64_t size) {
+    scanStats.taggedBytes -= size;
+    scanStats.taggedCount -= 1;
+}
+
+std::string upperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+bool beginsWith(const std::string& line, const char* text) {
+    return line.rfind(text, 0) == 0;
+}
+
+class TagDeletedWalk : public ListWalk {
+public:
+    using ListWalk::ListWalk;
+
+protected:
+    Search search() const override { return {"D"}; }
+    bool lineTest(const std::string& line) const override { return line[0] == 'D'; }
+    const char* question() const override { return "Tag This Entry?"; }
+    const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
+    const char* endTitle() const override { return "Tag Complete"; }
+    void act(const std::string& line) override {
+        list().setItemText(found_, withMark(line, '*'));
+        addTag(entryLineSize(line));
+        const int32_t tagged = scanStats.taggedCount;
+        if (tagged < 10 || tagged % 20 == 7) {
+            showTagSummary();
+            work_.setProgress(found_, lineCount_);
+            sleepMs(refreshPauseMs);
+        }
+    }
+};
+
+class UntagAllWalk : public ListWalk {
+public:
+    using ListWalk::ListWalk;
+
+protected:
+    Search search() const override { return {"*"}; }
+    bool cannotStart() override { return scanStats.taggedCount == 0; }
+    void startFailure() override { beepAndEmptyProgress(); }
+    bool lineTest(const std::string& line) const override { return line[0] == '*'; }
+    const char* question() const override { return "Untag This Entry?"; }
+    const char* endFormat() const override { return "%s (of %s) Entries Untagged"; }
+    const char* endTitle() const override { return "Untag Complete"; }
+    void boxAnswered() override { sinceBox_ = 0; }
+    void act(const std::string& line) override {
+        list().setItemText(found_, withMark(line, ' '));
+        dropTag(entryLineSize(line));
+        bool refresh = scanStats.taggedCount < 10;
+        if (!refresh) {
+            refresh = sinceBox_ % 20 == 0;
+            sinceBox_ += 1;
+        }
+        if (refresh) {
+            showTagSummary();
+            list().select(found_);
+            work_.setProgress(found_, lineCount_);
+            sleepMs(refreshPauseMs);
+        }
+    }
+
+private:
+    int32_t sinceBox_ = 0;
+};
+
+class RemoveEntriesWalk : public ListWalk {
+public:
+    RemoveEntriesWalk(ListWork work, char mark) : ListWalk(work), mark_(mark) {}
+
+protected:
+    Search search() const override { return {std::string(1, mark_)}; }
+    void startFailure() override { beepAndEmptyProgress(); }
+    bool lineTest(const std::string& line) const override { return line[0] == mark_; }
+    const char* question() const override { return "Remove This Entry?"; }
+    const char* endFormat() const override { return "%s (of %s) Entries Removed"; }
+    const char* endTitle() const override { return "Remove Complete"; }
+    bool recountLines() const override { return true; }
+    void act(const std::string& line) override {
+        if (line[0] == '*') {
+            dropTag(entryLineSize(line));
+            showTagSummary();
+        }
+        list().remove(found_);
+        lastLine_ = startLine_ = found_ - 1;
+        // A group header followed by another "/* " line has lost its last
+        // member. Without a line after the removed one (the end of the list)
+        // nothing past the end is read, and the header stays.
+        if (found_ >= 2 && found_ < list().count() &&
+            beginsWith(list().itemText(found_ - 1), "/* Group ") &&
+            beginsWith(list().itemText(found_), "/* ")) {
+            list().remove(found_ - 1);
+            lastLine_ -= 1;
+            startLine_ -= 1;
+        }
+    }
+    void finish() override {
+        const int count = list().count();
+        if (count == 0)
+            return;
+        list().select(lastLine_ >= 0 && lastLine_ < count ? lastLine_ : count - 1);
+    }
+
+private:
+    char mark_;
+};
+
+class TagBySearchWalk : public ListWalk {
+public:
+    using ListWalk::ListWalk;
+
+protected:
+    Search search() const override { return {has_, ListBoxPort::substring, false}; }
+    bool cannotStart() override {
+        if (settingsHolder != nullptr) {
+            has_ = settingsHolder->keys[0];
+            hasNot_ = upperAscii(settingsHolder->keyNots[0]);
+        }
+        return has_.empty() && hasNot_.empty();
+    }
+    void startFailure() override { beepAndEmptyProgress(); }
+    bool lineTest(const std::string& line) const override {
+        if (line[0] != ' ')
+            return false;
+        return hasNot_.empty() || upperAscii(line).find(hasNot_) == std::string::npos;
+    }
+    const char* question() const override { return "Tag This Entry?"; }
+    const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
+    const char* endTitle() const override { return "Tag Complete"; }
+    // The list keeps drawing: the search shows where it is.
+    bool quietList() const override { return false; }
+    bool summaryAlways() const override { return true; }
+    void boxAnswered() override { sinceBox_ = 0; }
+    void act(const std::string& line) override {
+        list().setItemText(found_, withMark(line, '*'));
+        addTag(entryLineSize(line));
+        if (sinceBox_ % 10 == 0) {
+            showTagSummary();
+            list().enableUpdate(true);
+            list().select(found_);
+            sleepMs(searchRefreshPauseMs);
+            list().enableUpdate(false);
+        }
+        sinceBox_ = uint8_t(sinceBox_ + 1);
+    }
+
+private:
+    std::string has_;
+    std::string hasNot_;
+    uint8_t sinceBox_ = 0;
+};
+
+} // namespace
+
+void tagDeletedWorker(ListWork work) {
+    TagDeletedWalk(work).run();
+}
+
+void untagAllWorker(ListWork work) {
+    UntagAllWalk(work).run();
+}
+
+void removeEntriesWorker(ListWork work) {
+    RemoveEntriesWalk(work, removeMark).run();
+}
+
+void tagBySearchWorker(ListWork work) {
+    TagBySearchWalk(work).run();
+}
+
+namespace listcommand {
+// clang-format off
+const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,   "Change Tags"};
+const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,   "Change Tags"};
+const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, 'D', "Remove Entries"};
+const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, ' ', "Remove Entries"};
+const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, '*', "Remove Entries"};
+const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, ' ', "Delete Files"};
+const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, '*', "Delete Files"};
+const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,   "Find/Tag"};
+// clang-format on
+} // namespace listcommand
+
+bool startListCommand(const ListCommand& command, ListWork work,
+                      void (*reportBusy)(WindowHandle owner, const std::string& operation)) {
+    if (command.needsTagged && scanStats.taggedCount < 1) {
+        errorBeep();
+        if (workerTable.isReporting())
+            showOkBox(work.owner(), "No Tagged Entries", "Notice", boxicon::information);
+        return false;
+    }
+    if (workerTable.isBusy()) {
+        if (workerTable.isReporting() && reportBusy != nullptr)
+            reportBusy(work.owner(), command.busyText);
+        return false;
+    }
+    if (command.mark != nullptr)
+        *command.mark = command.markValue;
+    void (*worker)(ListWork) = command.worker;
+    // The thread writes its id into both slots before the worker runs; when
+    // it cannot be made they stay 0, so the list is not left busy. Cancel,
+    // Abort and the close clear listThread; listRunning goes only once the
+    // worker is done with the list, so the window outlives every call.
+    auto entry = [worker, work] {
+        worker(work);
+        workerTable.listRunning = 0;
+    };
+    if (startThread(entry, listWorkerStackBytes,
+                    {&workerTable.listThread, &workerTable.listRunning}) == 0) {
+        errorBeep();
+        return false;
+    }
+    applyPriority();
+    return true;
+}

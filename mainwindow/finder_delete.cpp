@@ -1,0 +1,37 @@
+// Deleting the selected entry's file, the batch delete's step, and the view
+// of the deletion log.
+#include "mainwindow/finder.h"
+
+#include "listops/deletion_log.h"
+#include "listops/entry_delete.h"
+
+#include "engine/start_program.h"
+#include "engine/worker_table.h"
+
+void Finder::deleteFile() {
+    deleteSelectedFile();
+}
+
+void Finder::deleteSelectedFile() {
+    // Never beside a worker: the delete changes the lines and the counters
+    // that a worker changes without a lock.
+    if (workerTable.isBusy()) {
+        if (workerTable.isReporting())
+            reportListBusy("Delete Files");
+        return;
+    }
+    deleteSelectedEntry(ListWork{this, listBox});
+}
+
+uint32_t Finder::deleteEntryInBatch(int line, uint32_t previous, int32_t* deleted, int* startLine,
+                                    int* lastLine) {
+    return ::deleteEntryInBatch(ListWork{this, listBox}, line, previous, deleted, startLine,
+                                lastLine);
+}
+
+void Finder::viewDeletedLog() {
+    // Whether the log exists is for the user's View.Cmd to show; the path
+    // is the log's own spelling when it is there.
+    const std::string parameters = "/C View.Cmd \"" + deletionLogPath() + "\" A 1";
+    startProgram("(TWINSIFT) DeletedLog", programDirectory(), "CMD.EXE", parameters);
+}

@@ -1,0 +1,116 @@
+#pragma once
+#include "list_fixture.h"
+
+#include "tests/engine/mapped_drives.h"
+#include "tests/engine/temp_files.h"
+#include "tests/platform/scoped_env.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+
+#include <sys/stat.h>
+
+namespace listtest {
+
+namespace fs = std::filesystem;
+
+// A temporary drive C: with the program directory beside it, for deletes of
+// real files and archive members.
+class DeleteFixture : public ListFixture {
+protected:
+    void SetUp() override {
+        ListFixture::SetUp();
+        base_ = makeTempDirectory("twinsift-delete");
+        fs::permissions(base_, fs::perms(0755));
+        root_ = base_ / "drive";
+        home_ = base_ / "home";
+        fs::create_directories(root_);
+        fs::create_directories(home_);
+        programHome_.emplace("TWINSIFT_HOME", home_.string());
+        drives_.emplace(std::vector<DriveMapping>{{'C', root_.string()}});
+        settings.confirmDelete = 0;
+        settings.entryDelete = 0;
+        settings.zipDelete = "zip";
+        settings.zipView = "unzip";
+        settings.unzipNameColumn = 58;
+    }
+    void TearDown() override {
+        ListFixture::TearDown();
+        drives_.reset();
+        programHome_.reset();
+        std::error_code ignored;
+        fs::permissions(base_, fs::perms::all, ignored);
+        fs::remove_all(base_, ignored);
+    }
+
+    fs::path host(const std::string& relative) const { return root_ / relative; }
+    // "C:\" and the relative path with backslashes.
+    static std::string drive(const std::string& relative) {
+        std::string path = "C:\\" + relative;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    }
+    // A file on the drive and its entry line.
+    std::string file(const std::string& relative, const std::string& content, char mark = ' ') {
+        const fs::path path = host(relative);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return entry(mark, int64_t(content.size()), drive(relative));
+    }
+
+    // Runs zip in the drive's root: zip -q archive members...
+    void zip(const std::vector<std::string>& arguments) {
+        std::string command = "cd '" + root_.string() + "' && zip -q";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // The member names that unzip lists.
+    std::vector<std::string> members(const std::string& archive) {
+        const std::string out = (base_ / "listing.txt").string();
+        const std::string command =
+            "unzip -Z1 '" + host(archive).string() + "' > '" + out + "' 2>/dev/null";
+        int ignored = std::system(command.c_str());
+        (void)ignored;
+        std::vector<std::string> names;
+        std::ifstream in(out);
+        for (std::string line; std::getline(in, line);)
+            names.push_back(line);
+        return names;
+    }
+    // A shell script standing in for a program.
+    std::string script(const std::string& name, const std::string& body) {
+        const fs::path path = base_ / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path.string();
+    }
+
+    static std::string readText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string deletionLog() const { return readText(home_ / "DELETED.LOG"); }
+    std::string errorLog() const { return readText(home_ / "TWINSIFT.ERR"); }
+
+    // The log with every asctime date (checked for its form) replaced by "<date>".
+    static std::string withoutDates(const std::string& log) {
+        static const std::regex date(
+            "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+            "[ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
+        return std::regex_replace(log, date, "<date>");
+    }
+
+    fs::path base_, root_, home_;
+
+private:
+    std::optional<ScopedEnv> programHome_;
+    std::optional<MappedDrives> drives_;
+};
+
+} // namespace listtest

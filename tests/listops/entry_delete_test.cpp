@@ -1,0 +1,412 @@
+#include "delete_fixture.h"
+
+#include "listops/entry_delete.h"
+
+#include "engine/status_lines.h"
+#include "tests/platform/ordinary_user.h"
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace listtest;
+
+namespace {
+
+const std::string rule48(48, '\xCD');
+// The five framed lines and the empty line after them, in code page 437.
+const std::string logHeader = "\xC9" + rule48 + "\xBB\n" +
+                              "\xBA Twinsift V2.50 Deletion Log File               \xBA\n"
+                              "\xBA Each Entry Contains The Date The File          \xBA\n"
+                              "\xBA Was Deleted, Followed By The Size And File Path\xBA\n" +
+                              "\xC8" + rule48 + "\xBC\n\n";
+
+std::string logEntry(const std::string& size13, const std::string& path) {
+    return "<date> " + size13 + " Bytes Deleted \"" + path + "\"\n\n";
+}
+
+class SingleDelete : public DeleteFixture {
+protected:
+    void deleteLine(int line) {
+        list.select(line);
+        deleteSelectedEntry(work());
+    }
+};
+
+} // namespace
+
+TEST_F(SingleDelete, MarkModeDeletesTheFileMarksTheLineAndLogsIt) {
+    const Lines lines = {"/* banner */", "/* Group 1 (1 - 2) */", file("A/one.txt", "hello", '*'),
+                         file("B/two.txt", "hello"), file("B/big.txt", std::string(1234567, 'x'))};
+    prepare(lines);
+    deleteLine(2);
+    EXPECT_FALSE(fs::exists(host("A/one.txt")));
+    EXPECT_TRUE(fs::exists(host("B/two.txt")));
+    EXPECT_EQ(list.itemText(2), "D" + lines[2].substr(1));
+    EXPECT_EQ(scanStats.taggedCount.load(), 0);
+    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(scanStats.deletedBytes.load(), 5);
+    EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 1 File Deleted (5 bytes)"));
+    EXPECT_EQ(withoutDates(deletionLog()), logHeader + logEntry("            5", "C:\\A\\one.txt"));
+
+    // The header only once; later deletes append their entries.
+    deleteLine(4);
+    EXPECT_EQ(withoutDates(deletionLog()), logHeader + logEntry("            5", "C:\\A\\one.txt") +
+                                               logEntry("    1,234,567", "C:\\B\\big.txt"));
+    EXPECT_EQ(scanStats.deletedBytes.load(), 1234572);
+    EXPECT_FALSE(beeped());
+
+    // An entry already deleted beeps and changes nothing.
+    const std::string logBefore = deletionLog();
+    deleteLine(2);
+    EXPECT_TRUE(beeped());
+    EXPECT_EQ(deletionLog(), logBefore);
+    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+}
+
+TEST_F(SingleDelete, TheHeaderComesBackOnlyAfterTheLogWasRemoved) {
+    prepare({"/", file("a", "1"), file("b", "2")});
+    deleteLine(1);
+    fs::remove(home_ / "DELETED.LOG");
+    deleteLine(2);
+    EXPECT_EQ(withoutDates(deletionLog()), logHeader + logEntry("            1", "C:\\b"));
+}
+
+TEST_F(SingleDelete, TheLogInAnotherSpellingIsTheSameLog) {
+    std::ofstream(home_ / "Deleted.Log", std::ios::binary) << "old\n";
+    prepare({"/", file("a", "1")});
+    deleteLine(1);
+    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+    EXPECT_EQ(withoutDates(readText(home_ / "Deleted.Log")),
+              "old\n" + logEntry("            1", "C:\\a"));
+}
+
+TEST_F(SingleDelete, RemoveModeRemovesTheLineAndSelectsTheNext) {
+    settings.entryDelete = 1;
+    const Lines lines = {"/", file("a", "1"), file("b", "2"), file("c", "3")};
+    prepare(lines);
+    deleteLine(1);
+    EXPECT_EQ(list.lines(), (Lines{lines[0], lines[2], lines[3]}));
+    EXPECT_EQ(list.selection(), 1);
+    deleteLine(2); // the last line: the one before it is selected
+    EXPECT_EQ(list.lines(), (Lines{lines[0], lines[2]}));
+    EXPECT_EQ(list.selection(), 1);
+    EXPECT_FALSE(fs::exists(host("a")));
+    EXPECT_FALSE(fs::exists(host("c")));
+    EXPECT_TRUE(fs::exists(host("b")));
+    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+}
+
+TEST_F(SingleDelete, ConfirmDeleteAsksWithThePath) {
+    settings.confirmDelete = 1;
+    const Lines lines = {"/", file("A/a", "1")};
+    prepare(lines);
+    scriptMessageBoxAnswers({boxbutton::no});
+    deleteLine(1);
+    EXPECT_TRUE(fs::exists(host("A/a")));
+    EXPECT_EQ(list.lines(), lines);
+    ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(recordedMessageBoxes()[0].text, "C:\\A\\a");
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "DELETE THIS FILE?");
+    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+    scriptMessageBoxAnswers({boxbutton::yes});
+    deleteLine(1);
+    EXPECT_FALSE(fs::exists(host("A/a")));
+}
+
+TEST_F(SingleDelete, LinesWithoutAFileDoNothing) {
+    const Lines lines = {file("zero", "0"), "/* Group 1 (1 - 1) */", "/* Drive C: */", "",
+                         " no path on this line at all"};
+    struct Case {
+        int line;
+        bool beeps;
+    };
+    for (const Case c : {Case{-1, false}, Case{0, false}, Case{1, true}, Case{2, true},
+                         Case{3, true}, Case{4, true}}) {
+        prepare(lines);
+        clearRecordedTones();
+        deleteLine(c.line);
+        EXPECT_EQ(beeped(), c.beeps) << c.line;
+        EXPECT_EQ(list.lines(), lines);
+    }
+    EXPECT_TRUE(fs::exists(host("zero")));
+    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+}
+
+TEST_F(SingleDelete, AFileChangedSinceTheScanIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& root)> change;
+        const char* reason;
+        const char* left; // what must still be at the path
+    };
+    const Case cases[] = {
+        {"directory",
+         [](const fs::path& root) {
+             fs::remove((root / "x/f"));
+             fs::create_directories((root / "x/f/inner"));
+         },
+         "Delete Refused: Not A Regular File", "x/f/inner"},
+        {"link",
+         [](const fs::path& root) {
+             fs::remove((root / "x/f"));
+             std::ofstream((root / "x/target"), std::ios::binary) << "12345";
+             fs::create_symlink((root / "x/target"), (root / "x/f"));
+         },
+         "Delete Refused: Symbolic Link", "x/target"},
+        {"size",
+         [](const fs::path& root) { std::ofstream((root / "x/f"), std::ios::binary) << "123456"; },
+         "Delete Refused: Size Changed Since The Scan", "x/f"},
+        {"gone", [](const fs::path& root) { fs::remove((root / "x/f")); },
+         "Delete Refused: File Not Found", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(host("x"));
+        fs::remove(home_ / "TWINSIFT.ERR");
+        const Lines lines = {"/", file("x/f", "12345", '*')};
+        prepare(lines);
+        c.change(root_);
+        clearRecordedTones();
+        deleteLine(1);
+        EXPECT_TRUE(beeped());
+        EXPECT_EQ(list.lines(), lines);
+        EXPECT_EQ(scanStats.taggedCount.load(), 1);
+        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        if (c.left != nullptr)
+            EXPECT_TRUE(fs::exists(host(c.left)));
+        if (std::string(c.name) == "link")
+            EXPECT_TRUE(fs::is_symlink(host("x/f")));
+        EXPECT_NE(errorLog().find("'" + std::string(c.reason) + "' unlink \"C:\\x\\f\""),
+                  std::string::npos)
+            << errorLog();
+        EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+    }
+}
+
+TEST_F(SingleDelete, AFileThatCannotBeRemovedStaysWithItsLine) {
+    const Lines lines = {"/", file("locked/f", "12345")};
+    fs::permissions(host("locked"), fs::perms(0555));
+    prepare(lines);
+    list.select(1);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        clearRecordedTones();
+        deleteSelectedEntry(work());
+        return fs::exists(host("locked/f")) && list.lines() == lines &&
+               scanStats.deletedCount.load() == 0 && beeped() && !fs::exists(home_ / "DELETED.LOG");
+    }));
+    fs::permissions(host("locked"), fs::perms(0755));
+}
+
+TEST_F(SingleDelete, ALogThatCannotBeWrittenLeavesTheDeleteStanding) {
+    fs::create_directories(home_ / "DELETED.LOG"); // a directory: no file can be opened there
+    prepare({"/", file("a", "123")});
+    deleteLine(1);
+    EXPECT_FALSE(fs::exists(host("a")));
+    EXPECT_EQ(list.itemText(1)[0], 'D');
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(scanStats.deletedBytes.load(), 3);
+    EXPECT_TRUE(beeped());
+    ASSERT_EQ(recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(recordedMessageBoxes()[0].text, "Can Not Log Deletion Of File");
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "Warning");
+    EXPECT_EQ(recordedMessageBoxes()[0].icon, boxicon::error);
+}
+
+// Archive members go through the real zip program and are checked with the
+// real unzip.
+class MemberDelete : public SingleDelete {
+protected:
+    void SetUp() override {
+        SingleDelete::SetUp();
+        file("a.txt", "a");
+        file("b.txt", "bb");
+        zip({"t.zip", "a.txt", "b.txt"});
+    }
+    std::string member(const std::string& name, int64_t size, char mark = ' ') {
+        return entry(mark, size, "C:\\t.zip->" + name);
+    }
+};
+
+TEST_F(MemberDelete, TheZipProgramRemovesTheMemberAndTheLogShowsItsOutput) {
+    prepare({"/", member("a.txt", 1, '*'), member("b.txt", 2)});
+    deleteLine(1);
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(list.itemText(1)[0], 'D');
+    EXPECT_EQ(scanStats.taggedCount.load(), 0);
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(withoutDates(deletionLog()),
+              logHeader + logEntry("            1", "C:\\t.zip->a.txt") +
+                  "<date> zip -d \"C:\\t.zip\" \"a.txt\" deleting: a.txt\n\n");
+    EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(MemberDelete, AZipWarningGoesToTheErrorLogAndKeepsTheLine) {
+    const Lines lines = {"/", member("gone.txt", 1)};
+    prepare(lines);
+    deleteLine(1);
+    EXPECT_TRUE(beeped());
+    EXPECT_EQ(list.lines(), lines);
+    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    const std::string log = errorLog();
+    // The message spans the output's lines (the log writes its line ends as
+    // escapes), then the program and arguments.
+    EXPECT_NE(log.find(" 'zip -d \"C:\\t.zip\" \"gone.txt\"\\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("warning"), std::string::npos) << log;
+    EXPECT_NE(log.find("' zip -d \"C:\\t.zip\" \"gone.txt\" (see HELP SYS000)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+}
+
+TEST_F(MemberDelete, WithoutTheZipProgramTheMemberIsKept) {
+    settings.zipDelete = "no-such-zip.exe";
+    const Lines lines = {"/", member("a.txt", 1)};
+    prepare(lines);
+    deleteLine(1);
+    EXPECT_TRUE(beeped());
+    EXPECT_EQ(list.lines(), lines);
+    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_NE(errorLog().find("'Zip: DosStartSession()' no-such-zip.exe"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+}
+
+TEST_F(MemberDelete, AMemberStillListedAfterTheZipProgramIsNotCounted) {
+    // A zip that says what a delete says and deletes nothing.
+    settings.zipDelete = script("quiet-zip", "echo 'deleting: a.txt'");
+    const Lines lines = {"/", member("a.txt", 1)};
+    prepare(lines);
+    deleteLine(1);
+    EXPECT_TRUE(beeped());
+    EXPECT_EQ(list.lines(), lines);
+    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_NE(errorLog().find("'Zip: Member Still In Archive'"), std::string::npos) << errorLog();
+}
+
+namespace {
+
+struct BatchCase {
+    const char* name;
+    uint8_t entryDelete;
+    std::deque<uint32_t> answers;
+    const char* shape;
+    const char* end;
+    std::vector<const char*> gone;
+};
+
+// clang-format off
+const BatchCase batchCases[] = {
+    {"MarkYesToAll",   0, {boxbutton::yesToAll},                              "/ G1 Dt1 Dt2 .p1 G2 Dt3 .p2", "3 (of 3) Files Deleted", {"t1", "t2", "t3"}},
+    {"RemoveYesToAll", 1, {boxbutton::yesToAll},                              "/ G1 .p1 G2 .p2",             "3 (of 3) Files Deleted", {"t1", "t2", "t3"}},
+    {"RemoveSome",     1, {boxbutton::no, boxbutton::yes, boxbutton::cancel}, "/ G1 *t1 .p1 G2 *t3 .p2",     "1 (of 3) Files Deleted", {"t2"}},
+};
+// clang-format on
+
+class BatchDelete : public DeleteFixture, public ::testing::WithParamInterface<BatchCase> {};
+
+} // namespace
+
+TEST_P(BatchDelete, DeleteAllTaggedFiles) {
+    const BatchCase& c = GetParam();
+    settings.entryDelete = c.entryDelete;
+    settings.confirmDelete = 1; // the batch asks its own way, whatever this says
+    prepare({"/", "/* Group 1 (1 - 3) */", file("t1", "1", '*'), file("t2", "22", '*'),
+             file("p1", "1"), "/* Group 2 (4 - 5) */", file("t3", "333", '*'), file("p2", "1")});
+    ASSERT_TRUE(run(listcommand::deleteAllTagged, c.answers));
+    EXPECT_EQ(shape(list.lines()), c.shape);
+    const auto ends = boxesTitled("Delete Complete");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].text, c.end);
+    for (const char* name : c.gone)
+        EXPECT_FALSE(fs::exists(host(name))) << name;
+    EXPECT_TRUE(fs::exists(host("p1")));
+    EXPECT_TRUE(fs::exists(host("p2")));
+    EXPECT_EQ(scanStats.deletedCount.load(), int32_t(c.gone.size()));
+    int32_t tagged = 0;
+    for (const std::string& line : list.lines())
+        tagged += line[0] == '*';
+    EXPECT_EQ(scanStats.taggedCount.load(), tagged);
+    EXPECT_EQ(boxesTitled("DELETE THIS FILE?").size(), c.answers.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, BatchDelete, ::testing::ValuesIn(batchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeleteFixture, BatchDeleteCountsOnlyTheFilesThatWent) {
+    prepare({"/", file("a", "1", '*'), file("b", "2", '*'), file("c", "3", '*')});
+    std::ofstream(host("b"), std::ios::binary) << "changed";
+    ASSERT_TRUE(run(listcommand::deleteAllTagged, {boxbutton::yesToAll}));
+    EXPECT_EQ(shape(list.lines()), "/ Da *b Dc");
+    EXPECT_EQ(boxesTitled("Delete Complete").at(0).text, "2 (of 3) Files Deleted");
+    EXPECT_TRUE(beeped());
+    EXPECT_TRUE(fs::exists(host("b")));
+}
+
+TEST_F(DeleteFixture, BatchDeleteOfNonTaggedFilesLeavesTaggedAndDeletedLines) {
+    prepare({"/", file("a", "1", '*'), file("b", "2"), entry('D', 1, "C:\\gone"), file("c", "3")});
+    ASSERT_TRUE(run(listcommand::deleteAllNonTagged, {boxbutton::yesToAll}));
+    EXPECT_EQ(shape(list.lines()), "/ *a Db Dgone Dc");
+    EXPECT_EQ(boxesTitled("Delete Complete").at(0).text, "2 (of 2) Files Deleted");
+    EXPECT_TRUE(fs::exists(host("a")));
+}
+
+TEST_F(DeleteFixture, BatchLogFailureWarnsWithTheWarningIcon) {
+    fs::create_directories(home_ / "DELETED.LOG");
+    prepare({"/", file("a", "1", '*')});
+    ASSERT_TRUE(run(listcommand::deleteAllTagged, {boxbutton::yes}));
+    EXPECT_FALSE(fs::exists(host("a")));
+    const auto warnings = boxesTitled("Warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].icon, boxicon::warning);
+    EXPECT_EQ(boxesTitled("Delete Complete").at(0).text, "1 (of 1) Files Deleted");
+}
+
+namespace {
+
+// Holds the first delete question until the test answers it.
+class HeldQuestion : public MessageBoxPresenter {
+public:
+    uint32_t present(const MessageBoxRequest& request) override {
+        if (request.title != "DELETE THIS FILE?")
+            return request.defaultButton;
+        std::unique_lock lock(mutex_);
+        asked_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return answer_ != 0; });
+        return answer_ != 0 ? answer_ : boxbutton::cancel;
+    }
+    bool waitForQuestion() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return asked_; });
+    }
+    void answer(uint32_t id) {
+        std::lock_guard lock(mutex_);
+        answer_ = id;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool asked_ = false;
+    uint32_t answer_ = 0;
+};
+
+} // namespace
+
+TEST_F(DeleteFixture, BatchDeleteWorksOnTheLineItFoundWhateverIsSelected) {
+    const Lines lines = {"/", file("a", "1", '*'), file("b", "2")};
+    prepare(lines);
+    HeldQuestion held;
+    setMessageBoxPresenter(&held);
+    ASSERT_TRUE(startListCommand(listcommand::deleteAllTagged, work(), busyReport));
+    ASSERT_TRUE(held.waitForQuestion());
+    list.select(2); // the user clicks another line meanwhile
+    held.answer(boxbutton::yes);
+    ASSERT_TRUE(workerEnded());
+    EXPECT_FALSE(fs::exists(host("a")));
+    EXPECT_TRUE(fs::exists(host("b")));
+    EXPECT_EQ(shape(list.lines()), "/ Da .b");
+}
