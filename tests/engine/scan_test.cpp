@@ -149,8 +149,10 @@ TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
         if (event != ScanEvent::walkDone)
             return;
         std::filesystem::remove(host("c/s1/b"));
-        std::filesystem::remove(host("c/s1/s2/s3/d"));
-        write("c/s1/s2/s3/d", "same");
+        // The new file exists before the old one goes, so it cannot be given
+        // the old one's inode number again.
+        write("c/s1/s2/s3/d.new", "same");
+        std::filesystem::rename(host("c/s1/s2/s3/d.new"), host("c/s1/s2/s3/d"));
         std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
         std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
     };
