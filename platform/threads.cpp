@@ -62,6 +62,13 @@ void* threadMain(void* arg) {
     return nullptr;
 }
 
+std::mutex& critSec() {
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
 // Linux lets a thread leave SCHED_IDLE (or lower its nice value) again only
 // with CAP_SYS_NICE or a nice limit that reaches nice 0. Without either, idle
 // time would be a one-way door: a scan made idle while the window is minimized
@@ -78,13 +85,6 @@ bool canRaisePriorityAgain() {
     }
     return (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
 }
-
-std::mutex& critSec() {
-    static std::mutex m;
-    return m;
-}
-
-} // namespace
 
 ThreadId currentThreadId() {
     return ThreadId(gettid());

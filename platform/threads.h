@@ -19,6 +19,9 @@ ThreadId startThread(std::function<void()> entry, std::size_t stackBytes,
 enum class PriorityClass { idleTime, regular, foregroundServer, timeCritical };
 // A change that the system refuses is silent.
 void setThreadPriority(ThreadId thread, PriorityClass priority);
+// Whether this process may leave idle time again once in it; without that,
+// idle time is never entered (see setThreadPriority).
+bool canRaisePriorityAgain();
 
 // The one critical section of the program.
 void enterCritSec();

@@ -2,6 +2,7 @@
 
 #include "engine/status_lines.h"
 #include "platform/beep.h"
+#include "platform/threads.h"
 #include "tests/platform/ordinary_user.h"
 #include "tests/wait_until.h"
 
@@ -750,7 +751,8 @@ TEST(ApplyPriority, ClassFromTheSetting) {
     workerTable.listThread = currentThreadId();
     settings.currentPriority = 0;
     applyPriority();
-    EXPECT_EQ(::sched_getscheduler(0), SCHED_IDLE);
+    // An ordinary user who could never leave idle time is left where it was.
+    EXPECT_EQ(::sched_getscheduler(0), canRaisePriorityAgain() ? SCHED_IDLE : SCHED_OTHER);
     settings.currentPriority = 7; // any other value is the regular class
     applyPriority();
     EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
