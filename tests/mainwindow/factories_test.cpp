@@ -43,16 +43,28 @@ struct Announcements : IObserver {
     }
 };
 
+// Every test starts with no factory bound, whatever ran before it in this
+// process, and gives the bindings back as it found them.
 struct FactoryTest : ::testing::Test {
     std::vector<std::string> log;
+    PartMaker saved[5] = {FinderSettingsFacFactory::maker, FinderWriteCmdFacFactory::maker,
+                          FinderSearchTagFacFactory::maker, FinderAboutDFacFactory::maker,
+                          FinderInfoFacFactory::maker};
     void SetUp() override {
         TestPart::log = &log;
         TestPart::failInitialize = false;
+        setMakers({});
     }
     void TearDown() override {
-        FinderSearchTagFacFactory::maker = nullptr;
-        FinderInfoFacFactory::maker = nullptr;
         IApplication::current().processEvents();
+        setMakers(saved);
+    }
+    static void setMakers(const PartMaker (&makers)[5]) {
+        FinderSettingsFacFactory::maker = makers[0];
+        FinderWriteCmdFacFactory::maker = makers[1];
+        FinderSearchTagFacFactory::maker = makers[2];
+        FinderAboutDFacFactory::maker = makers[3];
+        FinderInfoFacFactory::maker = makers[4];
     }
 };
 

@@ -1,6 +1,7 @@
 // The main window as built: framing, layout, controls, tool bar, fly-over
 // help, the two attributes and the system-command handler.
 #include "finder_fixture.h"
+#include "settings/notebook_memory.h"
 #include "settings/settings.h"
 #include "uicl/notebook.h"
 
@@ -249,6 +250,7 @@ struct NotebookPages : IObserver {
 
 TEST_F(FinderTest, OpenSettingsPageOpensTheNotebookOnThatPage) {
     requestedPage = SettingsPage::none;
+    notebookMemory() = NotebookMemory{}; // no page remembered from an earlier notebook
     NotebookPages seen;
     seen.handleNotificationsFor(*finder->settingsFactory);
     finder->openSettingsPage(SettingsPage::zip);
