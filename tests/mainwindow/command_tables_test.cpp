@@ -3,6 +3,7 @@
 // raises an item that shows it, and every item a user can choose runs an
 // action, except the ones named below.
 #include "finder_fixture.h"
+#include "menu_items.h"
 
 #include "resources/accelerator_table.h"
 #include "resources/command_ids.h"
@@ -22,21 +23,6 @@ const CommandId neverWired[] = {openButtonRunUserFunction, openButtonViewFile};
 
 template <std::size_t N> bool listed(const CommandId (&list)[N], unsigned long offset) {
     return std::ranges::any_of(list, [&](CommandId c) { return offsetOf(c) == offset; });
-}
-
-// Every text item of a menu, submenus included.
-std::vector<unsigned long> textItems(const IMenu& menu, unsigned long submenu = 0) {
-    std::vector<unsigned long> ids;
-    for (unsigned long id : menu.itemIds(submenu)) {
-        const IMenuItem item = menu.menuItem(id);
-        if (item.isSubmenu()) {
-            auto inner = textItems(menu, id);
-            ids.insert(ids.end(), inner.begin(), inner.end());
-        } else if (!item.isSeparator()) {
-            ids.push_back(id);
-        }
-    }
-    return ids;
 }
 
 // A key as the accelerator table holds it, read from a menu text's key name

@@ -1,6 +1,7 @@
 // Menu items, pop-up items and keys raise their command ids on the window
 // that owns them, and nowhere else.
 #include "finder_fixture.h"
+#include "menu_items.h"
 
 #include "resources/command_ids.h"
 
@@ -12,21 +13,6 @@
 namespace {
 
 using enum CommandId;
-
-// Every text item of a menu, submenus included.
-std::vector<unsigned long> textItems(const IMenu& menu, unsigned long submenu = 0) {
-    std::vector<unsigned long> ids;
-    for (unsigned long id : menu.itemIds(submenu)) {
-        const IMenuItem item = menu.menuItem(id);
-        if (item.isSubmenu()) {
-            auto inner = textItems(menu, id);
-            ids.insert(ids.end(), inner.begin(), inner.end());
-        } else if (!item.isSeparator()) {
-            ids.push_back(id);
-        }
-    }
-    return ids;
-}
 
 struct Logs {
     explicit Logs(Finder& f)
