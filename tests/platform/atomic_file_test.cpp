@@ -10,17 +10,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
-
 TEST(AtomicFile, ReplacesTheContentsAndKeepsThePermissions) {
     TempTree tree;
     const std::string file = tree.file("a.txt", "old");

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ProfileTest : public ::testing::Test {
 protected:
     std::optional<std::string> query(const std::string& key, const std::string& app = "Twinsift") {

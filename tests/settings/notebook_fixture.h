@@ -19,6 +19,8 @@
 #include "uicl/spin_button.h"
 #include "uicl/static_text.h"
 
+#include "tests/platform/scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace notebooktest {
@@ -43,12 +46,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "twinsift-notebook-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         home_ = pattern;
-        const char* old = std::getenv("TWINSIFT_HOME");
-        hadHome_ = old != nullptr;
-        if (hadHome_) {
-            oldHome_ = old;
-        }
-        setenv("TWINSIFT_HOME", home_.c_str(), 1);
+        homeVariable_.emplace("TWINSIFT_HOME", home_.string());
         oldMap_ = driveMap().mappings();
         settingsHolder = &settings;
         workerTable.reset();
@@ -66,11 +64,7 @@ protected:
         notebookMemory() = NotebookMemory{};
         requestedPage = SettingsPage::none;
         driveMap().set(oldMap_);
-        if (hadHome_) {
-            setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);
-        } else {
-            unsetenv("TWINSIFT_HOME");
-        }
+        homeVariable_.reset();
         std::error_code ignored;
         fs::remove_all(home_, ignored);
     }
@@ -118,8 +112,7 @@ protected:
 
 private:
     std::unique_ptr<Settings> notebook_;
-    bool hadHome_ = false;
-    std::string oldHome_;
+    std::optional<ScopedEnv> homeVariable_;
     std::vector<DriveMapping> oldMap_;
 };
 
