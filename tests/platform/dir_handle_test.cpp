@@ -149,11 +149,7 @@ TEST_P(OpenBeneath, MountPointsAndBindMountsAreNotEntered) {
     tree.dir("plain");
     const FileIdentity file = identityOf(tree.file("plain/a", "x"));
     const int result = inOwnMountNamespace(
-        [&] {
-            return mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") == 0 &&
-                   mount(tree.path("plain").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
-                         nullptr) == 0;
-        },
+        [&] { return mountTmpfsAndBind(tree.path("mnt"), tree.path("plain"), tree.path("bound")); },
         [&] {
             const DirHandle root = DirHandle::open(tree.root(), false);
             return !DirHandle::openChild(root, "mnt").valid() &&

@@ -343,11 +343,7 @@ TEST_F(DirSearchTest, MountedSubdirectoryIsNotReturned) {
     tree.dir("plain");
     tree.file("plain/a");
     const int result = inOwnMountNamespace(
-        [&] {
-            return mount("twinsift-test", tree.path("mnt").c_str(), "tmpfs", 0, "size=64k") == 0 &&
-                   mount(tree.path("plain").c_str(), tree.path("bound").c_str(), nullptr, MS_BIND,
-                         nullptr) == 0;
-        },
+        [&] { return mountTmpfsAndBind(tree.path("mnt"), tree.path("plain"), tree.path("bound")); },
         [&] {
             const auto found = search("*", attr::directory);
             return found.count("mnt") == 0 && found.count("bound") == 0 &&

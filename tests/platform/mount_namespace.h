@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -27,4 +28,12 @@ inline int inOwnMountNamespace(const std::function<bool()>& mountThem,
     while (waitpid(pid, &status, 0) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// The two kinds of mount point a walk must not enter: a fresh file system at
+// `mountPoint`, and `bindTarget` showing the folder `bindSource` again.
+inline bool mountTmpfsAndBind(const std::string& mountPoint, const std::string& bindSource,
+                              const std::string& bindTarget) {
+    return mount("twinsift-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0 &&
+           mount(bindSource.c_str(), bindTarget.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
