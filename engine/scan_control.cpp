@@ -314,8 +314,9 @@ void applyPriority() {
         break;
     }
     CritSecGuard guard;
-    for (const auto* slot : {&workerTable.scanThread, &workerTable.progressThread,
-                             &workerTable.listThread, &workerTable.writerThread})
+    for (const auto* slot :
+         {&workerTable.scanThread, &workerTable.progressThread, &workerTable.listThread,
+          &workerTable.writerThread, &workerTable.walkReaderThread})
         if (const uint32_t thread = slot->load(); thread != 0)
             setThreadPriority(thread, priority);
 }

@@ -14,3 +14,7 @@ void reportScanEvent(ScanEvent event) {
     if (ScanEventHook hook = scanEventHook.load(std::memory_order_relaxed))
         hook(event);
 }
+
+bool scanEventHookSet() {
+    return scanEventHook.load(std::memory_order_relaxed) != nullptr;
+}

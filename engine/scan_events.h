@@ -2,7 +2,9 @@
 #include <cstdint>
 
 // Points of a scan that tests and the benchmark can watch: the hook runs on
-// the scan thread, at the moment the scan reaches each point.
+// the thread that reaches each point, at that moment (directoryEntered on the
+// walk's reading thread, with every file found before it counted and inserted;
+// the others on the scan thread).
 enum class ScanEvent : uint8_t {
     directoryEntered, // the walk has made a directory current and read currentDir
     walkDone,         // the drive loop has ended
@@ -16,3 +18,6 @@ using ScanEventHook = void (*)(ScanEvent);
 // nullptr: no hook.
 void setScanEventHook(ScanEventHook hook);
 void reportScanEvent(ScanEvent event);
+// Whether a hook is set (the walk then lets its inserts catch up before each
+// directoryEntered).
+bool scanEventHookSet();

@@ -6,6 +6,7 @@
 #include "engine/scan_events.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
+#include "engine/walk_feed.h"
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
 #include "engine/zip_lister.h"
@@ -13,6 +14,7 @@
 #include "platform/current_dir.h"
 #include "platform/dir_handle.h"
 #include "platform/dir_search.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,8 +124,9 @@ struct WalkContext {
 
     ReachedFiles reached; // the members so far, by device and inode
 
-    // Buffers reused for every file.
+    // Buffers reused for every file: the reading side's...
     FindRecord record;
+    // ...and the inserting side's.
     std::string key;
     std::string path;
     std::string dateText;
@@ -138,6 +141,14 @@ struct WalkContext {
 };
 
 WalkContext* activeContext = nullptr;
+
+// The side of a walk that reads the directories: what it finds goes to the
+// feed, which the inserting side applies in the same order.
+struct Reader {
+    WalkContext& context;
+    WalkFeed& feed;
+    bool going() const { return running() && !feed.abandoned(); }
+};
 
 // One directory level of the walk: the directory held by its handle, its
 // drive text and the subdirectories still to walk. The names are read first
@@ -236,14 +247,17 @@ std::string childDirectory(const std::string& directory, const std::string& name
 }
 
 // Steps 1 to 4 of a directory: false when the walk is not to go into it.
-bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle handle,
+bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirHandle handle,
                     std::string directory, std::string name) {
-    if (!running())
+    if (!reader.going())
         return false;
+    WalkContext& context = reader.context;
     currentDir.set(directory);
+    if (scanEventHookSet())
+        reader.feed.settle(); // a hook sees the counts and the tree as far as the walk is
     reportScanEvent(ScanEvent::directoryEntered);
     if (matchesAny(context.exDirs, directoryText(directory))) {
-        scanStats.dirsExcluded.fetch_add(1, std::memory_order_relaxed);
+        reader.feed.add(WalkStep::Kind::directoryExcluded);
         return false;
     }
     Level level;
@@ -254,7 +268,7 @@ bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle 
     DirSearch search;
     FindRecord& entry = context.record;
     for (bool found = search.first(level.handle, "*", subdirectorySearch, entry);
-         found && running(); found = search.next(entry)) {
+         found && reader.going(); found = search.next(entry)) {
         if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
             continue;
         level.subdirectories.push_back(entry.name);
@@ -264,11 +278,11 @@ bool enterDirectory(WalkContext& context, std::vector<Level>& levels, DirHandle 
     return true;
 }
 
-void insertAccepted(WalkContext& context, const std::string& name, const FindRecord& entry) {
+// A file the reading side found, with its path in context.path.
+void insertAccepted(WalkContext& context, std::string_view name, const WalkStep& found) {
     const SettingsHolder& settings = context.settings;
-    const FileDateTime& date =
-        chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite);
-    const auto size = static_cast<int64_t>(entry.size);
+    const FileDateTime& date = found.date;
+    const auto size = static_cast<int64_t>(found.size);
     if (!sizeInRange(settings, size))
         return;
     if (!dateInRange(settings, date) || !context.anyKey)
@@ -276,7 +290,7 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
     // One file is one member however many paths reach it (hard links, a
     // drive inside another): the first path stays. The same path again (two
     // masks) is the same file found twice, nothing more.
-    if (const FileEntry* first = context.reached.find(entry.identity)) {
+    if (const FileEntry* first = context.reached.find(found.identity)) {
         if (first->path != context.path)
             scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
         return;
@@ -286,7 +300,7 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
     if (GroupNode* group =
             insertNewFile(fileTree, context.key, context.path, size, context.dateText)) {
         FileEntry* member = group->last != nullptr ? group->last : &group->entries;
-        member->identity = entry.identity;
+        member->identity = found.identity;
         context.reached.add(member);
     }
     if (settings.lookInZip != 0 && endsWithZip(context.path))
@@ -294,27 +308,30 @@ void insertAccepted(WalkContext& context, const std::string& name, const FindRec
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
-void examineFiles(WalkContext& context, const Level& level) {
-    if (!running())
+void examineFiles(Reader& reader, const Level& level) {
+    if (!reader.going())
         return;
+    WalkContext& context = reader.context;
     std::string directory = level.directory;
     if (directory.empty() || directory.back() != '\\')
         directory += '\\';
     currentDir.set(directory);
     if (!matchesAny(context.incDirs, directoryText(directory)))
         return;
-    scanStats.dirsScanned.fetch_add(1, std::memory_order_relaxed);
+    reader.feed.add(WalkStep::Kind::directoryScanned);
 
     const SettingsHolder& settings = context.settings;
     const auto fileAttr = static_cast<uint32_t>(settings.fileAttr);
+    // The only attributes read here: the ones filtered on and the directory bit.
+    const uint32_t attributesFiltered = (fileAttributeBits & ~fileAttr) | attr::directory;
     FindRecord& entry = context.record;
     DirSearch search;
     for (const std::string* mask : context.masks) {
         if (mask->compare(0, 4, "REM ") == 0)
             continue;
         currentMask.store(mask);
-        for (bool found = search.first(level.handle, *mask, fileAttr, entry); found && running();
-             found = search.next(entry)) {
+        for (bool found = search.first(level.handle, *mask, fileAttr, entry, attributesFiltered);
+             found && reader.going(); found = search.next(entry)) {
             // The search returns read-only and archived files whatever the word
             // says: the filter is ours.
             if ((entry.attributes & fileAttributeBits & ~fileAttr) != 0)
@@ -323,37 +340,33 @@ void examineFiles(WalkContext& context, const Level& level) {
             // attribute word lets the search return one.
             if ((entry.attributes & attr::directory) != 0)
                 continue;
-            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
             if (matchesAny(context.excludeFiles, entry.name)) {
-                scanStats.filesExcluded.fetch_add(1, std::memory_order_relaxed);
+                reader.feed.add(WalkStep::Kind::fileExcluded);
                 continue;
             }
-            context.path.assign(directory).append(entry.name);
-            insertAccepted(context, entry.name, entry);
+            reader.feed.addFile(
+                directory, entry.name, entry.size,
+                chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite),
+                entry.identity);
         }
         search.close();
     }
 }
 
-// The walk of the current directory of the current drive. Every directory
-// below it is opened through its parent's handle, so a directory renamed,
-// moved or swapped for a link meanwhile neither loses the rest of the walk
-// nor leads it out of the drive.
-void walkWith(WalkContext& context) {
-    std::string start = currentDirectory();
-    const bool atRoot = start.size() == 3; // "C:\"
-    DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
-    if (!handle.valid())
-        return;
+// The reading side of the walk, from the directory `handle` holds. Every
+// directory below it is opened through its parent's handle, so a directory
+// renamed, moved or swapped for a link meanwhile neither loses the rest of
+// the walk nor leads it out of the drive.
+void readTree(Reader& reader, DirHandle handle, std::string start) {
     const size_t held = heldLevels();
     std::vector<Level> levels;
-    if (!enterDirectory(context, levels, std::move(handle), std::move(start), std::string()))
+    if (!enterDirectory(reader, levels, std::move(handle), std::move(start), std::string()))
         return;
     while (!levels.empty()) {
         const size_t at = levels.size() - 1;
         const bool holding = holdLevel(levels, at, held);
         Level& top = levels.back();
-        if (holding && running() && top.next < top.subdirectories.size()) {
+        if (holding && reader.going() && top.next < top.subdirectories.size()) {
             const std::string& name = top.subdirectories[top.next++];
             // A subdirectory that cannot be opened (gone, unreadable, now a
             // link or a mount point) is skipped with its subtree.
@@ -365,7 +378,7 @@ void walkWith(WalkContext& context) {
             if (child.valid()) {
                 std::string parent = top.directory;
                 std::string directory = childDirectory(parent, name);
-                if (!enterDirectory(context, levels, std::move(child), std::move(directory), name))
+                if (!enterDirectory(reader, levels, std::move(child), std::move(directory), name))
                     currentDir.set(parent); // left at once: back as the recursion would be
                 else
                     giveBackDescriptors(levels, held);
@@ -373,11 +386,63 @@ void walkWith(WalkContext& context) {
             continue;
         }
         if (holding)
-            examineFiles(context, top);
+            examineFiles(reader, top);
         levels.pop_back();
         if (!levels.empty())
             currentDir.set(levels.back().directory);
     }
+}
+
+// The inserting side: counts and inserts what the reading side found, each
+// step only while the scan runs, as the walk itself tests before each.
+void applySteps(WalkContext& context, const WalkBatch& batch) {
+    for (const WalkStep& step : batch.steps) {
+        if (!running())
+            return;
+        switch (step.kind) {
+        case WalkStep::Kind::directoryExcluded:
+            scanStats.dirsExcluded.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::directoryScanned:
+            scanStats.dirsScanned.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::fileExcluded:
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            scanStats.filesExcluded.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::fileFound:
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            context.path.assign(batch.pathOf(step));
+            insertAccepted(context, batch.nameOf(step), step);
+            break;
+        }
+    }
+}
+
+// The walk of the current directory of the current drive: one thread reads
+// the directories while this one inserts what it finds.
+void walkWith(WalkContext& context) {
+    std::string start = currentDirectory();
+    const bool atRoot = start.size() == 3; // "C:\"
+    DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
+    if (!handle.valid())
+        return;
+    WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); });
+    feed.run([&] {
+        // Started with the scan thread's priority; a change meanwhile finds it here.
+        struct Registered {
+            Registered() {
+                CritSecGuard guard;
+                workerTable.walkReaderThread = currentThreadId();
+            }
+            ~Registered() {
+                CritSecGuard guard;
+                workerTable.walkReaderThread = 0;
+            }
+        } registered;
+        Reader reader{context, feed};
+        readTree(reader, std::move(handle), std::move(start));
+    });
 }
 
 } // namespace
@@ -407,7 +472,7 @@ void appendDigits(std::string& text, uint64_t value, int width) {
 }
 } // namespace
 
-void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
+void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
                   int64_t size, const FileDateTime& date) {
     key.clear();
     if (settings.sameSize != 0) {

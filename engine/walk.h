@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct SettingsHolder;
 
@@ -26,7 +27,7 @@ const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
 // every 64-bit size, so the descending order still lists the largest files
 // first), the name, and "?%02d%02d%04d%02d%02d%02d" with the date, each part
 // only when its option is on.
-void buildSortKey(std::string& key, const SettingsHolder& settings, const std::string& name,
+void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
                   int64_t size, const FileDateTime& date);
 
 // The size and date filters, shared by files and archive members. Both

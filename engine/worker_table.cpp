@@ -14,6 +14,7 @@ void WorkerTable::clearAll() {
     listThread = 0;
     listRunning = 0;
     writerThread = 0;
+    walkReaderThread = 0;
 }
 
 bool WorkerTable::isBusy() const {

@@ -14,6 +14,9 @@ public:
     std::atomic<uint32_t> listThread{0};
     std::atomic<uint32_t> listRunning{0}; // spans the whole list-worker thread
     std::atomic<uint32_t> writerThread{0};
+    // The walk's reading thread while it runs: only so that a change of
+    // priority reaches it too (it stops with scanThread).
+    std::atomic<uint32_t> walkReaderThread{0};
     std::atomic<uint32_t> report{0}; // 1: busy and end-of-job boxes are shown
 
     void reset();

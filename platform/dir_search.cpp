@@ -116,7 +116,9 @@ struct DirSearch::State {
     uint32_t required = 0; // attributes it must have
     uid_t user = 0;
     // Reading Samba's attributes costs a system call per entry; on a file
-    // system without extended attributes we stop asking after the first no.
+    // system without extended attributes we stop asking after the first no,
+    // and where they can change neither the filter nor what the caller reads
+    // we do not ask at all.
     bool noExtendedAttributes = false;
 
     ~State() {
@@ -131,7 +133,8 @@ struct DirSearch::State {
 namespace {
 
 // Takes over an open directory descriptor for a search; false when it cannot.
-bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attributeWord) {
+bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attributeWord,
+             uint32_t attributesRead = ~uint32_t(0)) {
     s.fd = fd;
     struct statx self {};
     if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &self) != 0 ||
@@ -146,6 +149,10 @@ bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attribut
     s.required = (attributeWord >> 8) & 0xFF;
     s.allowed = (attributeWord & 0xFF) | s.required;
     s.user = geteuid();
+    const uint32_t filtered = (excludingBits & ~s.allowed) | s.required;
+    if (((filtered | attributesRead) & dosAttributeBits) == 0) {
+        s.noExtendedAttributes = true;
+    }
     return true;
 }
 
@@ -207,14 +214,14 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
 }
 
 bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
-                      uint32_t attributeWord, FindRecord& out) {
+                      uint32_t attributeWord, FindRecord& out, uint32_t attributesRead) {
     close();
     if (!directory.valid() || pattern.empty()) {
         return false;
     }
     auto s = std::make_unique<State>();
     const int fd = fcntl(directory.fd(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0 || !startOn(*s, fd, pattern, attributeWord)) {
+    if (fd < 0 || !startOn(*s, fd, pattern, attributeWord, attributesRead)) {
         return false;
     }
     state_ = std::move(s);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t dosBits = attr::readOnly | attr::hidden | attr::system | attr::archived;
+constexpr uint32_t dosBits = dosAttributeBits;
 constexpr uid_t firstUserAccount = 1000;
 
 } // namespace

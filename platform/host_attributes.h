@@ -33,6 +33,11 @@ FileDates hostFileDates(const struct statx& status);
 // attribute from their owner: "/" and everything under it belong to root.
 uint32_t hostAttributes(const struct statx& status, std::string_view name, uid_t effectiveUser);
 
+// The attributes Samba's user.DOSATTRIB can say: read-only, hidden, system
+// and archived.
+inline constexpr uint32_t dosAttributeBits =
+    attr::readOnly | attr::hidden | attr::system | attr::archived;
+
 // The DOS attributes that Samba keeps in the extended attribute
 // user.DOSATTRIB, as read-only, hidden, system and archived bits; nothing when
 // the value is not one we understand.

@@ -167,6 +167,8 @@ protected:
     }
 
     std::function<void(ScanEvent)> onEvent;
+    // The hook SetUp sets, for a test that takes it away for a while.
+    static ScanEventHook hookOfThisFixture() { return &ScanFixture::dispatch; }
 
     SettingsHolder settings;
     MemoryListBox list;

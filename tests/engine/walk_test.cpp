@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +130,29 @@ TEST_F(Walk, AttributeFilter) {
     }
 }
 
+TEST_F(Walk, SambaAttributesFilterWhereTheWordLeavesThemOut) {
+    write("c/plain", "xx");
+    write("c/samba-hidden", "xx");
+    write("c/samba-system", "xx");
+    if (::setxattr(host("c/samba-hidden").c_str(), "user.DOSATTRIB", "0x22", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes on this file system";
+    ASSERT_EQ(::setxattr(host("c/samba-system").c_str(), "user.DOSATTRIB", "0x24", 4, 0), 0);
+    // clang-format off
+    const struct { int32_t fileAttr; Lines paths; } cases[] = {
+        {39,   {"C:\\plain", "C:\\samba-hidden", "C:\\samba-system"}}, // every one admitted
+        {0x23, {"C:\\plain", "C:\\samba-hidden"}},                      // no system files
+        {0x25, {"C:\\plain", "C:\\samba-system"}},                      // no hidden files
+        {0x07, {}},                        // Samba's archived bit is the host's guess here
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        settings.fileAttr = c.fileAttr;
+        Lines paths = listedPaths();
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths, c.paths) << c.fileAttr;
+    }
+}
+
 TEST_F(Walk, ExcludedFilesAreCountedAndLeftOut) {
     settings.excludeFiles[3] = "*.LOG";
     write("c/a.log", "xx");
@@ -184,6 +208,46 @@ TEST_F(Walk, SameDateSplitsBySecondsInTwoSecondUnits) {
     timespec times[2] = {later[0], {status.st_mtime + 2, 0}};
     ::utimensat(AT_FDCWD, host("c/s/t/a").c_str(), times, 0);
     EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a", "C:\\a"}));
+}
+
+TEST_F(Walk, WithoutAHookTheReadingSideRunsAheadAndTheResultStaysTheSame) {
+    // Enough files for many of the feed's batches, in many directories; with
+    // no hook the reading side is never held back, so it runs ahead of the
+    // inserts, also past a stop that an insert makes.
+    for (int dir = 0; dir < 30; ++dir)
+        for (int file = 0; file < 60; ++file)
+            write("c/d" + std::to_string(dir) + "/f" + std::to_string(file) + ".txt",
+                  std::string(static_cast<size_t>(1 + file % 20), 'x'));
+    write("c/skip/a.txt", "x");
+    write("c/d3/a.log", "x");
+    settings.exDirs[0] = "C:\\SKIP\\";
+    settings.excludeFiles[0] = "*.LOG";
+    struct Counts {
+        int32_t dirs, files, excluded, dirsExcluded, duplicates;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [&] {
+        return Counts{count(scanStats.dirsScanned), count(scanStats.filesExamined),
+                      count(scanStats.filesExcluded), count(scanStats.dirsExcluded),
+                      count(scanStats.duplicates)};
+    };
+    for (int32_t stopCount : {0, 700}) {
+        settings.stopCount = stopCount;
+        const Lines watched = scanBody();
+        const Counts watchedCounts = counts();
+        setScanEventHook(nullptr);
+        const Lines unwatched = scanBody();
+        const Counts unwatchedCounts = counts();
+        setScanEventHook(hookOfThisFixture());
+        EXPECT_EQ(unwatched, watched) << stopCount;
+        EXPECT_TRUE(unwatchedCounts == watchedCounts) << stopCount;
+        EXPECT_EQ(watchedCounts.dirsExcluded, 1);
+        EXPECT_GE(watched.size(), stopCount == 0 ? 1800u : 700u);
+        const bool stopped =
+            std::find(watched.begin(), watched.end(),
+                      "/* Stopped 700 Duplicates Found (Limit = 700) */") != watched.end();
+        EXPECT_EQ(stopped, stopCount != 0);
+    }
 }
 
 TEST_F(Walk, ADirectoryRenamedDuringTheWalkLosesNothingAfterIt) {

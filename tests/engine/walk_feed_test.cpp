@@ -1,0 +1,105 @@
+#include "engine/walk_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the applying side saw: one text per step, in order.
+struct Seen {
+    std::vector<std::string> steps;
+    std::thread::id applier;
+
+    void take(const WalkBatch& batch) {
+        applier = std::this_thread::get_id();
+        for (const WalkStep& step : batch.steps) {
+            if (step.kind != WalkStep::Kind::fileFound) {
+                steps.push_back("count " + std::to_string(static_cast<int>(step.kind)));
+                continue;
+            }
+            steps.push_back(std::string(batch.pathOf(step)) + " | " +
+                            std::string(batch.nameOf(step)) + " | " + std::to_string(step.size));
+        }
+    }
+};
+
+TEST(WalkFeed, StepsArriveInOrderWithTheirPathsOnTheCallingThread) {
+    Seen seen;
+    WalkFeed feed([&](const WalkBatch& batch) { seen.take(batch); });
+    std::vector<std::string> expected;
+    std::thread::id reader;
+    feed.run([&] {
+        reader = std::this_thread::get_id();
+        // Short and long paths: batches end by their number of steps and by
+        // the size of their text.
+        for (int i = 0; i < 5000; ++i) {
+            if (i % 7 == 0) {
+                feed.add(WalkStep::Kind::directoryScanned);
+                expected.push_back("count 1");
+            }
+            const std::string directory =
+                "C:\\" + std::string(static_cast<size_t>(i % 3 == 0 ? 900 : 3), 'd') + "\\";
+            const std::string name = "f" + std::to_string(i);
+            feed.addFile(directory, name, static_cast<uint64_t>(i), {}, {});
+            expected.push_back(directory + name + " | " + name + " | " + std::to_string(i));
+        }
+    });
+    EXPECT_EQ(seen.steps, expected);
+    EXPECT_EQ(seen.applier, std::this_thread::get_id());
+    EXPECT_NE(reader, std::this_thread::get_id());
+}
+
+TEST(WalkFeed, SettleReturnsOnlyWhenEverythingAddedIsApplied) {
+    std::atomic<int> applied{0};
+    std::vector<int> seenAtSettle;
+    WalkFeed feed([&](const WalkBatch& batch) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a slow insert
+        applied += static_cast<int>(batch.steps.size());
+    });
+    feed.run([&] {
+        for (int round = 1; round <= 3; ++round) {
+            for (int i = 0; i < 1500; ++i)
+                feed.add(WalkStep::Kind::fileExcluded);
+            feed.settle();
+            seenAtSettle.push_back(applied.load());
+        }
+    });
+    EXPECT_EQ(seenAtSettle, (std::vector<int>{1500, 3000, 4500}));
+}
+
+TEST(WalkFeed, AFailureOnEitherSideEndsBothAndIsThrownToTheCaller) {
+    {
+        // The applying side fails while the reading side would go on for ever:
+        // the reader is told to end, and run() throws the failure.
+        WalkFeed feed([](const WalkBatch&) { throw std::bad_alloc(); });
+        std::atomic<bool> readerEnded{false};
+        EXPECT_THROW(feed.run([&] {
+            while (!feed.abandoned())
+                feed.add(WalkStep::Kind::fileExcluded);
+            readerEnded = true;
+        }),
+                     std::bad_alloc);
+        EXPECT_TRUE(readerEnded);
+    }
+    {
+        // The reading side fails: what it added before is still applied.
+        size_t applied = 0;
+        WalkFeed feed([&](const WalkBatch& batch) { applied += batch.steps.size(); });
+        EXPECT_THROW(feed.run([&] {
+            for (int i = 0; i < 700; ++i)
+                feed.add(WalkStep::Kind::fileExcluded);
+            throw std::runtime_error("read failed");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(applied, 700u);
+    }
+}
+
+} // namespace
