@@ -279,8 +279,8 @@ bool DirSearch::next(FindRecord& out) {
         default:
             continue; // links, FIFOs, sockets, devices
         }
-        if (std::strchr(name, '\\') != nullptr) {
-            continue; // no drive path can name it
+        if (std::strpbrk(name, "\\\n\r") != nullptr) {
+            continue; // no drive path, or no line of the list, can name it
         }
         // Matching needs a std::string; out.name is reused so its buffer is too.
         out.name.assign(name);

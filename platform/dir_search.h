@@ -25,7 +25,7 @@ struct FindRecord {
 // entries that have those attributes. Only directories and regular files are
 // returned; symbolic links are not followed, a mount point (of another file
 // system or a bind mount) is not returned, and a name that holds a backslash
-// is not returned.
+// or a line end is not returned (a list line could not name it whole).
 // "." and ".." are never returned.
 class DirSearch {
 public:

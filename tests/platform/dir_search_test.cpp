@@ -137,10 +137,14 @@ TEST_F(DirSearchTest, ReturnsOnlyDirectoriesAndRegularFilesAndNeverHangs) {
     EXPECT_EQ(currentDirectory(), "D:\\");
 }
 
-TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslash) {
+TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslashOrALineEnd) {
     const std::string notUtf8 = "caf\xe9-\xff.txt";
     tree.file(notUtf8);
     tree.file("back\\slash.txt");
+    // A list line of one would end inside it, and the rest read as another line.
+    tree.file("two\nC:\\lines");
+    tree.file("carriage\rreturn");
+    tree.dir("folder\nwith a line end");
     tree.file("it's \"quoted\".txt");
     tree.file("-leading-dash");
 
