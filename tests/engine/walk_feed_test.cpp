@@ -1,4 +1,5 @@
 #include "engine/walk_feed.h"
+#include "tests/platform/ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -54,6 +58,36 @@ TEST(WalkFeed, StepsArriveInOrderWithTheirPathsOnTheCallingThread) {
     EXPECT_EQ(seen.steps, expected);
     EXPECT_EQ(seen.applier, std::this_thread::get_id());
     EXPECT_NE(reader, std::this_thread::get_id());
+}
+
+TEST(WalkFeed, WithoutASecondThreadEverythingRunsInOrderOnTheCallingThread) {
+    EXPECT_TRUE(runAsOrdinaryUser([] {
+        // No further process or thread for this user.
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0)
+            return false;
+        try {
+            std::thread([] {}).join();
+            return false; // the limit did not hold: the test would prove nothing
+        } catch (const std::system_error&) {
+        }
+        Seen seen;
+        WalkFeed feed([&](const WalkBatch& batch) { seen.take(batch); });
+        std::vector<std::string> expected;
+        std::thread::id reader;
+        feed.run([&] {
+            reader = std::this_thread::get_id();
+            for (int i = 0; i < 2000; ++i) {
+                feed.addFile("C:\\", "f" + std::to_string(i), 1, {}, {});
+                expected.push_back("C:\\f" + std::to_string(i) + " | f" + std::to_string(i) +
+                                   " | 1");
+                if (i % 100 == 0)
+                    feed.settle();
+            }
+        });
+        return seen.steps == expected && reader == std::this_thread::get_id() &&
+               seen.applier == reader;
+    }));
 }
 
 TEST(WalkFeed, SettleReturnsOnlyWhenEverythingAddedIsApplied) {
