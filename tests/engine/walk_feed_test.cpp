@@ -34,30 +34,50 @@ struct Seen {
     }
 };
 
-TEST(WalkFeed, StepsArriveInOrderWithTheirPathsOnTheCallingThread) {
-    Seen seen;
-    WalkFeed feed([&](const WalkBatch& batch) { seen.take(batch); });
+// Adds `files` files, every third with a long path (batches end by their
+// number of steps and by the size of their text), a count before every
+// seventh and, when `settling`, a wait for the inserts every hundredth; gives
+// what the applying side should see.
+std::vector<std::string> feedFiles(WalkFeed& feed, int files, bool settling) {
     std::vector<std::string> expected;
-    std::thread::id reader;
-    feed.run([&] {
-        reader = std::this_thread::get_id();
-        // Short and long paths: batches end by their number of steps and by
-        // the size of their text.
-        for (int i = 0; i < 5000; ++i) {
-            if (i % 7 == 0) {
-                feed.add(WalkStep::Kind::directoryScanned);
-                expected.push_back("count 1");
-            }
-            const std::string directory =
-                "C:\\" + std::string(static_cast<size_t>(i % 3 == 0 ? 900 : 3), 'd') + "\\";
-            const std::string name = "f" + std::to_string(i);
-            feed.addFile(directory, name, static_cast<uint64_t>(i), {}, {});
-            expected.push_back(directory + name + " | " + name + " | " + std::to_string(i));
+    for (int i = 0; i < files; ++i) {
+        if (i % 7 == 0) {
+            feed.add(WalkStep::Kind::directoryScanned);
+            expected.push_back("count 1");
         }
+        const std::string directory =
+            "C:\\" + std::string(static_cast<size_t>(i % 3 == 0 ? 900 : 3), 'd') + "\\";
+        const std::string name = "f" + std::to_string(i);
+        feed.addFile(directory, name, static_cast<uint64_t>(i), {}, {});
+        expected.push_back(directory + name + " | " + name + " | " + std::to_string(i));
+        if (settling && i % 100 == 0)
+            feed.settle();
+    }
+    return expected;
+}
+
+// A whole run of the feed over feedFiles: what was added, what was applied,
+// and on which threads.
+struct FeedRun {
+    std::vector<std::string> expected;
+    Seen seen;
+    std::thread::id reader;
+};
+FeedRun runFeed(int files, bool settling) {
+    FeedRun run;
+    WalkFeed feed([&](const WalkBatch& batch) { run.seen.take(batch); });
+    feed.run([&] {
+        run.reader = std::this_thread::get_id();
+        run.expected = feedFiles(feed, files, settling);
     });
-    EXPECT_EQ(seen.steps, expected);
-    EXPECT_EQ(seen.applier, std::this_thread::get_id());
-    EXPECT_NE(reader, std::this_thread::get_id());
+    return run;
+}
+
+TEST(WalkFeed, StepsArriveInOrderWithTheirPathsOnTheCallingThread) {
+    const FeedRun run = runFeed(5000, false);
+    EXPECT_EQ(run.seen.steps, run.expected);
+    EXPECT_EQ(run.seen.applier, std::this_thread::get_id());
+    EXPECT_NE(run.reader, std::this_thread::get_id());
 }
 
 TEST(WalkFeed, WithoutASecondThreadEverythingRunsInOrderOnTheCallingThread) {
@@ -71,22 +91,9 @@ TEST(WalkFeed, WithoutASecondThreadEverythingRunsInOrderOnTheCallingThread) {
             return false; // the limit did not hold: the test would prove nothing
         } catch (const std::system_error&) {
         }
-        Seen seen;
-        WalkFeed feed([&](const WalkBatch& batch) { seen.take(batch); });
-        std::vector<std::string> expected;
-        std::thread::id reader;
-        feed.run([&] {
-            reader = std::this_thread::get_id();
-            for (int i = 0; i < 2000; ++i) {
-                feed.addFile("C:\\", "f" + std::to_string(i), 1, {}, {});
-                expected.push_back("C:\\f" + std::to_string(i) + " | f" + std::to_string(i) +
-                                   " | 1");
-                if (i % 100 == 0)
-                    feed.settle();
-            }
-        });
-        return seen.steps == expected && reader == std::this_thread::get_id() &&
-               seen.applier == reader;
+        const FeedRun run = runFeed(2000, true);
+        return run.seen.steps == run.expected && run.reader == std::this_thread::get_id() &&
+               run.seen.applier == run.reader;
     }));
 }
 
