@@ -40,8 +40,7 @@ void WalkFeed::handOver() {
         return;
     if (!threaded_) {
         apply_(*filling_);
-        filling_->steps.clear();
-        filling_->text.clear();
+        filling_->clear();
         return;
     }
     std::unique_ptr<WalkBatch> next;
@@ -49,8 +48,7 @@ void WalkFeed::handOver() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return queued_.size() < batchesInFlight || abandoned(); });
         if (abandoned()) {
-            filling_->steps.clear();
-            filling_->text.clear();
+            filling_->clear();
             return;
         }
         queued_.push_back(std::move(filling_));
@@ -91,8 +89,7 @@ void WalkFeed::applyAll() {
         }
         changed_.notify_all(); // room for the reading side
         apply_(*batch);
-        batch->steps.clear();
-        batch->text.clear();
+        batch->clear();
         {
             std::lock_guard lock(mutex_);
             spare_.push_back(std::move(batch));

@@ -39,6 +39,11 @@ struct WalkBatch {
     std::string_view nameOf(const WalkStep& step) const {
         return pathOf(step).substr(step.pathSize - step.nameSize);
     }
+    // Empty again, keeping its room for the next steps.
+    void clear() {
+        steps.clear();
+        text.clear();
+    }
 };
 
 // Carries the walk's steps from a thread that reads the directories to the

@@ -115,10 +115,10 @@ struct DirSearch::State {
     uint32_t allowed = 0;  // attributes an entry may have
     uint32_t required = 0; // attributes it must have
     uid_t user = 0;
-    // Reading Samba's attributes costs a system call per entry; on a file
-    // system without extended attributes we stop asking after the first no,
-    // and where they can change neither the filter nor what the caller reads
-    // we do not ask at all.
+    // Reading Samba's attributes costs a system call per entry: we ask only
+    // where they can change the filter or what the caller reads, and on a
+    // file system without extended attributes we stop after the first no.
+    bool dosAttributesWanted = true;
     bool noExtendedAttributes = false;
 
     ~State() {
@@ -150,9 +150,7 @@ bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attribut
     s.allowed = (attributeWord & 0xFF) | s.required;
     s.user = geteuid();
     const uint32_t filtered = (excludingBits & ~s.allowed) | s.required;
-    if (((filtered | attributesRead) & dosAttributeBits) == 0) {
-        s.noExtendedAttributes = true;
-    }
+    s.dosAttributesWanted = ((filtered | attributesRead) & dosAttributeBits) != 0;
     return true;
 }
 
@@ -300,7 +298,7 @@ bool DirSearch::next(FindRecord& out) {
             continue; // another file system is a drive of its own; a bind mount is no new tree
         }
         uint32_t a = hostAttributes(sx, out.name, s.user);
-        if (!s.noExtendedAttributes) {
+        if (s.dosAttributesWanted && !s.noExtendedAttributes) {
             a = withDosAttribAt(dirfd(s.dir), name, a, &s.noExtendedAttributes);
         }
         if ((a & excludingBits & ~s.allowed) != 0 || (a & s.required) != s.required) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t dosBits = dosAttributeBits;
 constexpr uid_t firstUserAccount = 1000;
 
 } // namespace
@@ -90,7 +89,7 @@ std::optional<uint32_t> parseDosAttrib(std::string_view value) {
     if (i == 2 || (i < value.size() && value[i] != '\0')) {
         return std::nullopt;
     }
-    return bits & dosBits;
+    return bits & dosAttributeBits;
 }
 
 uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsupported) {
@@ -106,7 +105,7 @@ uint32_t withDosAttrib(const char* hostPath, uint32_t attributes, bool* unsuppor
     if (!dos) {
         return attributes;
     }
-    return (attributes & ~dosBits) | *dos;
+    return (attributes & ~dosAttributeBits) | *dos;
 }
 
 namespace {
@@ -155,5 +154,5 @@ uint32_t withDosAttribAt(int directoryFd, const char* name, uint32_t attributes,
     if (!dos) {
         return attributes;
     }
-    return (attributes & ~dosBits) | *dos;
+    return (attributes & ~dosAttributeBits) | *dos;
 }
