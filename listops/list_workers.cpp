@@ -19,10 +19,14 @@ char deleteMark = ' ';
 
 namespace {
 
-// The pause after a refresh gives the user-interface thread a moment to
-// repaint the status line and the bar before the walk goes on.
-constexpr unsigned refreshPauseMs = 3;
-constexpr unsigned searchRefreshPauseMs = 2;
+// After a refresh the worker lets the user-interface thread go first where
+// it waits for a processor, and goes on at once otherwise. The writes to the
+// status line, the bar and the list never wait for the screen, which paints
+// the newest of them whenever it gets to it, so the walk does not pause for
+// the repaint.
+void letWindowRepaint() {
+    yieldThread();
+}
 
 std::string withMark(const std::string& line, char mark) {
     std::string text = line;
@@ -69,7 +73,7 @@ protected:
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
+            letWindowRepaint();
         }
     }
 };
@@ -99,7 +103,7 @@ protected:
             showTagSummary();
             list().select(found_);
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
+            letWindowRepaint();
         }
     }
 
@@ -181,7 +185,7 @@ protected:
             showTagSummary();
             list().enableUpdate(true);
             list().select(found_);
-            sleepMs(searchRefreshPauseMs);
+            letWindowRepaint();
             list().enableUpdate(false);
         }
         sinceBox_ = uint8_t(sinceBox_ + 1);
