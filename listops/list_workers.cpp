@@ -19,15 +19,6 @@ char deleteMark = ' ';
 
 namespace {
 
-// After a refresh the worker lets the user-interface thread go first where
-// it waits for a processor, and goes on at once otherwise. The writes to the
-// status line, the bar and the list never wait for the screen, which paints
-// the newest of them whenever it gets to it, so the walk does not pause for
-// the repaint.
-void letWindowRepaint() {
-    yieldThread();
-}
-
 std::string withMark(const std::string& line, char mark) {
     std::string text = line;
     if (!text.empty())
@@ -56,6 +47,10 @@ bool beginsWith(const std::string& line, const char* text) {
     return line.rfind(text, 0) == 0;
 }
 
+// A refresh writes the tag summary, the bar and, for tag by search, lets the
+// list draw for a moment. None of these writes waits for the screen, which
+// paints the newest of them whenever it gets to it: the walk goes on at once
+// rather than pause for the repaint.
 class TagDeletedWalk : public ListWalk {
 public:
     using ListWalk::ListWalk;
@@ -73,7 +68,6 @@ protected:
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
             work_.setProgress(found_, lineCount_);
-            letWindowRepaint();
         }
     }
 };
@@ -103,7 +97,6 @@ protected:
             showTagSummary();
             list().select(found_);
             work_.setProgress(found_, lineCount_);
-            letWindowRepaint();
         }
     }
 
@@ -185,7 +178,6 @@ protected:
             showTagSummary();
             list().enableUpdate(true);
             list().select(found_);
-            letWindowRepaint();
             list().enableUpdate(false);
         }
         sinceBox_ = uint8_t(sinceBox_ + 1);

@@ -166,7 +166,3 @@ void sleepMs(unsigned milliseconds) {
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
-
-void yieldThread() {
-    sched_yield();
-}

@@ -35,6 +35,3 @@ public:
 };
 
 void sleepMs(unsigned milliseconds);
-// Lets the threads that wait for a processor run first; returns at once when
-// none waits (a worker's way of letting the window repaint without pausing).
-void yieldThread();

@@ -430,8 +430,13 @@ void IListBox::drain(bool inSlices) {
     // not the user's.
     syncing_ = true;
     for (; taken < ops.size(); ++taken) {
-        if (inSlices && taken % 256 == 255 && slice.elapsed() >= drainSliceMs) {
-            break;
+        if (taken % 256 == 255) {
+            // Lines added in a row go to the screen together, but not more
+            // of them than one slice has time for.
+            m.addRows(adds);
+            if (inSlices && slice.elapsed() >= drainSliceMs) {
+                break;
+            }
         }
         Op& op = ops[taken];
         if (op.kind != Op::add) {

@@ -44,6 +44,24 @@ protected:
     }
     fs::path savedFile() const { return home_ / contents::fileName; }
 
+    // Each command works on a worker of its own: done once its slots are
+    // clear and the screen has what it wrote.
+    void waitForContentsWorker() {
+        EXPECT_TRUE(app().waitFor(
+            [] { return workerTable.listThread == 0 && workerTable.listRunning == 0; },
+            scanBoundMs));
+        window_->listBox->flush();
+        app().processEvents();
+    }
+    void save() {
+        window_->saveContents();
+        waitForContentsWorker();
+    }
+    void restore() {
+        window_->restoreContents();
+        waitForContentsWorker();
+    }
+
     static void setCounters(int32_t base) {
         scanStats.dirsScanned = base + 1;
         scanStats.filesExamined = base + 2;
@@ -87,14 +105,14 @@ TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
     setCounters(100);
     const auto saved = counters();
     const std::string summary = tagSummaryText();
-    window_->saveContents();
+    save();
     EXPECT_EQ(beeps(), 0u);
     EXPECT_TRUE(recordedMessageBoxes().empty());
 
     fill({"/* other */", "/* lines */", "/* here */"});
     setCounters(5);
     needSearchDialog = 0;
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(lines(), list);
     EXPECT_EQ(counters(), saved);
     EXPECT_EQ(window_->statusText->text(), statusLineText(summary));
@@ -108,7 +126,7 @@ TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
 TEST_F(ContentsTest, AShortListIsNotSavedAndTheOldFileStays) {
     writeFile(contents::fileName, "old file");
     fill({"/* one */", "/* two */"});
-    window_->saveContents();
+    save();
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(fileText(savedFile()), "old file");
 }
@@ -116,7 +134,7 @@ TEST_F(ContentsTest, AShortListIsNotSavedAndTheOldFileStays) {
 TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
     fill(awkward());
     setCounters(100);
-    window_->saveContents();
+    save();
     const std::string good = fileText(savedFile());
     const std::string corruption =
         "/* File: " + savedFile().string() + " Is Corrupted And Can Not Be Restored. */";
@@ -136,7 +154,7 @@ TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
         fill(awkward());
         setCounters(100);
         clearRecordedTones();
-        window_->restoreContents();
+        restore();
         EXPECT_EQ(lines(), Lines{corruption}) << what;
         EXPECT_EQ(counters(), std::vector<int64_t>(11, 0)) << what;
         EXPECT_EQ(beeps(), 1u) << what;
@@ -145,7 +163,7 @@ TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
 
 TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {
     fill(awkward());
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(lines(), awkward());
 }
@@ -170,7 +188,7 @@ TEST_F(ContentsTest, BothCommandsRefuseWhileBusyEvenWhenNotReporting) {
 // too) keeps the list saved before, byte for byte, and says so.
 TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
     fill(awkward());
-    window_->saveContents();
+    save();
     const std::string before = fileText(savedFile());
     ASSERT_FALSE(before.empty());
 
@@ -184,7 +202,7 @@ TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
     small.rlim_cur = before.size() + 100;
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window_->saveContents();
+    save();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -198,7 +216,7 @@ TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
         leftovers += item.path().filename().string().rfind(contents::fileName, 0) == 0;
     EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
 
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(lines(), awkward());
 }
 
@@ -218,12 +236,11 @@ TEST_F(ContentsTest, AFullListRoundTrips) {
     fill(big);
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    window_->saveContents();
+    save();
     const auto t1 = Clock::now();
     fill({"/* a */", "/* b */", "/* c */"});
     const auto t2 = Clock::now();
-    window_->restoreContents();
-    window_->listBox->flush();
+    restore();
     const auto t3 = Clock::now();
     EXPECT_EQ(lines(), big);
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
