@@ -201,8 +201,8 @@ TEST(RunPiped, OnlyThePassedHandlesReachTheChildUnderTheirNumbers) {
     std::string said;
     const ChildResult result =
         runPiped("/bin/sh",
-                 {"-c", "cat /proc/self/fd/" + std::to_string(passed) + "; ls /proc/self/fd/" +
-                            std::to_string(kept) + " 2>/dev/null && echo leaked"},
+                 {"-c", "cat /proc/self/fd/" + std::to_string(passed) + "; test -e /proc/self/fd/" +
+                            std::to_string(kept) + " && echo leaked"},
                  [&](std::string_view chunk) { said.append(chunk); }, {}, {passed});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(said, "through the handle");
