@@ -13,13 +13,12 @@
 #include "engine/status_lines.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/threads.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -45,14 +44,6 @@ void setCounters(const contents::Counters& c) {
     s.taggedBytes = c[8];
     s.deletedCount = static_cast<int32_t>(c[9]);
     s.deletedBytes = c[10];
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
 }
 
 // Both commands fill or read a whole list; a full one takes a while. They run
@@ -118,7 +109,9 @@ void Finder::restoreContents() {
     }
     const std::string path = programDirectory() + contents::fileName;
     std::string text;
-    if (!readWholeFile(path, text)) {
+    // Only a regular file, opened without waiting: a FIFO or a device of
+    // that name is answered as a missing list, never a window that hangs.
+    if (readRegularFile(path, text) != FileRead::ok) {
         errorBeep();
         return;
     }
