@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // How the pass is made fast without changing what it gives:
@@ -74,7 +75,7 @@ constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
 } // namespace note
 
 // The helpers that read for the pass: one per core to begin with, more while
-// they wait for a disk (looked at every helperLookInterval seconds, a few
+// they wait for a disk (looked at every helperLookInterval, a few
 // at a time), never more than this.
 constexpr size_t maxHelpers = 64;
 constexpr unsigned helpersAddedAtOnce = 4;
@@ -85,6 +86,31 @@ constexpr uint8_t jobPending = 0;
 constexpr uint8_t jobTaken = 1;
 constexpr uint8_t jobDone = 2;
 
+// Files kept open from their first bytes to the rest (an open beneath the
+// drive's root costs more than a read from the cache), by one group's read
+// and by all readers together: far below the process's limit on open files,
+// however many readers there are.
+constexpr int filesKeptOpenPerGroup = 32;
+
+// The soft limit on open files, or 0 for none.
+rlim_t openFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return limit.rlim_cur;
+}
+
+int filesKeptOpenInAll() {
+    const rlim_t limit = openFileLimit();
+    return static_cast<int>(limit == 0 ? 256 : std::min<rlim_t>(256, limit / 4));
+}
+
+// Each helper holds one file open at a time besides those kept.
+size_t helpersAtMost() {
+    const rlim_t limit = openFileLimit();
+    return limit == 0 ? maxHelpers : std::clamp<size_t>(limit / 8, 1, maxHelpers);
+}
+
 // What the reads of one pass share: the drive roots, and the test between
 // blocks that ends a read at once on Abort, on closing, after a memory failure
 // or when the pass throws away what the helpers read.
@@ -93,6 +119,7 @@ struct Reader {
     ReadStopTest stop;
     // The reads whose first bytes came from the disk.
     mutable std::atomic<uint32_t> fromDisk{0};
+    mutable std::atomic<int> openFilesLeft{filesKeptOpenInAll()};
 
     FileCrc noted(const FileCrc& result) const {
         if (result.fromDisk)
@@ -141,10 +168,26 @@ private:
     int64_t size_ = 0; // when it was opened
 };
 
-// The files of one group kept open from their first bytes to the rest: an
-// open beneath the drive's root costs more than a read from the cache. Few
-// are kept, so that the helpers together stay far below the process's limit.
-constexpr size_t filesKeptOpen = 32;
+// The share of one group's read, given back when it ends.
+class KeptOpen {
+public:
+    explicit KeptOpen(std::atomic<int>& left) : left_(left) {}
+    ~KeptOpen() { left_.fetch_add(taken_, std::memory_order_relaxed); }
+    bool take() {
+        if (taken_ >= filesKeptOpenPerGroup)
+            return false;
+        if (left_.fetch_sub(1, std::memory_order_relaxed) <= 0) {
+            left_.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        taken_ += 1;
+        return true;
+    }
+
+private:
+    std::atomic<int>& left_;
+    int taken_ = 0;
+};
 
 void markFailed(FileEntry& entry) {
     entry.crc = 0;
@@ -210,8 +253,8 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
         uint32_t crc;
         OpenFile file; // or closed, to be opened again
     };
+    KeptOpen keptOpen(reader.openFilesLeft); // outlives the files it counts
     std::vector<Partial> partial;
-    size_t keptOpen = 0;
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
         if (cancel.load(std::memory_order_relaxed))
@@ -228,9 +271,7 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
                 markFailed(entry);
             }
         } else {
-            if (keptOpen < filesKeptOpen)
-                keptOpen += 1;
-            else
+            if (!keptOpen.take())
                 file = OpenFile();
             partial.push_back({&entry, head.crc, std::move(file)});
         }
@@ -380,7 +421,8 @@ private:
         helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
         // Reserved, so that starting one never moves the others; a failed
         // allocation here reaches run(), which joins those already started.
-        helpers_.reserve(maxHelpers);
+        helperLimit_ = std::max<size_t>(helpers, helpersAtMost());
+        helpers_.reserve(helperLimit_);
         std::lock_guard lock(helpersMutex_);
         lastLook_ = std::chrono::steady_clock::now();
         for (unsigned i = 0; i < helpers; ++i)
@@ -402,10 +444,10 @@ private:
     // From a disk the helpers mostly wait, and more reads in flight let the
     // disk serve them together. So now and then one of them looks whether
     // files came from the disk since the last look: then a few more helpers
-    // are started, up to maxHelpers. Reads from the cache start none.
+    // are started, up to helperLimit_. Reads from the cache start none.
     void lookForMoreHelpers() {
         std::unique_lock lock(helpersMutex_, std::try_to_lock);
-        if (!lock.owns_lock() || helpersClosed_ || helpers_.size() >= maxHelpers ||
+        if (!lock.owns_lock() || helpersClosed_ || helpers_.size() >= helperLimit_ ||
             helpers_.size() >= jobs_.size() - std::min(jobs_.size(), nextJob_.load()))
             return;
         const auto now = std::chrono::steady_clock::now();
@@ -418,7 +460,7 @@ private:
         if (!waiting)
             return;
         try {
-            for (unsigned i = 0; i < helpersAddedAtOnce && helpers_.size() < maxHelpers; ++i)
+            for (unsigned i = 0; i < helpersAddedAtOnce && helpers_.size() < helperLimit_; ++i)
                 if (!addHelper())
                     break;
         } catch (const std::exception&) {
@@ -662,6 +704,7 @@ private:
     std::vector<std::thread> helpers_; // added to under helpersMutex_
     std::atomic<unsigned> helperCount_{0};
     std::mutex helpersMutex_;
+    size_t helperLimit_ = 0;
     bool helpersClosed_ = false;
     std::chrono::steady_clock::time_point lastLook_;
     uint32_t fromDiskAtLastLook_ = 0;
