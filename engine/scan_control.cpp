@@ -16,6 +16,7 @@
 #include "platform/beep.h"
 #include "platform/threads.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,6 +35,8 @@ struct ProgressControl {
     bool running = false;
 };
 ProgressControl progressControl;
+
+std::atomic<int> endOfScanPause{endOfScanPauseMs};
 
 void addLine(const std::string& line) {
     if (listBox != nullptr)
@@ -80,6 +83,10 @@ std::string stopLine() {
 }
 
 } // namespace
+
+void setEndOfScanPauseMsForTests(int ms) {
+    endOfScanPause = ms;
+}
 
 std::string scanTimeLine(std::time_t start, std::time_t end) {
     long seconds = static_cast<long>(end - start);
@@ -252,9 +259,7 @@ void scanSteps() {
     if (listBox != nullptr)
         listBox->refresh();
     if (workerTable.isReporting()) {
-        // 800 ms: the user sees the finished list and its end line before the
-        // box covers the window.
-        sleepMs(800);
+        sleepMs(endOfScanPause.load());
         if (completed)
             showOkBox(owner(),
                       "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
