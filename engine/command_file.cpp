@@ -365,3 +365,15 @@ void writeRexxWorker(const CommandFileJob& job) {
         showOkBox(job.mainWindow, ".Cmd File Is Incomplete", "Aborted", boxicon::information);
     }
 }
+
+bool startCommandFileWriter(CommandFileJob job) {
+    // The writer's own frames are small, but the message-box bridge and the
+    // C library's time zone code run on its stack too: 256 KB leaves room.
+    constexpr std::size_t writerStackBytes = 256 * 1024;
+    if (startThread([job = std::move(job)] { writeRexxWorker(job); }, writerStackBytes,
+                    {&workerTable.writerThread}) == 0) {
+        errorBeep();
+        return false;
+    }
+    return true;
+}

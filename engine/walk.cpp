@@ -514,6 +514,8 @@ void scanDrives() {
     activeContext = nullptr;
     if (listBox != nullptr)
         listBox->addAsLast("/****** Scan Done ******/");
-    setDefaultDisk(rememberedDrive);
-    setCurrentDir(rememberedDirectory);
+    // Both were current before the walk, so they can be made current again;
+    // were one gone by now, the next walk sets its own anyway.
+    (void)setDefaultDisk(rememberedDrive);
+    (void)setCurrentDir(rememberedDirectory);
 }
