@@ -6,6 +6,7 @@
 #include "engine/settings_holder.h"
 #include "engine/text_helpers.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
 #include "platform/threads.h"
@@ -370,8 +371,11 @@ bool startCommandFileWriter(CommandFileJob job) {
     // The writer's own frames are small, but the message-box bridge and the
     // C library's time zone code run on its stack too: 256 KB leaves room.
     constexpr std::size_t writerStackBytes = 256 * 1024;
-    if (startThread([job = std::move(job)] { writeRexxWorker(job); }, writerStackBytes,
-                    {&workerTable.writerThread}) == 0) {
+    auto entry = [job = std::move(job), settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
+        writeRexxWorker(job);
+    };
+    if (startThread(std::move(entry), writerStackBytes, {&workerTable.writerThread}) == 0) {
         errorBeep();
         return false;
     }

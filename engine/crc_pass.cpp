@@ -12,6 +12,7 @@
 #include "engine/status_lines.h"
 #include "engine/tree_walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/threads.h"
 
@@ -565,5 +566,5 @@ private:
 } // namespace
 
 void crcPass(GroupNode& root) {
-    CrcPassRun(*settingsHolder).run(root);
+    CrcPassRun(*currentSettings()).run(root);
 }

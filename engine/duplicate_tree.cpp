@@ -3,6 +3,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/ascii.h"
 #include "platform/threads.h"
@@ -344,7 +345,7 @@ template <class Path>
 GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
                       const std::string& dateText, uint32_t crc, bool archiveMember,
                       bool pathIsNew = false) {
-    const SettingsHolder& settings = *settingsHolder;
+    const SettingsHolder& settings = *currentSettings();
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
         return nullptr;

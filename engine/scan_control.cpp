@@ -12,6 +12,7 @@
 #include "engine/status_lines.h"
 #include "engine/walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
@@ -108,19 +109,32 @@ void beginScan() {
         listBox->addAsLast("Please Wait -- Building Directory Tree");
     }
     scanStats.clearForScan();
-    currentMask.store(&settingsHolder->fileMasks[0]);
+    // The scan's own copy: the user may apply the notebook while it runs.
+    const WorkerSettings settings = takeWorkerSettings();
+    currentMask.store(settings != nullptr ? &settings->fileMasks[0] : nullptr);
     currentDir.set(std::string());
 
     {
         std::lock_guard lock(progressControl.mutex);
         progressControl.running = true;
     }
-    if (startThread(progressWorker, progressStackBytes, {&workerTable.progressThread}) == 0) {
+    if (startThread(
+            [settings] {
+                WorkerSettingsScope scope(settings);
+                progressWorker();
+            },
+            progressStackBytes, {&workerTable.progressThread}) == 0) {
         std::lock_guard lock(progressControl.mutex);
         progressControl.running = false;
     }
-    const std::size_t stack = settingsHolder->sameCrc != 0 ? scanStackBytesWithCrc : scanStackBytes;
-    if (startThread(scanWorker, stack, {&workerTable.scanThread, &workerTable.scanRunning}) == 0) {
+    const std::size_t stack =
+        settings != nullptr && settings->sameCrc != 0 ? scanStackBytesWithCrc : scanStackBytes;
+    if (startThread(
+            [settings] {
+                WorkerSettingsScope scope(settings);
+                scanWorker();
+            },
+            stack, {&workerTable.scanThread, &workerTable.scanRunning}) == 0) {
         // Without a scan thread the progress thread must end too; the list
         // keeps its "Please Wait" line.
         std::lock_guard lock(progressControl.mutex);
@@ -131,7 +145,7 @@ void beginScan() {
 }
 
 void progressWorker() {
-    const int possible = settingsHolder->sameCrc;
+    const int possible = currentSettings()->sameCrc;
     std::unique_lock lock(progressControl.mutex);
     while (workerTable.progressThread.load() != 0) {
         lock.unlock();
@@ -166,7 +180,7 @@ void progressWorker() {
 namespace {
 
 void scanSteps() {
-    SettingsHolder& settings = *settingsHolder;
+    const SettingsHolder& settings = *currentSettings();
 
     scanStats.clearForScan();
     clearMemoryFailure();

@@ -9,6 +9,7 @@
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/threads.h"
 
@@ -155,9 +156,9 @@ public:
 protected:
     Search search() const override { return {has_, ListBoxPort::substring, false}; }
     bool cannotStart() override {
-        if (settingsHolder != nullptr) {
-            has_ = settingsHolder->keys[0];
-            hasNot_ = upperAscii(settingsHolder->keyNots[0]);
+        if (const SettingsHolder* settings = currentSettings()) {
+            has_ = settings->keys[0];
+            hasNot_ = upperAscii(settings->keyNots[0]);
         }
         return has_.empty() && hasNot_.empty();
     }
@@ -244,7 +245,10 @@ bool startListCommand(const ListCommand& command, ListWork work,
     // it cannot be made they stay 0, so the list is not left busy. Cancel,
     // Abort and the close clear listThread; listRunning goes only once the
     // worker is done with the list, so the window outlives every call.
-    auto entry = [worker, work] {
+    // The worker's own copy of the settings: the user may apply the notebook
+    // or pick another search text while it runs.
+    auto entry = [worker, work, settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
         worker(work);
         workerTable.listRunning = 0;
     };
