@@ -1,5 +1,6 @@
 #include "listops/list_workers.h"
 
+#include "listops/list_rules.h"
 #include "listops/list_walk.h"
 
 #include "engine/error_beep.h"
@@ -32,27 +33,6 @@ std::string withMark(const std::string& line, char mark) {
     return text;
 }
 
-void addTag(int64_t size) {
-    scanStats.taggedBytes += size;
-    scanStats.taggedCount += 1;
-}
-
-void dropTag(int64_t size) {
-    scanStats.taggedBytes -= size;
-    scanStats.taggedCount -= 1;
-}
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
-bool beginsWith(const std::string& line, const char* text) {
-    return line.rfind(text, 0) == 0;
-}
-
 class TagDeletedWalk : public ListWalk {
 public:
     using ListWalk::ListWalk;
@@ -65,7 +45,7 @@ protected:
     const char* endTitle() const override { return "Tag Complete"; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, '*'));
-        addTag(entryLineSize(line));
+        countTag(entryLineSize(line));
         const int32_t tagged = scanStats.taggedCount;
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
@@ -90,7 +70,7 @@ protected:
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, ' '));
-        dropTag(entryLineSize(line));
+        uncountTag(entryLineSize(line));
         bool refresh = scanStats.taggedCount < 10;
         if (!refresh) {
             refresh = sinceBox_ % 20 == 0;
@@ -122,18 +102,12 @@ protected:
     bool recountLines() const override { return true; }
     void act(const std::string& line) override {
         if (line[0] == '*') {
-            dropTag(entryLineSize(line));
+            uncountTag(entryLineSize(line));
             showTagSummary();
         }
         list().remove(found_);
         lastLine_ = startLine_ = found_ - 1;
-        // A group header followed by another "/* " line has lost its last
-        // member. Without a line after the removed one (the end of the list)
-        // nothing past the end is read, and the header stays.
-        if (found_ >= 2 && found_ < list().count() &&
-            beginsWith(list().itemText(found_ - 1), "/* Group ") &&
-            beginsWith(list().itemText(found_), "/* ")) {
-            list().remove(found_ - 1);
+        if (removeHeaderOfEmptiedGroup(list(), found_)) {
             lastLine_ -= 1;
             startLine_ -= 1;
         }
@@ -158,7 +132,7 @@ protected:
     bool cannotStart() override {
         if (const SettingsHolder* settings = currentSettings()) {
             has_ = settings->keys[0];
-            hasNot_ = upperAscii(settings->keyNots[0]);
+            hasNot_ = HasNotPhrase(settings->keyNots[0]);
         }
         return has_.empty() && hasNot_.empty();
     }
@@ -166,7 +140,7 @@ protected:
     bool lineTest(const std::string& line) const override {
         if (line[0] != ' ')
             return false;
-        return hasNot_.empty() || upperAscii(line).find(hasNot_) == std::string::npos;
+        return !hasNot_.isIn(line);
     }
     const char* question() const override { return "Tag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
@@ -177,7 +151,7 @@ protected:
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, '*'));
-        addTag(entryLineSize(line));
+        countTag(entryLineSize(line));
         if (sinceBox_ % 10 == 0) {
             showTagSummary();
             list().enableUpdate(true);
@@ -190,7 +164,7 @@ protected:
 
 private:
     std::string has_;
-    std::string hasNot_;
+    HasNotPhrase hasNot_{""};
     uint8_t sinceBox_ = 0;
 };
 
