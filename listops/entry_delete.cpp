@@ -3,6 +3,7 @@
 #include "listops/archive_member_delete.h"
 #include "listops/deletion_log.h"
 #include "listops/entry_path.h"
+#include "listops/list_rules.h"
 #include "listops/list_walk.h"
 #include "listops/list_workers.h"
 #include "listops/plain_file_delete.h"
@@ -10,11 +11,13 @@
 #include "engine/date_helpers.h"
 #include "engine/error_beep.h"
 #include "engine/error_log.h"
+#include "engine/list_lines.h"
 #include "engine/message_boxes.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
+#include "engine/worker_settings.h"
 #include "engine/zip_listing.h"
 #include "platform/threads.h"
 
@@ -35,7 +38,8 @@ std::string quoted(const std::string& text) {
 // are the last-write dates.
 std::optional<std::string> listedLastWrite(const std::string& line) {
     constexpr uint8_t lastWrite = 1;
-    if (settingsHolder != nullptr && settingsHolder->whichDate != lastWrite)
+    const SettingsHolder* settings = currentSettings();
+    if (settings != nullptr && settings->whichDate != lastWrite)
         return std::nullopt;
     const std::size_t end = line.find(' ', line.find_first_not_of(' ', 1));
     if (line.size() < 2 || end == std::string::npos)
@@ -58,11 +62,12 @@ bool removePlainFile(const EntryToDelete& entry) {
 }
 
 MemberDeleteSettings memberDeleteSettings() {
+    const SettingsHolder* current = currentSettings();
     MemberDeleteSettings settings;
-    settings.zipProgram = settingsHolder != nullptr ? settingsHolder->zipDelete : "zip.exe";
-    settings.unzipProgram = settingsHolder != nullptr ? settingsHolder->zipView : "unzip";
+    settings.zipProgram = current != nullptr ? current->zipDelete : "zip.exe";
+    settings.unzipProgram = current != nullptr ? current->zipView : "unzip";
     settings.unzipNameColumn =
-        settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
+        current != nullptr ? current->unzipNameColumn : unzipNameColumnDefault;
     return settings;
 }
 
@@ -71,13 +76,12 @@ MemberDeleteSettings memberDeleteSettings() {
 bool settleLine(ListWork work, const EntryToDelete& entry) {
     ListBoxPort& list = *work.list;
     std::string text = list.itemText(entry.line);
-    if (!text.empty() && text[0] == '*') {
-        scanStats.taggedCount -= 1;
-        scanStats.taggedBytes -= entry.size;
-    }
-    if (settingsHolder == nullptr || settingsHolder->entryDelete == 0) {
+    if (!text.empty() && text[0] == entrymark::tagged)
+        uncountTag(entry.size);
+    const SettingsHolder* settings = currentSettings();
+    if (settings == nullptr || settings->entryDelete == 0) {
         if (!text.empty()) {
-            text[0] = 'D';
+            text[0] = entrymark::deleted;
             list.setItemText(entry.line, text);
         }
         return false;
@@ -138,11 +142,12 @@ void deleteSelectedEntry(ListWork work) {
     entry.line = index;
     entry.lineText = list.itemText(index);
     entry.path = entryPathOfLine(entry.lineText, &entry.size);
-    if (entry.path.empty() || entry.lineText[0] == 'D') {
+    if (entry.path.empty() || entry.lineText[0] == entrymark::deleted) {
         errorBeep();
         return;
     }
-    if (settingsHolder != nullptr && settingsHolder->confirmDelete != 0 &&
+    const SettingsHolder* settings = currentSettings();
+    if (settings != nullptr && settings->confirmDelete != 0 &&
         askYesNo(work.owner(), entry.path, deleteQuestion) != boxbutton::yes)
         return;
     deleteEntryFile(work, entry, boxicon::error);
@@ -186,7 +191,7 @@ public:
 protected:
     Search search() const override { return {std::string(1, mark_)}; }
     bool lineTest(const std::string& line) const override {
-        return line[0] != '/' && line[0] != 'D';
+        return line[0] != entrymark::comment && line[0] != entrymark::deleted;
     }
     const char* question() const override { return deleteQuestion; }
     const char* endFormat() const override { return "%s (of %s) Files Deleted"; }
