@@ -9,6 +9,7 @@
 #include "listops/plain_file_delete.h"
 
 #include "engine/date_helpers.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/error_log.h"
 #include "engine/list_lines.h"
@@ -41,14 +42,20 @@ std::optional<std::string> listedLastWrite(const std::string& line) {
     const SettingsHolder* settings = currentSettings();
     if (settings != nullptr && settings->whichDate != lastWrite)
         return std::nullopt;
-    const std::size_t end = line.find(' ', line.find_first_not_of(' ', 1));
-    if (line.size() < 2 || end == std::string::npos)
+    // The date text is "dd-Mon-yyyy hh:mm:ss", as the list shows it after the mark.
+    const EntryLine entry = readEntryLine(line);
+    if (entry.time.empty())
         return std::nullopt;
-    // The date text is "dd-Mon-yyyy hh:mm:ss": its time follows one blank.
-    const std::size_t timeEnd = line.find(' ', end + 1);
-    if (timeEnd == std::string::npos)
-        return std::nullopt;
+    const std::size_t timeEnd = static_cast<std::size_t>(entry.time.end() - line.data());
     return line.substr(1, timeEnd - 1);
+}
+
+EntryToDelete entryOfLine(ListBoxPort& list, int line) {
+    EntryToDelete entry;
+    entry.line = line;
+    entry.lineText = list.itemText(line);
+    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    return entry;
 }
 
 bool removePlainFile(const EntryToDelete& entry) {
@@ -100,13 +107,13 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
     if (lineRemoved != nullptr)
         *lineRemoved = false;
     // The first "->" parts archive and member: no name on a drive holds one.
-    const std::size_t arrow = entry.path.find("->");
+    const EntryLine line = readEntryLine(entry.lineText);
+    const bool isMember = line.isMember();
     const MemberDeleteSettings settings = memberDeleteSettings();
     MemberDeleteResult member;
     bool deleted = false;
-    if (arrow != std::string::npos) {
-        member = deleteArchiveMember(entry.path.substr(0, arrow), entry.path.substr(arrow + 2),
-                                     settings);
+    if (isMember) {
+        member = deleteArchiveMember(std::string(line.archive), std::string(line.member), settings);
         deleted = member.deleted;
     } else {
         deleted = removePlainFile(entry);
@@ -121,7 +128,7 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
 
     const std::string date = currentTimeText();
     std::string text = deletionLogEntry(date, entry.size, entry.path);
-    if (arrow != std::string::npos && !member.output.empty())
+    if (isMember && !member.output.empty())
         text += deletionLogZipLine(date, settings.zipProgram, member.argumentText, member.output);
     if (!appendToDeletionLog(text)) {
         errorBeep();
@@ -138,10 +145,7 @@ void deleteSelectedEntry(ListWork work) {
     const int index = list.selection();
     if (index < 1)
         return;
-    EntryToDelete entry;
-    entry.line = index;
-    entry.lineText = list.itemText(index);
-    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    const EntryToDelete entry = entryOfLine(list, index);
     if (entry.path.empty() || entry.lineText[0] == entrymark::deleted) {
         errorBeep();
         return;
@@ -150,15 +154,13 @@ void deleteSelectedEntry(ListWork work) {
     if (settings != nullptr && settings->confirmDelete != 0 &&
         askYesNo(work.owner(), entry.path, deleteQuestion) != boxbutton::yes)
         return;
-    deleteEntryFile(work, entry, boxicon::error);
+    // A file that did not go has beeped; its line stays as it was.
+    (void)deleteEntryFile(work, entry, boxicon::error);
 }
 
 uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t* deleted,
                             int* startLine, int* lastLine) {
-    EntryToDelete entry;
-    entry.line = line;
-    entry.lineText = work.list->itemText(line);
-    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    const EntryToDelete entry = entryOfLine(*work.list, line);
     if (entry.path.empty())
         return previous;
     uint32_t answer = previous;

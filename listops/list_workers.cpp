@@ -3,7 +3,9 @@
 #include "listops/list_rules.h"
 #include "listops/list_walk.h"
 
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
+#include "engine/list_lines.h"
 #include "engine/message_boxes.h"
 #include "engine/scan_control.h"
 #include "engine/scan_statistics.h"
@@ -16,8 +18,8 @@
 
 #include <cctype>
 
-char removeMark = ' ';
-char deleteMark = ' ';
+char removeMark = entrymark::plain;
+char deleteMark = entrymark::plain;
 
 namespace {
 
@@ -39,12 +41,12 @@ public:
 
 protected:
     Search search() const override { return {"D"}; }
-    bool lineTest(const std::string& line) const override { return line[0] == 'D'; }
+    bool lineTest(const std::string& line) const override { return line[0] == entrymark::deleted; }
     const char* question() const override { return "Tag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
     const char* endTitle() const override { return "Tag Complete"; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, '*'));
+        list().setItemText(found_, withMark(line, entrymark::tagged));
         countTag(entryLineSize(line));
         const int32_t tagged = scanStats.taggedCount;
         if (tagged < 10 || tagged % 20 == 7) {
@@ -63,13 +65,13 @@ protected:
     Search search() const override { return {"*"}; }
     bool cannotStart() override { return scanStats.taggedCount == 0; }
     void startFailure() override { beepAndEmptyProgress(); }
-    bool lineTest(const std::string& line) const override { return line[0] == '*'; }
+    bool lineTest(const std::string& line) const override { return line[0] == entrymark::tagged; }
     const char* question() const override { return "Untag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Untagged"; }
     const char* endTitle() const override { return "Untag Complete"; }
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, ' '));
+        list().setItemText(found_, withMark(line, entrymark::plain));
         uncountTag(entryLineSize(line));
         bool refresh = scanStats.taggedCount < 10;
         if (!refresh) {
@@ -101,7 +103,7 @@ protected:
     const char* endTitle() const override { return "Remove Complete"; }
     bool recountLines() const override { return true; }
     void act(const std::string& line) override {
-        if (line[0] == '*') {
+        if (line[0] == entrymark::tagged) {
             uncountTag(entryLineSize(line));
             showTagSummary();
         }
@@ -138,7 +140,7 @@ protected:
     }
     void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override {
-        if (line[0] != ' ')
+        if (line[0] != entrymark::plain)
             return false;
         return !hasNot_.isIn(line);
     }
@@ -150,7 +152,7 @@ protected:
     bool summaryAlways() const override { return true; }
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, '*'));
+        list().setItemText(found_, withMark(line, entrymark::tagged));
         countTag(entryLineSize(line));
         if (sinceBox_ % 10 == 0) {
             showTagSummary();
@@ -188,14 +190,14 @@ void tagBySearchWorker(ListWork work) {
 
 namespace listcommand {
 // clang-format off
-const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,   "Change Tags"};
-const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,   "Change Tags"};
-const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, 'D', "Remove Entries"};
-const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, ' ', "Remove Entries"};
-const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, '*', "Remove Entries"};
-const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, ' ', "Delete Files"};
-const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, '*', "Delete Files"};
-const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,   "Find/Tag"};
+const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,                  "Change Tags"};
+const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,                  "Change Tags"};
+const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, entrymark::deleted, "Remove Entries"};
+const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, entrymark::plain,   "Remove Entries"};
+const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, entrymark::tagged,  "Remove Entries"};
+const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, entrymark::plain,   "Delete Files"};
+const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, entrymark::tagged,  "Delete Files"};
+const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,                  "Find/Tag"};
 // clang-format on
 } // namespace listcommand
 

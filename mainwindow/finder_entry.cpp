@@ -6,6 +6,7 @@
 #include "mainwindow/list_busy.h"
 
 #include "dialogs/info.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/file_type.h"
 #include "engine/host_path.h"
