@@ -442,12 +442,7 @@ private:
         if (duplicates < settings_.stopCount)
             return;
         limitReported_ = true;
-        char text[96];
-        std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
-                      static_cast<long>(duplicates), static_cast<long>(settings_.stopCount));
-        stopReason.set(text);
-        CritSecGuard guard;
-        workerTable.requestStop();
+        stopAtDuplicateLimit(duplicates, settings_.stopCount);
     }
 
     void showProgress() {
