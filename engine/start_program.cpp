@@ -225,12 +225,12 @@ std::string fileUrl(const std::string& hostPath) {
     return url;
 }
 
-bool helpViewerAvailable() {
+HelpViewer helpViewerWithoutAsking() {
     if (resolveProgram("xdg-open").empty())
-        return false;
+        return HelpViewer::missing;
     const char* browser = std::getenv("BROWSER");
     if (browser != nullptr && *browser != '\0')
-        return true;
+        return HelpViewer::found;
     // The browsers xdg-open tries by itself when the desktop names none.
     // clang-format off
     static const char* const known[] = {
@@ -241,7 +241,11 @@ bool helpViewerAvailable() {
     // clang-format on
     for (const char* name : known)
         if (!resolveProgram(name).empty())
-            return true;
+            return HelpViewer::found;
+    return HelpViewer::askDesktop;
+}
+
+bool desktopOpensWebPages() {
     std::string handler;
     if (!resolveProgram("xdg-mime").empty())
         // The answer is the output: a query that fails leaves it empty.

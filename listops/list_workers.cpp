@@ -23,11 +23,6 @@ char deleteMark = entrymark::plain;
 
 namespace {
 
-// The pause after a refresh gives the user-interface thread a moment to
-// repaint the status line and the bar before the walk goes on.
-constexpr unsigned refreshPauseMs = 3;
-constexpr unsigned searchRefreshPauseMs = 2;
-
 std::string withMark(const std::string& line, char mark) {
     std::string text = line;
     if (!text.empty())
@@ -35,6 +30,10 @@ std::string withMark(const std::string& line, char mark) {
     return text;
 }
 
+// A refresh writes the tag summary, the bar and, for tag by search, lets the
+// list draw for a moment. None of these writes waits for the screen, which
+// paints the newest of them whenever it gets to it: the walk goes on at once
+// rather than pause for the repaint.
 class TagDeletedWalk : public ListWalk {
 public:
     using ListWalk::ListWalk;
@@ -52,7 +51,6 @@ protected:
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
         }
     }
 };
@@ -82,7 +80,6 @@ protected:
             showTagSummary();
             list().select(found_);
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
         }
     }
 
@@ -158,7 +155,6 @@ protected:
             showTagSummary();
             list().enableUpdate(true);
             list().select(found_);
-            sleepMs(searchRefreshPauseMs);
             list().enableUpdate(false);
         }
         sinceBox_ = uint8_t(sinceBox_ + 1);

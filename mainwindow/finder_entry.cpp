@@ -20,7 +20,9 @@
 #include "engine/worker_table.h"
 #include "listops/list_rules.h"
 #include "platform/child_process.h"
+#include "platform/threads.h"
 #include "uicl/clipboard.h"
+#include "uicl/ui_thread.h"
 
 #include <sys/stat.h>
 
@@ -260,17 +262,59 @@ void Finder::doubleClickAction() {
     }
 }
 
-void Finder::showHelp(const std::string& topic) {
-    if (!helpViewerAvailable()) {
-        showOkBox(handle(),
-                  "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
-                  "xdg-utils and a web browser, then try again. The help file is " +
-                      programDirectory() + "Twinsift.html",
-                  "Twinsift Help", boxicon::information);
-        return;
-    }
+namespace {
+
+void openHelpAt(const std::string& topic) {
     std::string parameters = programDirectory() + "Twinsift.Inf";
     if (!topic.empty())
         parameters += " " + topic;
     startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+}
+
+void sayHelpCannotBeShown(WindowHandle owner) {
+    showOkBox(owner,
+              "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
+              "xdg-utils and a web browser, then try again. The help file is " +
+                  programDirectory() + "Twinsift.html",
+              "Twinsift Help", boxicon::information);
+}
+
+// The thread that asks the desktop runs one child program.
+constexpr std::size_t helpQueryStackBytes = 256 * 1024;
+
+} // namespace
+
+void Finder::showHelp(const std::string& topic) {
+    switch (helpViewerWithoutAsking()) {
+    case HelpViewer::found:
+        openHelpAt(topic);
+        return;
+    case HelpViewer::missing:
+        sayHelpCannotBeShown(handle());
+        return;
+    case HelpViewer::askDesktop:
+        break;
+    }
+    // The desktop is asked through a child program, which may take its time:
+    // on a thread of its own, and the answer comes back to the window's
+    // thread, unless the window has gone meanwhile.
+    FinderCore* const window = this;
+    auto ask = [window, topic] {
+        const bool found = desktopOpensWebPages();
+        uithread::post([window, topic, found] {
+            if (::finder != window)
+                return;
+            if (found)
+                openHelpAt(topic);
+            else
+                sayHelpCannotBeShown(window->windowHandle());
+        });
+    };
+    if (startThread(ask, helpQueryStackBytes) != 0)
+        return;
+    // Without a thread to spare the window asks and waits itself.
+    if (desktopOpensWebPages())
+        openHelpAt(topic);
+    else
+        sayHelpCannotBeShown(handle());
 }
