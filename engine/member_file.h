@@ -14,8 +14,8 @@ public:
     MemberFiles();
     // The descriptor, which the caller closes, or -1; and, when asked, the
     // size the open file has.
-    int open(const std::string& drivePath, const FileIdentity& identity,
-             int64_t* size = nullptr) const;
+    [[nodiscard]] int open(const std::string& drivePath, const FileIdentity& identity,
+                           int64_t* size = nullptr) const;
 
 private:
     std::array<DirHandle, 26> roots_;

@@ -248,7 +248,8 @@ HelpViewer helpViewerWithoutAsking() {
 bool desktopOpensWebPages() {
     std::string handler;
     if (!resolveProgram("xdg-mime").empty())
-        runPiped("xdg-mime", {"query", "default", "text/html"},
-                 [&handler](std::string_view chunk) { handler += chunk; });
+        // The answer is the output: a query that fails leaves it empty.
+        (void)runPiped("xdg-mime", {"query", "default", "text/html"},
+                       [&handler](std::string_view chunk) { handler += chunk; });
     return handler.find_first_not_of(" \t\r\n") != std::string::npos;
 }

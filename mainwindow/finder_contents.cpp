@@ -11,6 +11,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/start_program.h"
 #include "engine/status_lines.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
@@ -54,7 +55,9 @@ void setCounters(const contents::Counters& c) {
 constexpr std::size_t contentsWorkerStackBytes = 64 * 1024;
 
 void runOnContentsWorker(std::function<void()> work) {
-    auto entry = [work] {
+    // The worker's own copy of the settings (the error beep reads them).
+    auto entry = [work, settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
         work();
         workerTable.listThread = 0;
         workerTable.listRunning = 0;

@@ -23,12 +23,6 @@ void Finder::deleteSelectedFile() {
     deleteSelectedEntry(ListWork{this, listBox});
 }
 
-uint32_t Finder::deleteEntryInBatch(int line, uint32_t previous, int32_t* deleted, int* startLine,
-                                    int* lastLine) {
-    return ::deleteEntryInBatch(ListWork{this, listBox}, line, previous, deleted, startLine,
-                                lastLine);
-}
-
 void Finder::viewDeletedLog() {
     // Whether the log exists is for the user's View.Cmd to show; the path
     // is the log's own spelling when it is there.

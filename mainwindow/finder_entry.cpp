@@ -6,6 +6,7 @@
 #include "mainwindow/list_busy.h"
 
 #include "dialogs/info.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/file_type.h"
 #include "engine/host_path.h"
@@ -17,7 +18,7 @@
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
 #include "engine/worker_table.h"
-#include "platform/ascii.h"
+#include "listops/list_rules.h"
 #include "platform/child_process.h"
 #include "platform/threads.h"
 #include "uicl/clipboard.h"
@@ -45,15 +46,8 @@ bool refusedWhileBusy(Finder& f, const char* operation) {
 }
 
 void untag(const std::string& line) {
-    scanStats.taggedBytes -= entryLineSize(line);
-    scanStats.taggedCount -= 1;
+    uncountTag(entryLineSize(line));
     showTagSummary();
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = upperAscii(c);
-    return text;
 }
 
 bool isDirectory(const std::string& path) {
@@ -92,12 +86,10 @@ void Finder::toggleEntryTag() {
     const int64_t size = entryLineSize(line);
     if (!line.empty() && line[0] == entrymark::plain) {
         line[0] = entrymark::tagged;
-        scanStats.taggedBytes += size;
-        scanStats.taggedCount += 1;
+        countTag(size);
     } else if (!line.empty() && line[0] == entrymark::tagged) {
         line[0] = entrymark::plain;
-        scanStats.taggedBytes -= size;
-        scanStats.taggedCount -= 1;
+        uncountTag(size);
     }
     listBox->setItemText(index, line);
     showTagSummary();
@@ -133,11 +125,7 @@ void Finder::removeLineOrGroup() {
         if (!line.empty() && line[0] == entrymark::tagged)
             untag(line);
         listBox->remove(index);
-        // A group left without members loses its header too.
-        if (index >= 2 && index < listBox->count() &&
-            beginsWith(listBox->itemText(index - 1), groupHeader) &&
-            beginsWith(listBox->itemText(index), commentStart))
-            listBox->remove(index - 1);
+        (void)removeHeaderOfEmptiedGroup(*listBox, index);
     }
     const int count = listBox->count();
     if (count > 0)
@@ -195,7 +183,7 @@ void Finder::findNext() {
         return;
     }
     const std::string has = settingsHolder->keys[0];
-    const std::string hasNot = upper(settingsHolder->keyNots[0]);
+    const HasNotPhrase hasNot(settingsHolder->keyNots[0]);
     if (has.empty() && hasNot.empty()) {
         needSearchDialog = 1;
         showOkBox(handle(), "Both Search Strings Can Not Be Null", "Invalid Search Strings",
@@ -215,8 +203,7 @@ void Finder::findNext() {
         if (hit == IListBox::notFound || hit <= lastHit)
             break;
         lastHit = hit;
-        // An empty "Has NOT" phrase is contained in no line.
-        if (!hasNot.empty() && upper(listBox->itemText(hit)).find(hasNot) != std::string::npos) {
+        if (hasNot.isIn(listBox->itemText(hit))) {
             start = hit;
             continue;
         }

@@ -9,8 +9,6 @@
 #include "engine/list_lines.h"
 #include "engine/start_program.h"
 
-#include <regex>
-
 namespace apptest {
 namespace {
 
@@ -240,10 +238,17 @@ TEST(HelpFileTest, EveryTopicHasItsAnchor) {
         EXPECT_NE(help.find(std::string("id=\"") + anchor + "\""), std::string::npos) << topic;
     }
     // Every link inside the file leads to an anchor of it.
-    const std::regex link("href=\"#([a-z0-9-]+)\"");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), link);
-         it != std::sregex_iterator(); ++it)
-        EXPECT_NE(help.find("id=\"" + (*it)[1].str() + "\""), std::string::npos) << (*it)[1];
+    const std::string link = "href=\"#";
+    for (std::size_t at = help.find(link); at != std::string::npos; at = help.find(link, at + 1)) {
+        const std::size_t begin = at + link.size();
+        const std::size_t end = help.find('"', begin);
+        ASSERT_NE(end, std::string::npos) << help.substr(at, 40);
+        const std::string anchor = help.substr(begin, end - begin);
+        EXPECT_EQ(anchor.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                  std::string::npos)
+            << anchor;
+        EXPECT_NE(help.find("id=\"" + anchor + "\""), std::string::npos) << anchor;
+    }
 }
 
 TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
