@@ -4,6 +4,8 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/write_cmd.h"
+#include "tests/engine/mapped_drives.h"
+#include "tests/real_input.h"
 
 #include <optional>
 
@@ -165,11 +167,12 @@ TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
     list.addAsLast("  5-Jan-1998 12:00:02    12,345 - C:\\DOCS\\REPORT.TXT");
     list.addAsLast("*25-Dec-1998 12:34          312 - K:\\Gift.Zip->Inside.Txt");
     settings.scripts = {"A", "B", "C", "DEL \"%L%P%F%E\"", "E"};
+    const MappedDrives drives({{'C', "/"}, {'K', "/srv/k"}});
     WriteCmd* w = open<WriteCmd>();
     w->moveTo({210, 110});
     w->templateBox->setText("DEL \"%L%P%F%E\"");
     w->groupStyleBox->setText("REM /* Group */");
-    w->okWriteButton->click();
+    realinput::click(*w->okWriteButton);
     ASSERT_TRUE(waitForWriter());
     ASSERT_TRUE(app().waitFor([&] { return boxTitles().size() == 1; }, workerBoundMs));
     EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
@@ -180,7 +183,7 @@ TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
     const std::string text = read(outPath());
     const size_t body = text.find("*/\n") + 3;
     EXPECT_EQ(text.substr(body), "\nREM /* Group 1 (1 - 2) */\n"
-                                 "DEL \"C:\\DOCS\\REPORT.TXT\"\nDEL \"K:\\Gift.Zip\"\n");
+                                 "DEL \"/DOCS/REPORT.TXT\"\nDEL \"/srv/k/Gift.Zip\"\n");
     EXPECT_EQ(settings.comments, "REM /* Group */");
     EXPECT_EQ(settings.scripts[0], "DEL \"%L%P%F%E\"");
     EXPECT_EQ(settings.scripts[1], "DEL \"%L%P%F%E\"");
