@@ -5,6 +5,7 @@
 
 #include "dialogs/write_cmd.h"
 #include "tests/engine/mapped_drives.h"
+#include "tests/platform/scoped_env.h"
 #include "tests/real_input.h"
 
 #include <optional>
@@ -127,6 +128,29 @@ TEST_F(WriteCmdTest, AFileChosenInTheFileDialogReplacesTheField) {
     w->fileNameField->setText("/tmp/typed.cmd");
     EXPECT_EQ(w->fileDialog->fileName(), "/tmp/typed.cmd");
     w->close();
+}
+
+// No path is cut: a program directory deep below others, a picked file
+// deeper still, and a name whose bytes are not UTF-8 all reach the writer
+// whole.
+TEST_F(WriteCmdTest, TheFileNameFieldHoldsLongPathsWhole) {
+    const fs::path deep = home_ / std::string(100, 'a') / std::string(100, 'b');
+    fs::create_directories(deep / std::string(200, 'c'));
+    const ScopedEnv programDirectory("TWINSIFT_HOME", deep.string() + "/");
+    const std::string picked = (deep / std::string(200, 'c') / "picked \xff\xfe.cmd").string();
+    ASSERT_GT(picked.size(), 400u);
+    IVBFileDialog::setAnswerHook(
+        [&](const IVBFileDialog&) -> std::optional<std::string> { return picked; });
+
+    WriteCmd* w = open<WriteCmd>();
+    EXPECT_EQ(w->fileNameField->text(), (deep / "TwinsOut.Cmd").string());
+    realinput::click(*w->filesButton);
+    EXPECT_EQ(w->fileNameField->text(), picked);
+    realinput::click(*w->okWriteButton);
+    ASSERT_TRUE(waitForWriter());
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
+    EXPECT_TRUE(fs::exists(picked));
+    app().processEvents();
 }
 
 TEST_F(WriteCmdTest, OkWriteRefusesWhileTheListIsBusy) {
