@@ -220,13 +220,13 @@ void Finder::findNext() {
         }
         listBox->select(hit);
         setProgress(hit + 1, count);
-        showStatus("Found: '" + has + "' Without '" + settingsHolder->keyNots[0] + "' On Line " +
+        showStatus("Found: '" + has + "' Without '" + hasNot + "' On Line " +
                    std::to_string(hit + 1));
         return;
     }
     listBox->select(lastHit);
     if (!hasNot.empty())
-        showStatus("'" + has + "' Without '" + settingsHolder->keyNots[0] + "' Not Found");
+        showStatus("'" + has + "' Without '" + hasNot + "' Not Found");
     else
         showStatus("'" + has + "' Not Found");
     errorBeep();
