@@ -129,12 +129,25 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
     const std::string utf8 = "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 "
                              "Deleted \xe2\x95\x91\r\n\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x90\xe2\x95"
                              "\x9d\r\n";
-    const std::pair<std::string, std::string> logs[] = {
-        {"$(touch PWNED5) Deleted.Log", cp437},
-        {"TWINSIFT.ERR", cp437},
-        {"-new utf8.log", utf8},
+    // The deletion log as the program writes it: the frame in code page 437,
+    // the names in UTF-8 (and one name whose bytes are neither).
+    const std::string names =
+        "Wed Dec 16 11:13:57 2026      1 Bytes Deleted "
+        "\"C:\\r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac.txt\"\r\n\r\n"
+        "Wed Dec 16 11:13:58 2026      2 Bytes Deleted \"C:\\raw \x82.txt\"\r\n";
+    const std::string namesShown = "Wed Dec 16 11:13:57 2026      1 Bytes Deleted "
+                                   "\"C:\\r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac.txt\"\r\n\r\n"
+                                   "Wed Dec 16 11:13:58 2026      2 Bytes Deleted \"C:\\raw "
+                                   "\xc3\xa9.txt\"\r\n";
+    const struct {
+        std::string name, content, shown;
+    } logs[] = {
+        {"$(touch PWNED5) Deleted.Log", cp437, utf8},
+        {"TWINSIFT.ERR", cp437, utf8},
+        {"-new utf8.log", utf8, utf8},
+        {"DELETED.LOG", cp437 + names, utf8 + namesShown},
     };
-    for (const auto& [name, content] : logs) {
+    for (const auto& [name, content, shown] : logs) {
         writeTreeFile("c/" + name, content);
         showOnly(entry(std::to_string(content.size()), "C:\\" + name));
         window_->viewEntryFile();
@@ -142,7 +155,7 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
         ASSERT_EQ(call.arguments.size(), 1u);
         EXPECT_NE(call.arguments[0], (home_ / "c" / name).string()) << "a converted copy";
         EXPECT_TRUE(call.arguments[0].ends_with(".txt")) << call.arguments[0];
-        EXPECT_EQ(call.file, utf8) << name;
+        EXPECT_EQ(call.file, shown) << name;
     }
     expectNothingRan();
 }
