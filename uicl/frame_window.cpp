@@ -271,6 +271,11 @@ IWindow& IFrameWindow::setFocus() {
         }
     }
     (target != nullptr ? target : w)->setFocus(Qt::OtherFocusReason);
+    // On the screen the frame becomes the active window, as on the desktop
+    // a frame given the focus does; a hidden one becomes it when shown.
+    if (w->isVisible() && !w->isActiveWindow()) {
+        w->activateWindow();
+    }
     return *this;
 }
 

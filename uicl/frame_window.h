@@ -103,9 +103,9 @@ public:
     // The owner frame keeps this frame in front of it.
     IWindow& setOwner(IWindow* owner) override;
 
-    // A frame given the focus hands it to the control that had it last, or
-    // to its first control that the Tab key reaches, so that typing goes
-    // somewhere from the start.
+    // A frame given the focus becomes the active window (once it is shown)
+    // and hands the focus to the control that had it last, or to its first
+    // control that the Tab key reaches, so that typing goes somewhere.
     IWindow& setFocus() override;
 
     bool isMinimized() const;
