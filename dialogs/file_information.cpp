@@ -6,11 +6,10 @@
 #include "engine/text_helpers.h"
 #include "platform/drive_map.h"
 #include "platform/file_status.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <dirent.h>
@@ -210,11 +209,10 @@ FileInformation describeFile(const std::string& entryPath) {
     if (!config) {
         return info;
     }
-    std::ifstream in(*config, std::ios::binary);
-    if (!in) {
-        return info;
+    std::string text;
+    if (readRegularFile(*config, text) != FileRead::ok) {
+        return info; // also a FIFO or device in its place, which is never waited on
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     analyseConfigSys(path, std::string(1, bootDrive) + ":\\Config.Sys", text, info);
     return info;
 }

@@ -1,7 +1,6 @@
 #include "engine/zip_delete.h"
 
 #include "engine/error_log.h"
-#include "engine/host_path.h"
 #include "engine/zip_session.h"
 #include "platform/child_process.h"
 
@@ -16,16 +15,17 @@ std::string zipLiteralName(const std::string& memberName) {
     return literal;
 }
 
-ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName) {
+ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName,
+                            const std::string& inputPath, const std::string& outputPath) {
     ZipCommand command;
-    command.arguments = {"-d", hostPathFor(archivePath), "--", zipLiteralName(memberName)};
+    command.arguments = {"-d", inputPath, "--out", outputPath, "--", zipLiteralName(memberName)};
     command.argumentText = "-d \"" + archivePath + "\" \"" + memberName + "\"";
     return command;
 }
 
 ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& argumentText, std::size_t length,
-                     const ChildWatch& watch) {
+                     const std::string& argumentText, std::size_t length, const ChildWatch& watch,
+                     const std::vector<int>& passedHandles) {
     ZipRun run;
     std::string& output = run.output;
     ChildResult result = runPiped(
@@ -34,7 +34,7 @@ ZipRun runZipSession(const std::string& program, const std::vector<std::string>&
             if (output.size() < length)
                 output.append(chunk.substr(0, length - output.size()));
         },
-        watch);
+        watch, passedHandles);
     if (result.pipeError != 0) {
         logError(zipSessionMessages.createPipe, program, argumentText, result.pipeError);
         return {};
@@ -47,6 +47,10 @@ ZipRun runZipSession(const std::string& program, const std::vector<std::string>&
         return {};
     if (result.silent) {
         logError(zipSessionMessages.silent, program, argumentText, childSilenceCode);
+        return {};
+    }
+    if (result.overran) {
+        logError(zipSessionMessages.overran, program, argumentText, childSilenceCode);
         return {};
     }
     if (result.waitError != 0) {

@@ -12,11 +12,14 @@ struct ZipCommand {
     std::string argumentText;           // what the log and the deletion log show
 };
 
-// "-d \"archive\" \"member\"" for the log. The program itself gets the host
-// path of the archive and the member name as one argument each, the name
-// after the end of the options (a member named "-d" is a name) and with its
-// pattern characters escaped ("a?.txt" deletes that member, not a1.txt).
-ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName);
+// "-d \"archive\" \"member\"" for the log, with the archive's drive path. The
+// program itself reads the archive at `inputPath` and writes the archive
+// without the member to `outputPath` (its --out), leaving the input as it
+// was; the member name comes after the end of the options (a member named
+// "-d" is a name) with its pattern characters escaped ("a?.txt" deletes that
+// member, not a1.txt).
+ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& memberName,
+                            const std::string& inputPath, const std::string& outputPath);
 
 // The zip program matches member names as patterns, and its "no wildcards"
 // option still lets '?' match any character: a backslash before each of
@@ -25,15 +28,16 @@ std::string zipLiteralName(const std::string& memberName);
 
 // What a run of the zip program gave: its output (the first `length` bytes),
 // and whether the program ran to its end. A session that failed (no program,
-// no pipe, no end, stopped or silent) has been written to the error log
-// (a stop needs no entry) and has no output.
+// no pipe, no end, stopped, silent or over the watch's run limit) has been
+// written to the error log (a stop needs no entry) and has no output. The
+// descriptors in `passedHandles` reach the program under their numbers.
 struct ZipRun {
     std::string output;
     bool ran = false;
 };
 ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& argumentText, std::size_t length,
-                     const ChildWatch& watch = {});
+                     const ChildWatch& watch = {}, const std::vector<int>& passedHandles = {});
 
 // Runs the zip program and returns the first `length` bytes of what it wrote
 // to its output and error; the empty text when a step of the session failed

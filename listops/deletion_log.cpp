@@ -42,8 +42,8 @@ std::string rule(char left, char right) {
     return line;
 }
 
-// Writes all of the text; a short write on a full disk is carried on once
-// more room is there, never started again (that would repeat a line).
+// Writes all of the text; a short write is carried on, never started again
+// (that would repeat a line). False when the disk refuses the rest.
 bool writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -112,7 +112,21 @@ bool appendToDeletionLog(const std::string& text) {
         fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     const bool written = writeAll(fd, isNew ? deletionLogHeader() + text : text);
+    if (!written) {
+        // An entry is in the log whole or not at all: half of one would run
+        // into the next. A log made just now goes again, so that the next
+        // entry still begins with the header. Should that fail too, the
+        // answer is the same: the log was not written.
+        const bool undone =
+            isNew ? ::unlink(path.c_str()) == 0 : ::ftruncate(fd, before.st_size) == 0;
+        static_cast<void>(undone);
+    }
     const bool closed = ::close(fd) == 0;
     return written && closed;
 }

@@ -23,7 +23,8 @@ std::string deletionLogZipLine(const std::string& dateText, const std::string& z
                                const std::string& argumentText, const std::string& output);
 
 // Appends the text to the log, with the header first when the file did not
-// exist. The file is only ever appended to, in one write, so that two
-// entries never mix and a crash leaves at most the last one short. Returns
-// false when the log cannot be written.
+// exist. The file is only ever appended to, so that two entries never mix;
+// a write the disk cuts short is cut back off, so an entry is there whole or
+// not at all. Returns false when the log is no regular file or cannot be
+// written.
 bool appendToDeletionLog(const std::string& text);

@@ -1,157 +1,69 @@
 #include "listops/entry_delete.h"
 
+#include "listops/archive_member_delete.h"
 #include "listops/deletion_log.h"
 #include "listops/entry_path.h"
 #include "listops/list_walk.h"
 #include "listops/list_workers.h"
+#include "listops/plain_file_delete.h"
 
 #include "engine/date_helpers.h"
 #include "engine/error_beep.h"
 #include "engine/error_log.h"
-#include "engine/host_path.h"
 #include "engine/message_boxes.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
-#include "engine/zip_delete.h"
-#include "engine/zip_lister.h"
 #include "engine/zip_listing.h"
-#include "platform/child_process.h"
 #include "platform/threads.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
-// The zip program's output that the log keeps (and the session reads).
-constexpr std::size_t zipOutputLength = 511;
 constexpr unsigned batchRefreshPauseMs = 3; // lets the window repaint the bar
 constexpr int batchRefreshEvery = 20;
 
 constexpr const char* deleteQuestion = "DELETE THIS FILE?";
 
-// The error-log texts of a delete that was refused or could not be checked.
-constexpr const char* refusedGone = "Delete Refused: File Not Found";
-constexpr const char* refusedLink = "Delete Refused: Symbolic Link";
-constexpr const char* refusedNotFile = "Delete Refused: Not A Regular File";
-constexpr const char* refusedSize = "Delete Refused: Size Changed Since The Scan";
-constexpr const char* memberStillThere = "Zip: Member Still In Archive";
-constexpr const char* memberUnchecked = "Zip: Delete Not Confirmed By The Listing";
-
-struct Refusal {
-    const char* reason = nullptr;
-    long code = 0;
-};
-
-// A file that changed since the scan is no longer known to be a duplicate:
-// only the regular file of the line's size is removed, and a symbolic link
-// put in its place is never followed.
-Refusal checkStillTheScannedFile(const std::string& hostPath, int64_t size) {
-    struct stat status {};
-    if (hostPath.empty() || ::lstat(hostPath.c_str(), &status) != 0)
-        return {refusedGone, hostPath.empty() ? ENOENT : errno};
-    if (S_ISLNK(status.st_mode))
-        return {refusedLink, 0};
-    if (!S_ISREG(status.st_mode))
-        return {refusedNotFile, 0};
-    if (int64_t(status.st_size) != size)
-        return {refusedSize, 0};
-    return {};
-}
-
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-bool removePlainFile(const std::string& path, int64_t size) {
-    const std::string host = hostPathFor(path);
-    const Refusal refusal = checkStillTheScannedFile(host, size);
-    if (refusal.reason != nullptr) {
-        logError(refusal.reason, "unlink", quoted(path), refusal.code);
+// The last-write date a line shows: its date column, when the list's dates
+// are the last-write dates.
+std::optional<std::string> listedLastWrite(const std::string& line) {
+    constexpr uint8_t lastWrite = 1;
+    if (settingsHolder != nullptr && settingsHolder->whichDate != lastWrite)
+        return std::nullopt;
+    const std::size_t end = line.find(' ', line.find_first_not_of(' ', 1));
+    if (line.size() < 2 || end == std::string::npos)
+        return std::nullopt;
+    // The date text is "dd-Mon-yyyy hh:mm:ss": its time follows one blank.
+    const std::size_t timeEnd = line.find(' ', end + 1);
+    if (timeEnd == std::string::npos)
+        return std::nullopt;
+    return line.substr(1, timeEnd - 1);
+}
+
+bool removePlainFile(const EntryToDelete& entry) {
+    const ListedFile file{entry.path, entry.size, listedLastWrite(entry.lineText)};
+    const DeleteRefusal refused = removeListedFile(file);
+    if (refused.refused()) {
+        logError(refused.reason, "unlink", quoted(entry.path), refused.code);
         return false;
     }
-    // unlink, never remove(): a directory put in the file's place just now
-    // must stay.
-    return ::unlink(host.c_str()) == 0;
+    return true;
 }
 
-enum class MemberState { gone, present, unknown };
-
-// Whether the member is still in the archive, by the unzip program's listing
-// (the one the scan used); an archive the zip program removed with its last
-// member holds nothing.
-MemberState memberStateAfterDelete(const std::string& archivePath, const std::string& member) {
-    const std::string host = hostPathFor(archivePath);
-    struct stat status {};
-    if (!host.empty() && ::lstat(host.c_str(), &status) != 0 && errno == ENOENT)
-        return MemberState::gone;
-    const std::string program = settingsHolder != nullptr ? settingsHolder->zipView : "unzip";
-    const int column =
+MemberDeleteSettings memberDeleteSettings() {
+    MemberDeleteSettings settings;
+    settings.zipProgram = settingsHolder != nullptr ? settingsHolder->zipDelete : "zip.exe";
+    settings.unzipProgram = settingsHolder != nullptr ? settingsHolder->zipView : "unzip";
+    settings.unzipNameColumn =
         settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
-    bool present = false;
-    UnzipListingParser parser(column, [&](const UnzipMember& listed) {
-        if (listed.name == member)
-            present = true;
-    });
-    const ChildResult result = runPiped(program, unzipListArguments(host),
-                                        [&](std::string_view chunk) { parser.feed(chunk); });
-    parser.endOfData();
-    // Exit status 1 is the lister's warning with the listing complete.
-    if (result.pipeError != 0 || result.startError != 0 || result.waitError != 0 ||
-        result.exitStatus > 1) {
-        const long code = result.pipeError    ? result.pipeError
-                          : result.startError ? result.startError
-                          : result.waitError  ? result.waitError
-                                              : result.exitStatus;
-        logError(memberUnchecked, program, "-v " + quoted(archivePath), code);
-        return MemberState::unknown;
-    }
-    return present ? MemberState::present : MemberState::gone;
-}
-
-struct MemberDelete {
-    bool deleted = false;
-    std::string argumentText;
-    std::string output;
-};
-
-MemberDelete removeArchiveMember(const std::string& path, std::size_t arrow) {
-    MemberDelete result;
-    const std::string archive = path.substr(0, arrow);
-    const std::string member = path.substr(arrow + 2);
-    const std::string program = settingsHolder != nullptr ? settingsHolder->zipDelete : "zip.exe";
-    const ZipCommand command = zipDeleteCommand(archive, member);
-    result.argumentText = command.argumentText;
-    ZipRun run = runZipSession(program, command.arguments, command.argumentText, zipOutputLength);
-    // No session (no program, no pipe): nothing ran, so nothing was deleted;
-    // the error log already says why.
-    if (!run.ran)
-        return result;
-    result.output = std::move(run.output);
-    trimRight(result.output);
-    if (result.output.find("error") != std::string::npos ||
-        result.output.find("warning") != std::string::npos) {
-        std::string message = program + " " + command.argumentText + "\n" + result.output + "\n";
-        for (char& c : message)
-            if (c == '\r')
-                c = ' ';
-        logError(message, program, command.argumentText, 0);
-        return result;
-    }
-    switch (memberStateAfterDelete(archive, member)) {
-    case MemberState::gone:
-        result.deleted = true;
-        break;
-    case MemberState::present:
-        logError(memberStillThere, program, command.argumentText, 0);
-        break;
-    case MemberState::unknown:
-        break;
-    }
-    return result;
+    return settings;
 }
 
 // The line after a delete: its tag leaves the counters, then it is marked
@@ -183,14 +95,17 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
                      bool* lineRemoved) {
     if (lineRemoved != nullptr)
         *lineRemoved = false;
+    // The first "->" parts archive and member: no name on a drive holds one.
     const std::size_t arrow = entry.path.find("->");
-    MemberDelete member;
+    const MemberDeleteSettings settings = memberDeleteSettings();
+    MemberDeleteResult member;
     bool deleted = false;
     if (arrow != std::string::npos) {
-        member = removeArchiveMember(entry.path, arrow);
+        member = deleteArchiveMember(entry.path.substr(0, arrow), entry.path.substr(arrow + 2),
+                                     settings);
         deleted = member.deleted;
     } else {
-        deleted = removePlainFile(entry.path, entry.size);
+        deleted = removePlainFile(entry);
     }
     if (!deleted) {
         errorBeep();
@@ -203,8 +118,7 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
     const std::string date = currentTimeText();
     std::string text = deletionLogEntry(date, entry.size, entry.path);
     if (arrow != std::string::npos && !member.output.empty())
-        text += deletionLogZipLine(date, settingsHolder != nullptr ? settingsHolder->zipDelete : "",
-                                   member.argumentText, member.output);
+        text += deletionLogZipLine(date, settings.zipProgram, member.argumentText, member.output);
     if (!appendToDeletionLog(text)) {
         errorBeep();
         showOkBox(work.owner(), "Can Not Log Deletion Of File", "Warning", logFailureIcon);
@@ -222,9 +136,9 @@ void deleteSelectedEntry(ListWork work) {
         return;
     EntryToDelete entry;
     entry.line = index;
-    const std::string text = list.itemText(index);
-    entry.path = entryPathOfLine(text, &entry.size);
-    if (entry.path.empty() || text[0] == 'D') {
+    entry.lineText = list.itemText(index);
+    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    if (entry.path.empty() || entry.lineText[0] == 'D') {
         errorBeep();
         return;
     }
@@ -238,7 +152,8 @@ uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t*
                             int* startLine, int* lastLine) {
     EntryToDelete entry;
     entry.line = line;
-    entry.path = entryPathOfLine(work.list->itemText(line), &entry.size);
+    entry.lineText = work.list->itemText(line);
+    entry.path = entryPathOfLine(entry.lineText, &entry.size);
     if (entry.path.empty())
         return previous;
     uint32_t answer = previous;

@@ -10,9 +10,10 @@
 // the tagged and deleted counters follow, and the deletion is logged.
 
 struct EntryToDelete {
-    int line = 0;     // the line that names the file
-    std::string path; // as the line shows it
-    int64_t size = 0; // the line's size field
+    int line = 0;         // the line that names the file
+    std::string lineText; // the line as it was read
+    std::string path;     // as the line shows it
+    int64_t size = 0;     // the line's size field
 };
 
 // Deletes the entry's file and does everything that follows a delete.

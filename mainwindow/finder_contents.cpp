@@ -12,11 +12,10 @@
 #include "engine/status_lines.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -41,14 +40,6 @@ void setCounters(const contents::Counters& c) {
     s.taggedBytes = c[8];
     s.deletedCount = static_cast<int32_t>(c[9]);
     s.deletedBytes = c[10];
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
 }
 
 } // namespace
@@ -91,7 +82,9 @@ void Finder::restoreContents() {
     }
     const std::string path = programDirectory() + contents::fileName;
     std::string text;
-    if (!readWholeFile(path, text)) {
+    // Only a regular file, opened without waiting: a FIFO or a device of
+    // that name is answered as a missing list, never a window that hangs.
+    if (readRegularFile(path, text) != FileRead::ok) {
         errorBeep();
         return;
     }

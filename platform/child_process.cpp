@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -239,7 +240,11 @@ struct Started {
 // Forks and execs the program with its output and error on `writeEnd` and its
 // input from /dev/null, as the leader of a new process group, so that it can
 // be ended with all it starts. Returns once the exec has succeeded or failed.
-Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd) {
+Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd,
+                        const std::vector<int>& passed) {
+    for (int fd : passed)
+        if (fd <= 2 || ::fcntl(fd, F_GETFD) < 0)
+            return {0, EBADF};
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return {0, errno};
@@ -253,6 +258,8 @@ Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd) 
     }
     char* const* args = argv.get();
     const char* file = path.c_str();
+    const int* passedFirst = passed.data();
+    const int* passedEnd = passedFirst + passed.size();
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -294,13 +301,18 @@ Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd) 
                 error = errno;
         }
         if (error == 0) {
-            // Nothing else of ours reaches the child, whatever another thread
-            // left open without close-on-exec.
+            // Nothing else of ours but the passed handles reaches the child,
+            // whatever another thread left open without close-on-exec.
             if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
                 for (int fd = 3; fd < 1024; ++fd) // kernels before 5.11
-                    if (fd != report[1])
+                    if (fd != report[1] && std::find(passedFirst, passedEnd, fd) == passedEnd)
                         ::close(fd);
             }
+            for (const int* fd = passedFirst; fd != passedEnd; ++fd)
+                if (::fcntl(*fd, F_SETFD, 0) != 0)
+                    error = errno;
+        }
+        if (error == 0) {
             ::execve(file, args, environ);
             error = errno;
         }
@@ -346,7 +358,7 @@ std::string resolveProgram(const std::string& program) {
 
 ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
                      const std::function<void(std::string_view chunk)>& onOutput,
-                     const ChildWatch& watch) {
+                     const ChildWatch& watch, const std::vector<int>& passedHandles) {
     ChildResult result;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -376,7 +388,7 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
     }
 
     ArgVector argv(path, arguments);
-    const Started started = startInOwnGroup(path, argv, writeEnd);
+    const Started started = startInOwnGroup(path, argv, writeEnd, passedHandles);
     // Only the child may hold the write end, or the pipe never reports its end.
     closeQuietly(writeEnd);
     if (started.error != 0) {
@@ -395,7 +407,8 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
     std::unique_ptr<char[]> block(new char[bufferSize]);
     char* buffer = block.get();
     using Clock = std::chrono::steady_clock;
-    Clock::time_point lastOutput = Clock::now();
+    const Clock::time_point startedAt = Clock::now();
+    Clock::time_point lastOutput = startedAt;
     ChildState state = ChildState::running;
     for (;;) {
         pollfd waiting[2];
@@ -438,8 +451,13 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
             result.stopped = true;
             break;
         }
-        if (Clock::now() - lastOutput >= watch.silenceLimit) {
+        const Clock::time_point now = Clock::now();
+        if (now - lastOutput >= watch.silenceLimit) {
             result.silent = true;
+            break;
+        }
+        if (watch.runLimit.count() > 0 && now - startedAt >= watch.runLimit) {
+            result.overran = true;
             break;
         }
     }

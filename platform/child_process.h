@@ -25,6 +25,8 @@ struct ChildWatch {
     std::function<bool()> stopRequested;
     // The silence after which the child is ended (tests make it short).
     std::chrono::milliseconds silenceLimit = childSilenceLimit;
+    // The longest the child may run, printing or not; zero: no limit.
+    std::chrono::milliseconds runLimit{0};
 };
 
 // How often a running child's stop request and silence are looked at: an
@@ -40,6 +42,7 @@ struct ChildResult {
     int exitStatus = 0;   // the child's exit code, or 128 + signal
     bool stopped = false; // ended because the stop request said so
     bool silent = false;  // ended after printing nothing for the silence limit
+    bool overran = false; // ended after running for the run limit
 };
 
 // Runs a program with its standard output and error into one pipe, which
@@ -51,10 +54,12 @@ struct ChildResult {
 // with every process it started (it runs in a process group of its own), and
 // is reaped before the call returns. A child never outlives the program: the
 // ones still running at exit are killed, and one whose starting thread dies
-// gets SIGKILL from the system.
+// gets SIGKILL from the system. No descriptor of ours reaches the child but
+// the ones in `passedHandles` (each above 2), under their own numbers, so that
+// it can be named "/proc/self/fd/N" to the child.
 ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
                      const std::function<void(std::string_view chunk)>& onOutput,
-                     const ChildWatch& watch = {});
+                     const ChildWatch& watch = {}, const std::vector<int>& passedHandles = {});
 
 // Kills every child of runPiped still running, with its process group. Runs
 // by itself when the program exits.

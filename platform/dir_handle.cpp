@@ -117,9 +117,15 @@ DirHandle DirHandle::openChild(const DirHandle& parent, const std::string& name)
     if (fd != -2)
         return DirHandle(fd);
     DirHandle child(::openat(parent.fd(), name.c_str(), flags));
-    if (child.valid() && !sameMount(parent.fd(), child.fd()))
+    if (child.valid() && !sameMount(parent.fd(), child.fd())) {
+        errno = EXDEV; // as the kernel's resolution answers a mount crossing
         return DirHandle();
+    }
     return child;
+}
+
+DirHandle DirHandle::duplicate() const {
+    return valid() ? DirHandle(::fcntl(fd_, F_DUPFD_CLOEXEC, 3)) : DirHandle();
 }
 
 int openFileBeneath(const DirHandle& root, std::string_view relative,

@@ -35,6 +35,8 @@ public:
     // and never into the mount point of another file system or a bind mount.
     // Invalid when the name is no such directory (any more) or cannot be read.
     static DirHandle openChild(const DirHandle& parent, const std::string& name);
+    // The same handle once more, for a caller that keeps it apart.
+    DirHandle duplicate() const;
 
 private:
     int fd_ = -1;

@@ -277,8 +277,11 @@ bool DirSearch::next(FindRecord& out) {
         default:
             continue; // links, FIFOs, sockets, devices
         }
-        if (std::strpbrk(name, "\\\n\r") != nullptr) {
-            continue; // no drive path, or no line of the list, can name it
+        // No drive path, or no line of the list, can name it: a backslash
+        // separates names, a line end ends the line, and the first "->" of
+        // a line parts an archive from its member.
+        if (std::strpbrk(name, "\\\n\r") != nullptr || std::strstr(name, "->") != nullptr) {
+            continue;
         }
         // Matching needs a std::string; out.name is reused so its buffer is too.
         out.name.assign(name);

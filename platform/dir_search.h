@@ -24,8 +24,9 @@ struct FindRecord {
 // says. The word's must-have bits (attr::mustHave) narrow the search to the
 // entries that have those attributes. Only directories and regular files are
 // returned; symbolic links are not followed, a mount point (of another file
-// system or a bind mount) is not returned, and a name that holds a backslash
-// or a line end is not returned (a list line could not name it whole).
+// system or a bind mount) is not returned, and a name that holds a backslash,
+// a line end or "->" is not returned (a list line could not name it whole, or
+// would read it as an archive and its member).
 // "." and ".." are never returned.
 class DirSearch {
 public:

@@ -531,31 +531,20 @@ TEST_F(Scan, OddNamesKeepTheirBytes) {
                           }));
 }
 
-// "->" in a path marks an archive member only where the scan put it: a file
-// whose own name holds it is read for its CRC like any other file, so two
-// such files that differ are no duplicates.
-TEST_F(Scan, FileNamesWithAnArrowAreReadLikeOtherFiles) {
+// "->" in a line parts an archive from its member: files and folders whose
+// names hold one are left out, so no line can be read two ways.
+TEST_F(Scan, FileAndFolderNamesWithAnArrowAreLeftOut) {
     write("c/a->x", "hello");
-    write("c/s/b->x", "world");
-    write("c/s/t/c->x", "hello");
+    write("c/s->t/b", "hello");
+    write("c/s/a", "hello");
+    write("c/s/b", "hello");
     settings.sameCrc = 1;
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
                               "/* Group 1 (1 - 2) */",
-                              entry("5", "C:\\s\\t\\c->x", "3610A686"),
-                              entry("5", "C:\\a->x", "3610A686"),
+                              entry("5", "C:\\s\\b", "3610A686"),
+                              entry("5", "C:\\s\\a", "3610A686"),
                               "/* Drive C:         2 Files,            10 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-    settings.sameCrc = 0;
-    settings.showCrc = 1;
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 3) */",
-                              entry("5", "C:\\s\\t\\c->x", "3610A686"),
-                              entry("5", "C:\\s\\b->x", "3A771143"),
-                              entry("5", "C:\\a->x", "3610A686"),
-                              "/* Drive C:         3 Files,            15 Bytes */",
                               "/****** End Of Sorted List ******/",
                           }));
 }

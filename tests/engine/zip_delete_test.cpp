@@ -32,10 +32,17 @@ protected:
         return names;
     }
 
+    // The zip program writes the archive without the member beside the old
+    // one, which then takes its place.
     std::string remove(const std::string& archive, const std::string& member,
                        const std::string& program = "zip.exe", std::size_t length = 1023) {
-        ZipCommand command = zipDeleteCommand(drive(archive), member);
-        return runZip(program, command.arguments, command.argumentText, length);
+        const std::string input = host(archive).string();
+        const std::string output = input + ".new.zip";
+        ZipCommand command = zipDeleteCommand(drive(archive), member, input, output);
+        std::string said = runZip(program, command.arguments, command.argumentText, length);
+        std::error_code ignored;
+        std::filesystem::rename(output, input, ignored);
+        return said;
     }
 };
 
@@ -114,13 +121,12 @@ TEST_F(ZipDelete, AMissingProgramGivesNoOutputAndOneLogLine) {
 }
 
 TEST(ZipDeleteCommand, KeepsTheTextFormForTheLog) {
-    const ZipCommand command = [] {
-        const MappedDrives drives({{'C', "/srv/c"}});
-        return zipDeleteCommand("C:\\D\\A.ZIP", "dir/*.txt");
-    }();
+    const ZipCommand command = zipDeleteCommand(
+        "C:\\D\\A.ZIP", "dir/*.txt", "/proc/self/fd/7/in.zip", "/proc/self/fd/7/out.zip");
     EXPECT_EQ(command.argumentText, "-d \"C:\\D\\A.ZIP\" \"dir/*.txt\"");
     EXPECT_EQ(command.arguments,
-              (std::vector<std::string>{"-d", "/srv/c/D/A.ZIP", "--", "dir/\\*.txt"}));
+              (std::vector<std::string>{"-d", "/proc/self/fd/7/in.zip", "--out",
+                                        "/proc/self/fd/7/out.zip", "--", "dir/\\*.txt"}));
 }
 
 TEST(ZipLiteralName, EscapesEveryPatternCharacter) {

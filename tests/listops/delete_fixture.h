@@ -3,6 +3,7 @@
 
 #include "tests/engine/mapped_drives.h"
 #include "tests/engine/temp_files.h"
+#include "tests/fixture_date.h"
 #include "tests/platform/scoped_env.h"
 
 #include <filesystem>
@@ -55,11 +56,12 @@ protected:
                 c = '\\';
         return path;
     }
-    // A file on the drive and its entry line.
+    // A file on the drive and its entry line, which shows the file's date.
     std::string file(const std::string& relative, const std::string& content, char mark = ' ') {
         const fs::path path = host(relative);
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
+        setFixtureDate(path);
         return entry(mark, int64_t(content.size()), drive(relative));
     }
 

@@ -5,8 +5,14 @@
 #include "engine/status_lines.h"
 #include "tests/platform/ordinary_user.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace listtest;
 
@@ -158,6 +164,11 @@ TEST_F(SingleDelete, AFileChangedSinceTheScanIsRefused) {
          [](const fs::path& root) { std::ofstream((root / "x/f"), std::ios::binary) << "123456"; },
          "Delete Refused: Size Changed Since The Scan", "x/f"},
         {"gone", [](const fs::path& root) { fs::remove((root / "x/f")); },
+         "Delete Refused: File Not Found", nullptr},
+        {"date", // the same size, written again since the scan
+         [](const fs::path& root) { std::ofstream((root / "x/f"), std::ios::binary) << "54321"; },
+         "Delete Refused: Date Changed Since The Scan", "x/f"},
+        {"folder gone", [](const fs::path& root) { fs::remove_all((root / "x")); },
          "Delete Refused: File Not Found", nullptr},
     };
     for (const Case& c : cases) {
@@ -409,4 +420,266 @@ TEST_F(DeleteFixture, BatchDeleteWorksOnTheLineItFoundWhateverIsSelected) {
     EXPECT_FALSE(fs::exists(host("a")));
     EXPECT_TRUE(fs::exists(host("b")));
     EXPECT_EQ(shape(list.lines()), "/ Da .b");
+}
+
+namespace {
+
+// A drive with a file outside it that an attacker would have a delete remove
+// instead of the listed one: the same name and size in a folder beside the
+// drive.
+class DeleteStaysOnItsDrive : public SingleDelete {
+protected:
+    void SetUp() override {
+        SingleDelete::SetUp();
+        outside_ = base_ / "outside";
+        fs::create_directories(outside_ / "dir");
+        std::ofstream(outside_ / "dir/f", std::ios::binary) << "12345";
+        std::ofstream(outside_ / "f", std::ios::binary) << "12345";
+        setFixtureDate(outside_ / "dir/f");
+        setFixtureDate(outside_ / "f");
+    }
+    // The line is refused: it stays, the counters stay, the beep sounds and
+    // the error log names the reason; nothing outside the drive changed.
+    void expectRefused(const Lines& lines, const std::string& reason) {
+        EXPECT_TRUE(beeped());
+        EXPECT_EQ(list.lines(), lines);
+        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        EXPECT_NE(errorLog().find("'" + reason + "'"), std::string::npos) << errorLog();
+        EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+        EXPECT_EQ(readText(outside_ / "dir/f"), "12345");
+        EXPECT_EQ(readText(outside_ / "f"), "12345");
+    }
+    fs::path outside_;
+};
+
+} // namespace
+
+TEST_F(DeleteStaysOnItsDrive, AFolderSwappedForALinkIsNotFollowed) {
+    // The scanned folder moves away and a link to the outside takes its name;
+    // through the link the same path names the outside file.
+    // clang-format off
+    const struct { const char* listed; const char* swapped; const char* target; const char* moved; } cases[] = {
+        {"a/b/f",   "a/b", "dir", "f"},     // the parent
+        {"a/dir/f", "a",   "",    "dir/f"}, // the grandparent
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.swapped);
+        fs::remove_all(host("a"));
+        fs::remove_all(base_ / "moved");
+        fs::remove(home_ / "TWINSIFT.ERR");
+        const Lines lines = {"/", file(c.listed, "12345")};
+        prepare(lines);
+        fs::rename(host(c.swapped), base_ / "moved");
+        fs::create_symlink(outside_ / c.target, host(c.swapped));
+        clearRecordedTones();
+        deleteLine(1);
+        expectRefused(lines, "Delete Refused: Folder Not Reached Safely");
+        EXPECT_EQ(readText(base_ / "moved" / c.moved), "12345");
+    }
+}
+
+TEST_F(DeleteStaysOnItsDrive, ALineWithoutAMappedDriveDeletesNothing) {
+    // A relative path would be the working directory's file.
+    const fs::path work = base_ / "work";
+    fs::create_directories(work);
+    for (const char* name : {"x", "1:\\x"}) {
+        std::ofstream(work / name, std::ios::binary) << "12345";
+        setFixtureDate(work / name);
+    }
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    for (const char* path : {"1:\\x", "Q:\\x", "C:\\..\\outside\\f", "C:\\a\\..\\..\\outside\\f"}) {
+        SCOPED_TRACE(path);
+        fs::remove(home_ / "TWINSIFT.ERR");
+        const Lines lines = {"/", entry(' ', 5, path)};
+        prepare(lines);
+        clearRecordedTones();
+        deleteLine(1);
+        expectRefused(lines, "Delete Refused: No Such Drive");
+        EXPECT_EQ(readText(work / "x"), "12345");
+        EXPECT_EQ(readText(work / "1:\\x"), "12345");
+    }
+    fs::current_path(before);
+}
+
+TEST_F(DeleteStaysOnItsDrive, AFileWhoseNameHoldsAnArrowIsNoMember) {
+    // The scan leaves such a name out; a hand-made or restored line may
+    // still hold it, next to an archive that "report" would name for zip.
+    file("notes.txt", "12345");
+    zip({"report.zip", "notes.txt"});
+    const std::string archiveBefore = readText(host("report.zip"));
+    const Lines lines = {"/", file("report->notes.txt", "12345")};
+    prepare(lines);
+    deleteLine(1);
+    expectRefused(lines, "Delete Refused: Not A Zip Archive");
+    EXPECT_EQ(readText(host("report.zip")), archiveBefore);
+    EXPECT_EQ(readText(host("report->notes.txt")), "12345");
+}
+
+TEST_F(DeleteStaysOnItsDrive, AnArchiveOrItsFolderSwappedForALinkIsLeftAlone) {
+    fs::create_directories(outside_ / "z");
+    std::ofstream(outside_ / "z/m.txt", std::ios::binary) << "m";
+    ASSERT_EQ(std::system(("cd '" + (outside_ / "z").string() + "' && zip -q t.zip m.txt").c_str()),
+              0);
+    const std::string outsideBefore = readText(outside_ / "z/t.zip");
+    for (const char* swapped : {"z/t.zip", "z"}) {
+        SCOPED_TRACE(swapped);
+        fs::remove_all(host("z"));
+        fs::remove_all(base_ / "moved");
+        fs::remove(home_ / "TWINSIFT.ERR");
+        file("z/m.txt", "m");
+        ASSERT_EQ(std::system(("cd '" + host("z").string() + "' && zip -q t.zip m.txt").c_str()),
+                  0);
+        const Lines lines = {"/", entry(' ', 1, "C:\\z\\t.zip->m.txt")};
+        prepare(lines);
+        fs::rename(host(swapped), base_ / "moved");
+        fs::create_symlink(std::string(swapped) == "z" ? outside_ / "z" : outside_ / "z/t.zip",
+                           host(swapped));
+        clearRecordedTones();
+        deleteLine(1);
+        expectRefused(lines, std::string(swapped) == "z"
+                                 ? "Delete Refused: Folder Not Reached Safely"
+                                 : "Delete Refused: Symbolic Link");
+        EXPECT_EQ(readText(outside_ / "z/t.zip"), outsideBefore);
+    }
+}
+
+TEST_F(DeleteStaysOnItsDrive, AnArchiveSwappedWhileTheZipProgramStartsIsLeftAlone) {
+    // The zip program's stand-in swaps the archive for a link to an outside
+    // one, or its folder for a link to the outside folder, just before the
+    // real zip runs: too late to redirect it.
+    fs::create_directories(outside_ / "z");
+    std::ofstream(outside_ / "z/m.txt", std::ios::binary) << "m";
+    ASSERT_EQ(std::system(("cd '" + (outside_ / "z").string() + "' && zip -q t.zip m.txt").c_str()),
+              0);
+    const std::string outsideBefore = readText(outside_ / "z/t.zip");
+    const std::string z = host("z").string();
+    // clang-format off
+    const struct { const char* name; std::string swap; bool deleted; } cases[] = {
+        {"archive", "mv '" + z + "/t.zip' '" + z + "/old.zip' && ln -s '" + (outside_ / "z/t.zip").string() + "' '" + z + "/t.zip'", false},
+        {"folder",  "mv '" + z + "' '" + (base_ / "moved").string() + "' && ln -s '" + (outside_ / "z").string() + "' '" + z + "'", true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(host("z"));
+        fs::remove_all(base_ / "moved");
+        fs::remove(home_ / "TWINSIFT.ERR");
+        file("z/m.txt", "m");
+        file("z/n.txt", "n");
+        ASSERT_EQ(std::system(("cd '" + z + "' && zip -q t.zip m.txt n.txt").c_str()), 0);
+        settings.zipDelete = script("swapping-zip", c.swap + " && exec zip \"$@\"");
+        prepare({"/", entry(' ', 1, "C:\\z\\t.zip->m.txt")});
+        deleteLine(1);
+        EXPECT_EQ(readText(outside_ / "z/t.zip"), outsideBefore);
+        EXPECT_EQ(scanStats.deletedCount.load(), c.deleted ? 1 : 0);
+        if (c.deleted) {
+            // The member went from the archive in the folder that was checked.
+            EXPECT_EQ(members("../moved/t.zip"), std::vector<std::string>{"n.txt"});
+        } else {
+            EXPECT_NE(errorLog().find("'Delete Refused: Archive Changed During The Delete'"),
+                      std::string::npos)
+                << errorLog();
+        }
+    }
+}
+
+TEST_F(SingleDelete, TheDateIsCheckedOnlyWhereTheListShowsTheLastWrite) {
+    settings.whichDate = 0; // the list shows creation dates
+    prepare({"/", file("f", "12345")});
+    std::ofstream(host("f"), std::ios::binary) << "54321";
+    deleteLine(1);
+    EXPECT_FALSE(fs::exists(host("f")));
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+}
+
+TEST_F(SingleDelete, AFileBeyondTheHostsPathLimitIsDeletedLikeAnyOther) {
+    // 60 folders of 80 characters: about 4,900 characters, past PATH_MAX.
+    const std::string folder(80, 'd');
+    int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = "C:";
+    for (int level = 0; level < 60; ++level) {
+        ASSERT_EQ(::mkdirat(fd, folder.c_str(), 0755), 0);
+        const int next = ::openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        path += "\\" + folder;
+    }
+    const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "12345", 5), 5);
+    ::close(file);
+    setFixtureDate(fs::path("/proc/self/fd") / std::to_string(fd) / "deep.txt");
+    prepare({"/", entry(' ', 5, path + "\\deep.txt")});
+    deleteLine(1);
+    EXPECT_EQ(scanStats.deletedCount.load(), 1) << errorLog();
+    EXPECT_NE(::faccessat(fd, "deep.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
+    ::close(fd);
+    // The folders go from the bottom up: their paths are too long for remove_all.
+    for (int level = 59; level >= 0; --level) {
+        std::string parent = root_.string();
+        int at = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < level; ++i) {
+            const int next = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(at);
+            at = next;
+        }
+        ::unlinkat(at, folder.c_str(), AT_REMOVEDIR);
+        ::close(at);
+    }
+}
+
+TEST_F(SingleDelete, AnEntryThatTheFullDiskCutsShortIsNotLeftInTheLog) {
+    // A file-size limit just past the old log plays the full disk: the write
+    // of the entry stops half-way.
+    const std::string before = "an old log\n";
+    std::ofstream(home_ / "DELETED.LOG", std::ios::binary) << before;
+    prepare({"/", file("a", "123"), file("b", "456")});
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = before.size() + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    deleteLine(1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(fs::exists(host("a"))); // the delete stands, and is counted
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(list.itemText(1)[0], 'D');
+    EXPECT_EQ(deletionLog(), before);
+    ASSERT_EQ(boxesTitled("Warning").size(), 1u);
+    EXPECT_EQ(boxesTitled("Warning")[0].text, "Can Not Log Deletion Of File");
+    // The next entry starts where the old log ended.
+    deleteLine(2);
+    EXPECT_EQ(withoutDates(deletionLog()), before + logEntry("            3", "C:\\b"));
+}
+
+TEST_F(MemberDelete, TheNewArchiveTakesTheOldOnesPlaceAndPermissions) {
+    fs::permissions(host("t.zip"), fs::perms(0640));
+    prepare({"/", member("a.txt", 1)});
+    deleteLine(1);
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(fs::status(host("t.zip")).permissions() & fs::perms::all, fs::perms(0640));
+    // Nothing of the work beside the archive is left.
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(root_))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "t.zip"}));
+}
+
+TEST_F(MemberDelete, ADeleteThatTheListingCannotConfirmStillCounts) {
+    settings.zipView = "no-such-unzip.exe";
+    prepare({"/", member("a.txt", 1, '*')});
+    deleteLine(1);
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(list.itemText(1)[0], 'D');
+    EXPECT_EQ(scanStats.taggedCount.load(), 0);
+    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_NE(deletionLog().find("Bytes Deleted \"C:\\t.zip->a.txt\""), std::string::npos);
+    EXPECT_NE(errorLog().find("'Zip: Delete Not Confirmed By The Listing' no-such-unzip.exe -v "
+                              "\"C:\\t.zip\""),
+              std::string::npos)
+        << errorLog();
 }

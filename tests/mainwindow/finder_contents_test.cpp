@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace apptest {
 namespace {
@@ -148,6 +149,23 @@ TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {
     window_->restoreContents();
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(lines(), awkward());
+}
+
+TEST_F(ContentsTest, AFifoOrAFolderInTheSavedFilesPlaceIsAMissingFileNotAHang) {
+    // Opened for reading, a FIFO without a writer would wait for one for good.
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(savedFile());
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(savedFile().c_str(), 0644), 0);
+        else
+            fs::create_directory(savedFile());
+        fill(awkward());
+        const std::size_t before = beeps();
+        window_->restoreContents();
+        EXPECT_EQ(beeps(), before + 1);
+        EXPECT_EQ(lines(), awkward());
+    }
 }
 
 TEST_F(ContentsTest, BothCommandsRefuseWhileBusyEvenWhenNotReporting) {

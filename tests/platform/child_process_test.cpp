@@ -191,6 +191,47 @@ TEST(RunPiped, OurDescriptorsDoNotLeakIntoTheChild) {
     EXPECT_EQ(c.output.find(std::to_string(high)), std::string::npos) << c.output;
 }
 
+TEST(RunPiped, OnlyThePassedHandlesReachTheChildUnderTheirNumbers) {
+    TempDir dir;
+    std::ofstream(dir.path() / "passed.txt") << "through the handle";
+    const int passed = ::open((dir.path() / "passed.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    const int kept = ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 50); // no close-on-exec
+    ASSERT_GT(passed, 2);
+    ASSERT_GE(kept, 50);
+    std::string said;
+    const ChildResult result =
+        runPiped("/bin/sh",
+                 {"-c", "cat /proc/self/fd/" + std::to_string(passed) + "; test -e /proc/self/fd/" +
+                            std::to_string(kept) + " && echo leaked"},
+                 [&](std::string_view chunk) { said.append(chunk); }, {}, {passed});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(said, "through the handle");
+    // Still ours, and still closed on our own execs.
+    EXPECT_EQ(::fcntl(passed, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    ::close(kept);
+    // A standard handle, or one that is not open, is never passed.
+    for (int bad : {1, kept}) {
+        const ChildResult refused =
+            runPiped("/bin/true", {}, [](std::string_view) {}, {}, {passed, bad});
+        EXPECT_EQ(refused.startError, EBADF) << bad;
+    }
+    ::close(passed);
+}
+
+TEST(RunPiped, AChildPastItsRunLimitIsEndedWhateverItPrints) {
+    ChildWatch watch;
+    watch.runLimit = std::chrono::milliseconds(300);
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult result = runPiped(
+        "/bin/sh", {"-c", "while :; do echo still here; done"},
+        [&](std::string_view chunk) { bytes += chunk.size(); }, watch);
+    EXPECT_TRUE(result.overran);
+    EXPECT_FALSE(result.silent);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, childBound);
+}
+
 TEST(RunPiped, APipeThatCannotBeMadeIsReportedAndNothingStarts) {
     int probe = ::dup(0);
     ASSERT_GE(probe, 0);

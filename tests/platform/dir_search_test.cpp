@@ -137,7 +137,7 @@ TEST_F(DirSearchTest, ReturnsOnlyDirectoriesAndRegularFilesAndNeverHangs) {
     EXPECT_EQ(currentDirectory(), "D:\\");
 }
 
-TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslashOrALineEnd) {
+TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslashALineEndOrAnArrow) {
     const std::string notUtf8 = "caf\xe9-\xff.txt";
     tree.file(notUtf8);
     tree.file("back\\slash.txt");
@@ -145,11 +145,16 @@ TEST_F(DirSearchTest, ReturnsOddNamesByTheirBytesButNotNamesWithABackslashOrALin
     tree.file("two\nC:\\lines");
     tree.file("carriage\rreturn");
     tree.dir("folder\nwith a line end");
-    tree.file("it's \"quoted\".txt");
+    // A line would read the name as an archive and its member.
+    tree.file("report->notes.txt");
+    tree.dir("folder->member");
     tree.file("-leading-dash");
+    tree.file("it's \"quoted\".txt");
+    tree.file("arrow-less > and - apart");
 
     EXPECT_THAT(names(search("*", everything)),
-                UnorderedElementsAre(notUtf8, "it's \"quoted\".txt", "-leading-dash"));
+                UnorderedElementsAre(notUtf8, "it's \"quoted\".txt", "-leading-dash",
+                                     "arrow-less > and - apart"));
     EXPECT_THAT(names(search("CAF?-*", everything)), ElementsAre(notUtf8));
 }
 

@@ -1,0 +1,105 @@
+// Delete All Tagged Files with Yes To All over a list of tagged files on a
+// temporary drive, through the in-memory list: the time of the whole batch
+// (each file checked and removed, its line marked, the deletion log written).
+//
+//     twinsift-delete [FILES]     (10,000 by default, in folders of 100)
+
+#include "listops/list_work.h"
+#include "listops/list_workers.h"
+
+#include "engine/date_helpers.h"
+#include "engine/list_lines.h"
+#include "engine/scan_statistics.h"
+#include "engine/settings_holder.h"
+#include "engine/window_refs.h"
+#include "engine/worker_table.h"
+#include "platform/drive_map.h"
+#include "platform/host_attributes.h"
+#include "platform/memory_ports.h"
+#include "platform/message_box.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
+    char pattern[] = "/tmp/twinsift-delete-bench-XXXXXX";
+    const fs::path base = ::mkdtemp(pattern);
+    const fs::path root = base / "drive";
+    const fs::path home = base / "home";
+    fs::create_directories(home);
+    ::setenv("TWINSIFT_HOME", home.c_str(), 1);
+    driveMap().set({{'C', root.string()}});
+
+    // One date for every file, so the lines show what the files carry.
+    const std::time_t when = 1614834368;
+    const std::string dateText = formatFileDate(toFileDateTime(when));
+    std::vector<std::string> lines{"/****** Sorted List ******/"};
+    for (int i = 0; i < files; ++i) {
+        const std::string folder = "data/group" + std::to_string(i / 100);
+        const std::string name = "file" + std::to_string(i) + ".txt";
+        fs::create_directories(root / folder);
+        const fs::path path = root / folder / name;
+        std::ofstream(path, std::ios::binary) << "content " << i % 100;
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        std::string drivePath = "C:\\" + folder + "\\" + name;
+        for (char& c : drivePath)
+            if (c == '/')
+                c = '\\';
+        std::string line = entryLine(dateText, int64_t(fs::file_size(path)), CrcColumn::none, 0,
+                                     drivePath);
+        line[0] = '*';
+        lines.push_back(line);
+        scanStats.taggedCount += 1;
+        scanStats.taggedBytes += int64_t(fs::file_size(path));
+    }
+
+    SettingsHolder settings;
+    settings.entryDelete = 0;
+    settingsHolder = &settings;
+    MemoryListBox list;
+    MemoryText status;
+    MemoryProgress progress;
+    FinderCore core{&progress};
+    list.setLines(lines);
+    listBox = &list;
+    statusText = &status;
+    finder = &core;
+    scriptMessageBoxAnswers({boxbutton::yesToAll});
+
+    const auto start = std::chrono::steady_clock::now();
+    if (!startListCommand(listcommand::deleteAllTagged, ListWork{&core, &list},
+                          [](WindowHandle, const std::string&) {})) {
+        std::fprintf(stderr, "the delete did not start\n");
+        return 1;
+    }
+    while (workerTable.listThread.load() != 0 || workerTable.listRunning.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    int left = 0;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        left += item.is_regular_file();
+    std::printf("%d tagged files, %d deleted, %d left on the disk: %.3f s (%.1f us a file)\n",
+                files, int(scanStats.deletedCount.load()), left, seconds,
+                seconds * 1e6 / (files > 0 ? files : 1));
+    listBox = nullptr;
+    statusText = nullptr;
+    finder = nullptr;
+    settingsHolder = nullptr;
+    fs::remove_all(base);
+    return left == 0 ? 0 : 1;
+}

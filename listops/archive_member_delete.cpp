@@ -1,0 +1,258 @@
+#include "listops/archive_member_delete.h"
+
+#include "listops/delete_refusal.h"
+
+#include "engine/error_log.h"
+#include "engine/text_helpers.h"
+#include "engine/zip_delete.h"
+#include "engine/zip_lister.h"
+#include "engine/zip_listing.h"
+#include "platform/ascii.h"
+#include "platform/child_process.h"
+#include "platform/drive_entry.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The zip program's output that the log keeps (and the session reads).
+constexpr std::size_t zipOutputLength = 511;
+
+constexpr const char* memberStillThere = "Zip: Member Still In Archive";
+constexpr const char* memberUnchecked = "Zip: Delete Not Confirmed By The Listing";
+constexpr const char* noWorkFolder = "Zip: No Work Folder Beside The Archive";
+constexpr const char* notPutInPlace = "Zip: New Archive Not Put In Place";
+
+// The names the zip program is given inside the work folder.
+constexpr const char* inputName = "in.zip";
+constexpr const char* outputName = "out.zip";
+
+// How the child names a descriptor we hand it: its own /proc entry, which
+// the kernel resolves to the file or folder itself, never by a path.
+std::string handlePath(int fd, const char* name = nullptr) {
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (name != nullptr)
+        path.append("/").append(name);
+    return path;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool endsWithZip(const std::string& name) {
+    return name.size() > 4 && equalNoCase(std::string_view(name).substr(name.size() - 4), ".ZIP");
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A folder of ours beside the archive, where the zip program writes the new
+// archive: on the archive's own file system, so that the new one takes the
+// old one's place in one rename, and private (mode 0700), so that nobody
+// else can put anything in the zip program's way there. Hidden, so a scan
+// never enters it; emptied and removed when done.
+class WorkFolder {
+public:
+    explicit WorkFolder(const DirHandle& parent) : parent_(parent) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, ".twinsift-%08x", unsigned(random()));
+            if (::mkdirat(parent.fd(), name, 0700) == 0) {
+                name_ = name;
+                break;
+            }
+            if (errno != EEXIST) {
+                error_ = errno;
+                return;
+            }
+        }
+        if (name_.empty()) {
+            error_ = EEXIST;
+            return;
+        }
+        handle_ = DirHandle(
+            ::openat(parent.fd(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // Only the folder just made: ours, and nobody else's to enter.
+        if (!handle_.valid() || ::fstat(handle_.fd(), &identity_) != 0 ||
+            identity_.st_uid != ::geteuid() || (identity_.st_mode & 077) != 0) {
+            error_ = handle_.valid() ? EEXIST : errno;
+            handle_ = DirHandle();
+        }
+    }
+    ~WorkFolder() {
+        if (handle_.valid()) {
+            // What a zip program that was ended left behind, and our own two names.
+            const int listing = ::fcntl(handle_.fd(), F_DUPFD_CLOEXEC, 3);
+            if (DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr) {
+                while (const dirent* entry = ::readdir(dir))
+                    if (entry->d_name[0] != '.' ||
+                        (entry->d_name[1] != '\0' && std::string_view(entry->d_name) != ".."))
+                        ::unlinkat(handle_.fd(), entry->d_name, 0);
+                ::closedir(dir);
+            } else if (listing >= 0) {
+                ::close(listing);
+            }
+        }
+        // Removed by its name only while the name is still our folder.
+        struct stat now {};
+        if (!name_.empty() &&
+            ::fstatat(parent_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(now.st_mode) && handle_.valid() && sameFile(now, identity_))
+            ::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool valid() const { return handle_.valid(); }
+    int fd() const { return handle_.fd(); }
+    int error() const { return error_; }
+
+private:
+    const DirHandle& parent_;
+    std::string name_;
+    DirHandle handle_;
+    struct stat identity_ {};
+    int error_ = 0;
+};
+
+enum class MemberState { gone, present, unknown };
+
+// Whether the member is in the new archive, by the unzip program's listing
+// (the one the scan used).
+MemberState memberStateIn(int folderFd, const std::string& archivePath, const std::string& member,
+                          const MemberDeleteSettings& settings) {
+    bool present = false;
+    UnzipListingParser parser(settings.unzipNameColumn, [&](const UnzipMember& listed) {
+        if (listed.name == member)
+            present = true;
+    });
+    const ChildResult result =
+        runPiped(settings.unzipProgram, unzipListArguments(handlePath(folderFd, outputName)),
+                 [&](std::string_view chunk) { parser.feed(chunk); }, {}, {folderFd});
+    parser.endOfData();
+    // Exit status 1 is the lister's warning with the listing complete.
+    if (result.pipeError != 0 || result.startError != 0 || result.waitError != 0 || result.silent ||
+        result.exitStatus > 1) {
+        const long code = result.pipeError    ? result.pipeError
+                          : result.startError ? result.startError
+                          : result.waitError  ? result.waitError
+                                              : result.exitStatus;
+        logError(memberUnchecked, settings.unzipProgram, "-v \"" + archivePath + "\"", code);
+        return MemberState::unknown;
+    }
+    return present ? MemberState::present : MemberState::gone;
+}
+
+bool failedByItsOutput(const std::string& output) {
+    return output.find("error") != std::string::npos || output.find("warning") != std::string::npos;
+}
+
+} // namespace
+
+MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std::string& member,
+                                       const MemberDeleteSettings& settings) {
+    MemberDeleteResult result;
+    const std::string& program = settings.zipProgram;
+    result.argumentText = zipDeleteCommand(archivePath, member, {}, {}).argumentText;
+    auto refuse = [&](const char* reason, long code) {
+        logError(reason, program, result.argumentText, code);
+        return result;
+    };
+
+    DriveEntry archive;
+    int error = 0;
+    switch (openDriveEntry(archivePath, archive, &error)) {
+    case DriveEntryFault::none:
+        break;
+    case DriveEntryFault::notADrivePath:
+    case DriveEntryFault::unmappedDrive:
+        return refuse(refusal::noDrive, 0);
+    case DriveEntryFault::folderNotReached:
+        return refuse(error == ENOENT ? refusal::gone : refusal::folderNotReached, error);
+    }
+    // Only what the scan lists members of: a .ZIP file, and a member name.
+    if (member.empty() || !endsWithZip(archive.name))
+        return refuse(refusal::notArchive, 0);
+    struct stat checked {};
+    if (::fstatat(archive.folder.fd(), archive.name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0)
+        return refuse(refusal::gone, errno);
+    if (S_ISLNK(checked.st_mode))
+        return refuse(refusal::link, 0);
+    if (!S_ISREG(checked.st_mode))
+        return refuse(refusal::notFile, 0);
+    const Descriptor input(::openat(archive.folder.fd(), archive.name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (input.fd() < 0 || ::fstat(input.fd(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !sameFile(opened, checked))
+        return refuse(refusal::archiveChanged, input.fd() < 0 ? errno : 0);
+
+    const WorkFolder work(archive.folder);
+    if (!work.valid())
+        return refuse(noWorkFolder, work.error());
+    if (::symlinkat(handlePath(input.fd()).c_str(), work.fd(), inputName) != 0)
+        return refuse(noWorkFolder, errno);
+
+    const ZipCommand command = zipDeleteCommand(
+        archivePath, member, handlePath(work.fd(), inputName), handlePath(work.fd(), outputName));
+    ChildWatch watch;
+    watch.runLimit = settings.runLimit;
+    ZipRun run = runZipSession(program, command.arguments, command.argumentText, zipOutputLength,
+                               watch, {input.fd(), work.fd()});
+    // No session (no program, no pipe, no end): nothing was put in place,
+    // so nothing was deleted; the error log already says why.
+    if (!run.ran)
+        return result;
+    result.output = std::move(run.output);
+    trimRight(result.output);
+    if (failedByItsOutput(result.output)) {
+        std::string message = program + " " + result.argumentText + "\n" + result.output + "\n";
+        for (char& c : message)
+            if (c == '\r')
+                c = ' ';
+        logError(message, program, result.argumentText, 0);
+        return result;
+    }
+
+    const Descriptor written(
+        ::openat(work.fd(), outputName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat made {};
+    // A program that wrote no new archive deleted nothing.
+    if (written.fd() < 0 || ::fstat(written.fd(), &made) != 0 || !S_ISREG(made.st_mode))
+        return refuse(memberStillThere, 0);
+    if (memberStateIn(work.fd(), archivePath, member, settings) == MemberState::present)
+        return refuse(memberStillThere, 0);
+
+    // The new archive keeps the old one's permissions, and is on the disk
+    // before it takes the old one's name.
+    ::fchmod(written.fd(), checked.st_mode & 07777);
+    if (::fsync(written.fd()) != 0)
+        return refuse(notPutInPlace, errno);
+    struct stat now {};
+    if (::fstatat(archive.folder.fd(), archive.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(now.st_mode) || !sameFile(now, checked))
+        return refuse(refusal::archiveChanged, 0);
+    if (::renameat(work.fd(), outputName, archive.folder.fd(), archive.name.c_str()) != 0)
+        return refuse(notPutInPlace, errno);
+    result.deleted = true;
+    return result;
+}

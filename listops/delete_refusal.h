@@ -1,0 +1,24 @@
+#pragma once
+
+// Why a delete did not remove what its line names, for the error log: the
+// reason, and the errno of the step that failed (0 where none did).
+struct DeleteRefusal {
+    const char* reason = nullptr;
+    long code = 0;
+    bool refused() const { return reason != nullptr; }
+};
+
+// The error-log texts of a delete that was refused before anything changed.
+namespace refusal {
+inline constexpr const char* noDrive = "Delete Refused: No Such Drive";
+inline constexpr const char* folderNotReached = "Delete Refused: Folder Not Reached Safely";
+inline constexpr const char* gone = "Delete Refused: File Not Found";
+inline constexpr const char* link = "Delete Refused: Symbolic Link";
+inline constexpr const char* notFile = "Delete Refused: Not A Regular File";
+inline constexpr const char* sizeChanged = "Delete Refused: Size Changed Since The Scan";
+inline constexpr const char* dateChanged = "Delete Refused: Date Changed Since The Scan";
+inline constexpr const char* notArchive = "Delete Refused: Not A Zip Archive";
+inline constexpr const char* archiveChanged = "Delete Refused: Archive Changed During The Delete";
+// The system refused to remove the file (a folder without write permission).
+inline constexpr const char* notRemoved = "Delete Failed: File Not Removed";
+} // namespace refusal
