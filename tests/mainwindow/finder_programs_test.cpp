@@ -9,6 +9,7 @@
 #include "engine/list_lines.h"
 #include "engine/start_program.h"
 
+#include <functional>
 #include <regex>
 
 namespace apptest {
@@ -223,6 +224,60 @@ TEST_F(ProgramsTest, OpenFolderShowsTheFolderOfTheFileOrOfItsArchive) {
     window_->openEntryFolder();
     EXPECT_EQ(recordedTones().size(), 1u);
     expectNothingRan();
+}
+
+// Without xdg-open, or without the script, the command says in a box what
+// is missing, as the help does, and starts nothing.
+TEST_F(ProgramsTest, WithoutXdgOpenOrTheScriptABoxSaysWhatIsMissing) {
+    writeTreeFile("c/docs/a.txt", "plain text\n");
+    showOnly(entry("11", "C:\\docs\\a.txt"));
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Open Folder", [this] { window_->openEntryFolder(); }, "Open Folder"},
+        {"View", [this] { window_->viewEntryFile(); }, "Open File (View.Cmd)"},
+        {"User Function", [this] { window_->runUserFunction(); }, "User Function (User.Cmd)"},
+        {"View Deleted Logfile", [this] { window_->viewDeletedLog(); }, "View Deleted Logfile"},
+    };
+    fs::create_directories(home_ / "empty");
+    {
+        ScopedEnv bare("PATH", (home_ / "empty").string());
+        for (const Case& c : cases) {
+            clearRecordedMessageBoxes();
+            c.command();
+            ASSERT_EQ(recordedMessageBoxes().size(), 1u) << c.name;
+            EXPECT_EQ(recordedMessageBoxes()[0].title, c.title) << c.name;
+            const std::string text = recordedMessageBoxes()[0].text;
+            EXPECT_NE(text.find("xdg-open"), std::string::npos) << text;
+            EXPECT_NE(text.find("Was Not Found"), std::string::npos) << text;
+            EXPECT_NE(text.find("Install xdg-utils"), std::string::npos) << text;
+        }
+        // A script of the user's own that needs no xdg-open runs as before.
+        writeFile("User.Cmd", "#!/bin/sh\n# opens nothing through xdg-open\n"
+                              "printf '%s' \"$1\" >\"$TWINSIFT_TEST_RECORD.user\"\n");
+        clearRecordedMessageBoxes();
+        window_->runUserFunction();
+        EXPECT_TRUE(recordedMessageBoxes().empty());
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(home_ / "record.user"); },
+                              std::chrono::milliseconds(scanBoundMs)));
+        EXPECT_EQ(fileText(home_ / "record.user"), (home_ / "c/docs/a.txt").string());
+    }
+    fs::remove(home_ / "View.Cmd");
+    for (const Case& c : {cases[1], cases[3]}) {
+        clearRecordedMessageBoxes();
+        c.command();
+        ASSERT_EQ(recordedMessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(recordedMessageBoxes()[0].title, c.title) << c.name;
+        EXPECT_NE(recordedMessageBoxes()[0].text.find("View.Cmd Can Not Be Run: It Is Not In The "
+                                                      "Program Directory"),
+                  std::string::npos)
+            << recordedMessageBoxes()[0].text;
+    }
+    EXPECT_TRUE(recordedTones().empty());
+    EXPECT_FALSE(fs::exists(home_ / "record.args")) << "nothing reached xdg-open";
 }
 
 // The topics the windows ask for, and their anchors in the help file.
