@@ -61,7 +61,12 @@ protected:
         app().processEvents();
     }
     void TearDown() override {
-        frame->close();
+        // The controls belong to the test, as a part's belong to the part.
+        for (IWindow* w :
+             std::initializer_list<IWindow*>{okButton, plain, check, edit, combo, field, canvas}) {
+            delete w;
+        }
+        frame.reset();
         app().processEvents();
     }
     static IApplication& app() { return IApplication::current(); }
