@@ -19,10 +19,6 @@ IPoint writeCmdPosition;
 
 namespace {
 
-// The writer's own frames are small, but the message-box bridge and the
-// C library's time zone code run on its stack too: 256 KB leaves room.
-constexpr std::size_t writerStackBytes = 256 * 1024;
-
 constexpr const char* defaultGroupStyle = "/* Group */";
 
 constexpr unsigned long fileNameLimit = PATH_MAX - 1;
@@ -268,8 +264,8 @@ void WriteCmd::writeFile() {
             }
         });
     };
-    startThread([job = std::move(job)] { writeRexxWorker(job); }, writerStackBytes,
-                {&workerTable.writerThread});
+    // A writer that cannot be started has beeped; the window stays for another try.
+    (void)startCommandFileWriter(std::move(job));
 
     rememberInHistory(*templateBox, templateBox->text(), settingsHolder->scripts);
 }

@@ -1,11 +1,14 @@
 #include "engine/command_file.h"
 
 #include "engine/date_helpers.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
+#include "engine/list_lines.h"
 #include "engine/message_boxes.h"
 #include "engine/settings_holder.h"
 #include "engine/text_helpers.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
 #include "platform/drive_map.h"
@@ -31,22 +34,6 @@ constexpr char cornerBottomRight = '\xBC';
 constexpr char bar = '\xCD';
 constexpr char side = '\xBA';
 constexpr size_t boxWidth = 44;
-
-bool isBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-// The next blank-delimited word from pos on; empty at the end.
-std::string_view nextWord(std::string_view line, size_t& pos) {
-    while (pos < line.size() && isBlank(line[pos])) {
-        ++pos;
-    }
-    const size_t start = pos;
-    while (pos < line.size() && !isBlank(line[pos])) {
-        ++pos;
-    }
-    return line.substr(start, pos - start);
-}
 
 void toSlashes(std::string& text) {
     for (char& c : text) {
@@ -87,43 +74,31 @@ std::string boxLine(std::string_view columns) {
 
 bool parseEntryLine(std::string_view line, EntryParts& parts) {
     parts = EntryParts{};
-    if (line.empty()) {
+    const EntryLine entry = readEntryLine(line);
+    if (!entry.hasFields()) {
         return false;
     }
-    // The mark in column 0 is read as a blank, whatever it is.
-    size_t pos = 1;
-    std::string_view fields[4];
-    for (auto& field : fields) {
-        field = nextWord(line, pos);
-        if (field.empty()) {
-            return false;
-        }
-    }
-    parts.date = fields[0];
-    parts.time = fields[1];
-    for (char c : fields[2]) {
+    parts.date = entry.date;
+    parts.time = entry.time;
+    for (char c : entry.sizeText) {
         if (c >= '0' && c <= '9') {
             parts.sizeDigits += c;
         }
     }
-    parts.crc = fields[3];
+    parts.crc = entry.crc;
 
-    // The path starts at the drive letter before the first ":\".
-    const size_t colon = line.find(":\\", 1);
-    if (colon == std::string_view::npos) {
+    if (entry.path.empty()) {
         return true;
     }
-    std::string path(line.substr(colon - 1));
+    std::string path(entry.archive);
     parts.drive = hostRootText(std::string_view(path).substr(0, 2));
-    const size_t arrow = path.find("->", 2);
-    if (arrow != std::string::npos) {
-        std::string member = path.substr(arrow + 2);
+    if (entry.isMember()) {
+        std::string member(entry.member);
         for (char& c : member) {
             if (c == '/') {
                 c = '\\';
             }
         }
-        path.erase(arrow);
         PathParts m = splitPath(member);
         parts.memberDirectory = std::move(m.directory);
         toSlashes(parts.memberDirectory);
@@ -225,11 +200,11 @@ void appendListLine(std::string_view line, std::string_view lineTemplate, bool t
     if (line.size() < 10) {
         return;
     }
-    if (line[0] == '/') {
+    if (line[0] == entrymark::comment) {
         appendCommentLine(style, line, out);
         return;
     }
-    if (taggedOnly && line[0] != '*') {
+    if (taggedOnly && line[0] != entrymark::tagged) {
         return;
     }
     if (!parseEntryLine(line, parts)) {
@@ -397,4 +372,19 @@ void writeRexxWorker(const CommandFileJob& job) {
     } else {
         showOkBox(job.mainWindow, ".Cmd File Is Incomplete", "Aborted", boxicon::information);
     }
+}
+
+bool startCommandFileWriter(CommandFileJob job) {
+    // The writer's own frames are small, but the message-box bridge and the
+    // C library's time zone code run on its stack too: 256 KB leaves room.
+    constexpr std::size_t writerStackBytes = 256 * 1024;
+    auto entry = [job = std::move(job), settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
+        writeRexxWorker(job);
+    };
+    if (startThread(std::move(entry), writerStackBytes, {&workerTable.writerThread}) == 0) {
+        errorBeep();
+        return false;
+    }
+    return true;
 }

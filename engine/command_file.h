@@ -28,7 +28,7 @@ struct EntryParts {
 
 // The parts of an entry line (mark, date, time, size, CRC column, path), or
 // false when the line does not hold the five fields.
-bool parseEntryLine(std::string_view line, EntryParts& parts);
+[[nodiscard]] bool parseEntryLine(std::string_view line, EntryParts& parts);
 
 // Appends the expansion of the template to out. A '%' and the letter of a
 // code (either case) insert the code's text; "%_" a line end, "%%" one '%'.
@@ -66,3 +66,7 @@ struct CommandFileJob {
 // and clears the slot last. Reads the list through `listBox` and moves the
 // progress bar through `finder`.
 void writeRexxWorker(const CommandFileJob& job);
+// Starts the writer's thread in the slot `workerTable.writerThread`. False,
+// with the error beep, when the thread cannot be made: nothing is written and
+// the command-file window stays open.
+[[nodiscard]] bool startCommandFileWriter(CommandFileJob job);

@@ -61,6 +61,6 @@ struct ReadResult {
 // a line count the file does not hold, a counter that is no number or does
 // not fit its counter, a missing or malformed check line, an overlong line)
 // gives intact == false.
-ReadResult read(std::string_view file);
+[[nodiscard]] ReadResult read(std::string_view file);
 
 } // namespace contents

@@ -36,4 +36,4 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
 
 // CRC-32 and byte count of a whole file (a drive path or a host path). On
 // failure the result is false, crc is 0 and size is not touched.
-bool crcFile(const std::string& path, uint32_t& crc, int64_t* size);
+[[nodiscard]] bool crcFile(const std::string& path, uint32_t& crc, int64_t* size);

@@ -12,6 +12,7 @@
 #include "engine/status_lines.h"
 #include "engine/tree_walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/threads.h"
 
@@ -110,7 +111,7 @@ void readWhole(const Reader& reader, FileEntry& entry) {
 }
 
 // Marks the members whose CRC no other member of the group has.
-void markAlone(std::vector<FileEntry*>& members) {
+void markAlone(const std::vector<FileEntry*>& members) {
     std::vector<FileEntry*> known;
     for (FileEntry* entry : members)
         if ((entry->evidence & (note::unread | note::failed)) == 0)
@@ -125,43 +126,54 @@ void markAlone(std::vector<FileEntry*>& members) {
     }
 }
 
-// Reads what one group needs (on a helper thread). Writes each file member's
-// crc and note; archive members keep the listed values. Sizes stay the walk's.
-void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
-                      const std::atomic<bool>& cancel) {
-    std::vector<FileEntry*> members;
+// A group's members, and of them the files (archive members keep the
+// values their listing gave). Every member's note starts empty.
+struct GroupMembers {
+    std::vector<FileEntry*> all;
     std::vector<FileEntry*> files;
     bool anyArchiveMember = false;
+};
+
+GroupMembers membersOf(GroupNode& node) {
+    GroupMembers members;
     for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
         entry->evidence = 0;
-        members.push_back(entry);
+        members.all.push_back(entry);
         if (entry->archiveMember)
-            anyArchiveMember = true;
+            members.anyArchiveMember = true;
         else
-            files.push_back(entry);
+            members.files.push_back(entry);
     }
-    if (!useEvidence || anyArchiveMember) {
-        for (FileEntry* entry : files) {
-            if (cancel.load(std::memory_order_relaxed))
-                return;
-            readWhole(reader, *entry);
-        }
-        if (useEvidence)
-            markAlone(members);
-        return;
-    }
+    return members;
+}
 
-    // Every file is opened and its first bytes read: only a file read as the
-    // walk saw it takes part at all.
-    struct Partial {
-        FileEntry* entry;
-        uint32_t crc;
-    };
-    std::vector<Partial> partial;
+// Each of these returns false when the pass was cancelled on the way.
+
+bool readEveryFile(const Reader& reader, const std::vector<FileEntry*>& files,
+                   const std::atomic<bool>& cancel) {
+    for (FileEntry* entry : files) {
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        readWhole(reader, *entry);
+    }
+    return true;
+}
+
+// A file longer than its first bytes, with their CRC.
+struct Partial {
+    FileEntry* entry;
+    uint32_t crc;
+};
+
+// Every file is opened and its first bytes read: only a file read as the
+// walk saw it takes part at all. A file no longer than the first bytes is
+// read whole by that; the others go into `partial`.
+bool readFirstBytes(const Reader& reader, const std::vector<FileEntry*>& files,
+                    std::vector<Partial>& partial, const std::atomic<bool>& cancel) {
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
         if (cancel.load(std::memory_order_relaxed))
-            return;
+            return false;
         const FileCrc head = reader.read(entry, 0, 0, evidenceBytes);
         if (!head.ok || head.statSize != entry.size) {
             markFailed(entry);
@@ -176,9 +188,13 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
             partial.push_back({&entry, head.crc});
         }
     }
+    return true;
+}
 
-    // Of the files longer than the first bytes, read whole only those whose
-    // size and first bytes another member shares.
+// Of the files longer than the first bytes, reads whole only those whose
+// size and first bytes another member shares.
+bool readTheRestOfTheShared(const Reader& reader, std::vector<Partial>& partial,
+                            const std::atomic<bool>& cancel) {
     std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
         return a.entry->size != b.entry->size ? a.entry->size < b.entry->size : a.crc < b.crc;
     });
@@ -194,7 +210,7 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
             continue;
         }
         if (cancel.load(std::memory_order_relaxed))
-            return;
+            return false;
         const FileCrc rest = reader.read(entry, evidenceBytes, partial[i].crc, -1);
         if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
             entry.crc = rest.crc;
@@ -203,7 +219,26 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
             markFailed(entry);
         }
     }
-    markAlone(members);
+    return true;
+}
+
+// Reads what one group needs (on a helper thread). Writes each file member's
+// crc and note; archive members keep the listed values. Sizes stay the walk's.
+// With evidence, a file is read whole only when another member shares its
+// size and first bytes; a group with archive members is read whole, as their
+// listed CRCs are of whole files.
+void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
+                      const std::atomic<bool>& cancel) {
+    const GroupMembers members = membersOf(node);
+    if (!useEvidence || members.anyArchiveMember) {
+        if (readEveryFile(reader, members.files, cancel) && useEvidence)
+            markAlone(members.all);
+        return;
+    }
+    std::vector<Partial> partial;
+    if (readFirstBytes(reader, members.files, partial, cancel) &&
+        readTheRestOfTheShared(reader, partial, cancel))
+        markAlone(members.all);
 }
 
 // The same, where a failed allocation leaves every file member out (what was
@@ -441,12 +476,7 @@ private:
         if (duplicates < settings_.stopCount)
             return;
         limitReported_ = true;
-        char text[96];
-        std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
-                      static_cast<long>(duplicates), static_cast<long>(settings_.stopCount));
-        stopReason.set(text);
-        CritSecGuard guard;
-        workerTable.requestStop();
+        stopAtDuplicateLimit(duplicates, settings_.stopCount);
     }
 
     void showProgress() {
@@ -565,5 +595,5 @@ private:
 } // namespace
 
 void crcPass(GroupNode& root) {
-    CrcPassRun(*settingsHolder).run(root);
+    CrcPassRun(*currentSettings()).run(root);
 }

@@ -3,6 +3,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/ascii.h"
 #include "platform/threads.h"
@@ -254,6 +255,15 @@ void reportMemoryFailure() {
     workerTable.requestStop();
 }
 
+void stopAtDuplicateLimit(int32_t duplicates, int32_t limit) {
+    char text[96];
+    std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
+                  static_cast<long>(duplicates), static_cast<long>(limit));
+    stopReason.set(text);
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
 bool memoryFailed() {
     return memoryFailure_.load(std::memory_order_relaxed);
 }
@@ -340,119 +350,137 @@ void insertFile(GroupNode& root, const std::string& key, const std::string& path
 
 namespace {
 
+// The insert's look-up of a tree, made on the first insert into a tree that
+// was filled before it existed (or after it was dropped).
+TreeIndex& indexOf(GroupNode& root) {
+    if (root.index != nullptr)
+        return *root.index;
+    auto* index = new TreeIndex;
+    root.index = index;
+    std::vector<GroupNode*> stack{&root};
+    while (!stack.empty()) {
+        GroupNode* node = stack.back();
+        stack.pop_back();
+        if (!node->empty())
+            index->groups.emplace(node->key, node);
+        if (node->less)
+            stack.push_back(node->less);
+        if (node->greater)
+            stack.push_back(node->greater);
+    }
+    return *index;
+}
+
+// A member for a group that has the key already; it counts as a duplicate.
+template <class Path>
+GroupNode* addMember(TreeIndex& index, GroupNode& group, Path&& path, int64_t size,
+                     const std::string& dateText, uint32_t crc, bool archiveMember,
+                     const SettingsHolder& settings, bool limited) {
+    const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (limited && duplicates >= settings.stopCount)
+        stopAtDuplicateLimit(duplicates, settings.stopCount);
+    auto* entry = new FileEntry;
+    entry->set(std::forward<Path>(path), size, dateText, crc, archiveMember);
+    FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = entry;
+    group.last = entry;
+    group.count += 1;
+    if (group.count > linearPathLimit) {
+        auto set = index.paths.find(&group);
+        if (set != index.paths.end())
+            set->second.insert(entry->path);
+    }
+    linesExpected += group.count == 2 ? 3 : 1;
+    if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
+        finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
+    return &group;
+}
+
+// Where a new group's node hangs: the parent and which side of it.
+struct NewNodePlace {
+    GroupNode* parent = nullptr;
+    bool asGreater = false;
+};
+
+NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, const std::string& key) {
+    NewNodePlace place;
+    if (index.deep) {
+        auto at = index.ordered.lower_bound(std::string_view(key));
+        if (at != index.ordered.begin()) {
+            GroupNode* predecessor = std::prev(at)->second;
+            if (predecessor->greater == nullptr)
+                return {predecessor, true};
+        }
+        if (at != index.ordered.end() && at->second->less == nullptr)
+            return {at->second, false}; // the successor, whose less side is free
+    }
+    int depth = 0;
+    place.parent = &root;
+    for (;;) {
+        place.asGreater = compareKeys(key, place.parent->key) > 0;
+        GroupNode* child = place.asGreater ? place.parent->greater : place.parent->less;
+        if (child == nullptr)
+            break;
+        place.parent = child;
+        ++depth;
+    }
+    if (depth > deepDescent && !index.deep) {
+        for (const auto& [view, node] : index.groups)
+            index.ordered.emplace(view, node);
+        index.deep = true;
+    }
+    return place;
+}
+
+template <class Path>
+GroupNode* addGroup(TreeIndex& index, GroupNode& root, const std::string& key, Path&& path,
+                    int64_t size, const std::string& dateText, uint32_t crc, bool archiveMember) {
+    const NewNodePlace place = placeOfNewGroup(index, root, key);
+    auto* node = new GroupNode;
+    fillEmpty(*node, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
+    try {
+        index.groups.emplace(node->key, node);
+        if (index.deep)
+            index.ordered.emplace(node->key, node);
+    } catch (...) {
+        index.groups.erase(std::string_view(node->key));
+        delete node;
+        throw;
+    }
+    (place.asGreater ? place.parent->greater : place.parent->less) = node;
+    return node;
+}
+
+// Files of one key form a group, a node of the tree by key; the same file
+// found twice is one member. Nothing enters once the duplicate limit is
+// reached (without a CRC pass, which reads the limit itself) or memory ran
+// out.
 template <class Path>
 GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
                       const std::string& dateText, uint32_t crc, bool archiveMember,
                       bool pathIsNew = false) {
-    const SettingsHolder& settings = *settingsHolder;
+    const SettingsHolder& settings = *currentSettings();
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
         return nullptr;
-
     try {
         if (root.empty()) {
             dropTreeIndex(root);
             fillEmpty(root, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
             return &root;
         }
-        if (root.index == nullptr) {
-            // A tree filled before its look-up existed (or after it was
-            // dropped): index what is there.
-            auto* index = new TreeIndex;
-            root.index = index;
-            std::vector<GroupNode*> stack{&root};
-            while (!stack.empty()) {
-                GroupNode* node = stack.back();
-                stack.pop_back();
-                if (!node->empty())
-                    index->groups.emplace(node->key, node);
-                if (node->less)
-                    stack.push_back(node->less);
-                if (node->greater)
-                    stack.push_back(node->greater);
-            }
-        }
-        TreeIndex& index = *root.index;
-
+        TreeIndex& index = indexOf(root);
         auto found = index.groups.find(std::string_view(key));
-        if (found != index.groups.end()) {
-            GroupNode& group = *found->second;
-            if (!pathIsNew && holdsPath(index, group, path))
-                return nullptr; // the same file found twice is one member
-            const int32_t duplicates =
-                scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
-            if (limited && duplicates >= settings.stopCount) {
-                char text[96];
-                std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
-                              static_cast<long>(duplicates), static_cast<long>(settings.stopCount));
-                stopReason.set(text);
-                CritSecGuard guard;
-                workerTable.requestStop();
-            }
-            auto* entry = new FileEntry;
-            entry->set(std::forward<Path>(path), size, dateText, crc, archiveMember);
-            FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
-            while (tail->next != nullptr)
-                tail = tail->next;
-            tail->next = entry;
-            group.last = entry;
-            group.count += 1;
-            if (group.count > linearPathLimit) {
-                auto set = index.paths.find(&group);
-                if (set != index.paths.end())
-                    set->second.insert(entry->path);
-            }
-            linesExpected += group.count == 2 ? 3 : 1;
-            if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
-                finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
-            return &group;
-        }
-
-        // A new group: find the node it hangs from.
-        GroupNode* parent = nullptr;
-        bool asGreater = false;
-        if (index.deep) {
-            auto at = index.ordered.lower_bound(std::string_view(key));
-            if (at != index.ordered.begin()) {
-                GroupNode* predecessor = std::prev(at)->second;
-                if (predecessor->greater == nullptr) {
-                    parent = predecessor;
-                    asGreater = true;
-                }
-            }
-            if (parent == nullptr && at != index.ordered.end() && at->second->less == nullptr)
-                parent = at->second; // the successor, whose less side is free
-        }
-        if (parent == nullptr) {
-            int depth = 0;
-            parent = &root;
-            for (;;) {
-                asGreater = compareKeys(key, parent->key) > 0;
-                GroupNode* child = asGreater ? parent->greater : parent->less;
-                if (child == nullptr)
-                    break;
-                parent = child;
-                ++depth;
-            }
-            if (depth > deepDescent && !index.deep) {
-                for (const auto& [view, node] : index.groups)
-                    index.ordered.emplace(view, node);
-                index.deep = true;
-            }
-        }
-        auto* node = new GroupNode;
-        fillEmpty(*node, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
-        try {
-            index.groups.emplace(node->key, node);
-            if (index.deep)
-                index.ordered.emplace(node->key, node);
-        } catch (...) {
-            index.groups.erase(std::string_view(node->key));
-            delete node;
-            throw;
-        }
-        (asGreater ? parent->greater : parent->less) = node;
-        return node;
+        if (found == index.groups.end())
+            return addGroup(index, root, key, std::forward<Path>(path), size, dateText, crc,
+                            archiveMember);
+        GroupNode& group = *found->second;
+        if (!pathIsNew && holdsPath(index, group, path))
+            return nullptr;
+        return addMember(index, group, std::forward<Path>(path), size, dateText, crc, archiveMember,
+                         settings, limited);
     } catch (const std::bad_alloc&) {
         memoryFailure();
         return nullptr;

@@ -111,6 +111,11 @@ void reportMemoryFailure();
 bool memoryFailed();
 void clearMemoryFailure();
 
+// The duplicate limit (SettingsHolder::stopCount) reached: the stop text
+// "/* Stopped N Duplicates Found (Limit = L) */" and the scan's stop request,
+// so that a list of the first duplicates does not pass for the whole.
+void stopAtDuplicateLimit(int32_t duplicates, int32_t limit);
+
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.
 bool membersOnSeveralDrives(const GroupNode& node);

@@ -1,8 +1,10 @@
 #include "engine/error_beep.h"
 #include "engine/settings_holder.h"
+#include "engine/worker_settings.h"
 #include "platform/beep.h"
 
 void errorBeep() {
-    if (settingsHolder != nullptr && settingsHolder->enableErrorBeep != 0)
+    const SettingsHolder* settings = currentSettings();
+    if (settings != nullptr && settings->enableErrorBeep != 0)
         beep(201, 250);
 }

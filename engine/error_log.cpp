@@ -3,12 +3,25 @@
 #include "engine/date_helpers.h"
 #include "platform/program_dir.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
 
 std::mutex logMutex;
+// Whether the last failure has been said; a log that cannot be written would
+// otherwise repeat the same line for every failed step. Guarded by logMutex.
+bool failureReported = false;
+
+void reportLogFailure(const std::string& path, int error) {
+    if (failureReported)
+        return;
+    failureReported = true;
+    std::fprintf(stderr, "twinsift: cannot write the error log %s: %s\n", path.c_str(),
+                 std::strerror(error));
+}
 
 // Names in an entry come from outside (an archive's name, a member's name, a
 // program path from the settings): a line end among them would end the entry
@@ -66,8 +79,16 @@ void logError(const std::string& message, const std::string& program, const std:
     // Opened for each entry and closed after it, so that the log is complete
     // on disk whatever happens to the program next.
     std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr)
+    if (file == nullptr) {
+        reportLogFailure(path, errno);
         return;
-    std::fwrite(entry.data(), 1, entry.size(), file);
-    std::fclose(file);
+    }
+    const bool written = std::fwrite(entry.data(), 1, entry.size(), file) == entry.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        reportLogFailure(path, !written ? writeError : errno);
+        return;
+    }
+    failureReported = false;
 }

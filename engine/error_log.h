@@ -2,8 +2,9 @@
 #include <string>
 
 // The error log "TWINSIFT.ERR" in the program directory: one line per failed
-// step of a child program, appended. A log that cannot be written is skipped
-// without a word; it must never stop the work it reports on.
+// step of a child program, appended. A log that cannot be written must never
+// stop the work it reports on: its failure is said once on standard error
+// (again only after an entry has been written since), and the work goes on.
 inline constexpr const char* errorLogName = "TWINSIFT.ERR";
 
 // "<asctime> '<message>' <program> <arguments> (see HELP SYS<code>)", the

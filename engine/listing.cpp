@@ -10,6 +10,7 @@
 #include "engine/status_lines.h"
 #include "engine/tree_walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 
 #include <cstdio>
 #include <new>
@@ -22,7 +23,7 @@ namespace {
 class Listing {
 public:
     Listing(int32_t limit, bool crcTreeLines)
-        : settings_(*settingsHolder), limit_(limit), crcTreeLines_(crcTreeLines),
+        : settings_(*currentSettings()), limit_(limit), crcTreeLines_(crcTreeLines),
           // The scan thread is the list's only writer now: count the lines
           // here instead of asking the list box for every one.
           lines_(listBox != nullptr ? listBox->count() : 0) {}

@@ -13,7 +13,7 @@ public:
     // Opens the root of every mapped drive once.
     MemberFiles();
     // The descriptor, which the caller closes, or -1.
-    int open(const std::string& drivePath, const FileIdentity& identity) const;
+    [[nodiscard]] int open(const std::string& drivePath, const FileIdentity& identity) const;
 
 private:
     std::array<DirHandle, 26> roots_;

@@ -12,10 +12,12 @@
 #include "engine/status_lines.h"
 #include "engine/walk.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,6 +36,8 @@ struct ProgressControl {
     bool running = false;
 };
 ProgressControl progressControl;
+
+std::atomic<int> endOfScanPause{endOfScanPauseMs};
 
 void addLine(const std::string& line) {
     if (listBox != nullptr)
@@ -81,6 +85,10 @@ std::string stopLine() {
 
 } // namespace
 
+void setEndOfScanPauseMsForTests(int ms) {
+    endOfScanPause = ms;
+}
+
 std::string scanTimeLine(std::time_t start, std::time_t end) {
     long seconds = static_cast<long>(end - start);
     if (seconds < 0)
@@ -101,19 +109,32 @@ void beginScan() {
         listBox->addAsLast("Please Wait -- Building Directory Tree");
     }
     scanStats.clearForScan();
-    currentMask.store(&settingsHolder->fileMasks[0]);
+    // The scan's own copy: the user may apply the notebook while it runs.
+    const WorkerSettings settings = takeWorkerSettings();
+    currentMask.store(settings != nullptr ? &settings->fileMasks[0] : nullptr);
     currentDir.set(std::string());
 
     {
         std::lock_guard lock(progressControl.mutex);
         progressControl.running = true;
     }
-    if (startThread(progressWorker, progressStackBytes, {&workerTable.progressThread}) == 0) {
+    if (startThread(
+            [settings] {
+                WorkerSettingsScope scope(settings);
+                progressWorker();
+            },
+            progressStackBytes, {&workerTable.progressThread}) == 0) {
         std::lock_guard lock(progressControl.mutex);
         progressControl.running = false;
     }
-    const std::size_t stack = settingsHolder->sameCrc != 0 ? scanStackBytesWithCrc : scanStackBytes;
-    if (startThread(scanWorker, stack, {&workerTable.scanThread, &workerTable.scanRunning}) == 0) {
+    const std::size_t stack =
+        settings != nullptr && settings->sameCrc != 0 ? scanStackBytesWithCrc : scanStackBytes;
+    if (startThread(
+            [settings] {
+                WorkerSettingsScope scope(settings);
+                scanWorker();
+            },
+            stack, {&workerTable.scanThread, &workerTable.scanRunning}) == 0) {
         // Without a scan thread the progress thread must end too; the list
         // keeps its "Please Wait" line.
         std::lock_guard lock(progressControl.mutex);
@@ -124,7 +145,7 @@ void beginScan() {
 }
 
 void progressWorker() {
-    const int possible = settingsHolder->sameCrc;
+    const int possible = currentSettings()->sameCrc;
     std::unique_lock lock(progressControl.mutex);
     while (workerTable.progressThread.load() != 0) {
         lock.unlock();
@@ -158,78 +179,109 @@ void progressWorker() {
 
 namespace {
 
-void scanSteps() {
-    SettingsHolder& settings = *settingsHolder;
+// The list as the scan writes it: the window's list box, or nothing at all
+// (the passes' own tests run without one).
+struct ScanList {
+    static void clear() {
+        if (listBox != nullptr)
+            listBox->removeAll();
+    }
+    // The groups go in unseen; painting each line would cost more than the listing.
+    static void holdUpdates() {
+        if (listBox != nullptr)
+            listBox->enableUpdate(false);
+    }
+    static void showUpdates() {
+        if (listBox != nullptr) {
+            listBox->enableUpdate(true);
+            listBox->refresh();
+        }
+    }
+    static void refresh() {
+        if (listBox != nullptr)
+            listBox->refresh();
+    }
+    // The first entry, or the only line, selected for the user.
+    static void selectFirstEntry() {
+        if (listBox != nullptr) {
+            listBox->enableUpdate(true);
+            listBox->select(listBox->count() > 1 ? 1 : 0);
+            listBox->refresh();
+        }
+    }
+};
 
+void showUpdatingStatus() {
+    if (statusText != nullptr)
+        statusText->setText("Updating ListBox -- Please Wait --");
+}
+
+void startTheScan() {
     scanStats.clearForScan();
     clearMemoryFailure();
     scanPhase = 1;
     setProgress(0, 0);
     fileTree.clear();
     crcTree.clear();
-
     scanStartTime = std::time(nullptr);
     addLine("/****** Scan Started " + timeText(scanStartTime) + " ******/");
     linesExpected = 1;
     linesAdded = 0;
+}
 
+void walkTheDrives() {
     scanDrives();
     reportScanEvent(ScanEvent::walkDone);
     endProgressThread();
+}
 
-    if (listBox != nullptr)
-        listBox->removeAll();
+void beginTheSortedList() {
+    ScanList::clear();
     addLine("/****** Sorted List ******/");
     nextGroupNumber = 1;
     nextEntryNumber = 1;
     abortCount = 0;
     driveStats.clear();
+}
 
-    if (settings.sameCrc != 0) {
-        pass1Duplicates = scanStats.duplicates.load();
-        scanPhase = 2;
-        linesExpected = 1;
-        scanStats.duplicates = 0;
-        if (listBox != nullptr)
-            listBox->removeAll();
-        addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
-        crcPass(fileTree);
-        reportScanEvent(ScanEvent::crcPassDone);
-        if (statusText != nullptr)
-            statusText->setText("Updating ListBox -- Please Wait --");
-        if (listBox != nullptr) {
-            listBox->enableUpdate(false);
-            listBox->removeAll();
-        }
-        addLine("/****** Sorted List ******/");
-        listCrcGroups(crcTree);
-    } else {
-        if (statusText != nullptr)
-            statusText->setText("Updating ListBox -- Please Wait --");
-        if (listBox != nullptr)
-            listBox->enableUpdate(false);
-        listGroups(fileTree);
-    }
-    reportScanEvent(ScanEvent::listingDone);
+// Pass two: the possible duplicates are read, and the groups of equal CRCs
+// are listed instead of the first pass's.
+void compareByCrcAndListTheGroups() {
+    pass1Duplicates = scanStats.duplicates.load();
+    scanPhase = 2;
+    linesExpected = 1;
+    scanStats.duplicates = 0;
+    ScanList::clear();
+    addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
+    crcPass(fileTree);
+    reportScanEvent(ScanEvent::crcPassDone);
+    showUpdatingStatus();
+    ScanList::holdUpdates();
+    ScanList::clear();
+    addLine("/****** Sorted List ******/");
+    listCrcGroups(crcTree);
+}
 
+void listTheGroups() {
+    showUpdatingStatus();
+    ScanList::holdUpdates();
+    listGroups(fileTree);
+}
+
+void listTheTotals() {
     setProgress(1, 1);
     listDriveTotals(driveStats);
     showStatistics(0);
     showTagSummary();
     fileTree.clear();
     crcTree.clear();
-    if (listBox != nullptr) {
-        listBox->enableUpdate(true);
-        listBox->refresh();
-    }
+    ScanList::showUpdates();
+}
 
-    scanEndTime = std::time(nullptr);
-    const std::string finishedText = timeText(scanEndTime);
-    if (settings.beepOnStop != 0) {
-        beep(880, 150);
-        beep(440, 150);
-        beep(660, 150);
-    }
+// The groups that the settings kept out of the list, and the files the CRC
+// pass left out of every group: a list that looks whole must say that some
+// files were not compared.
+void listWhatIsNotShown(const SettingsHolder& settings) {
     if (settings.crossHits != 0 && scanStats.nonCrossHidden.load() > 0)
         addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */",
                          scanStats.nonCrossHidden.load()));
@@ -239,38 +291,58 @@ void scanSteps() {
     if (scanStats.largeGroupsHidden.load() > 0)
         addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */",
                          scanStats.largeGroupsHidden.load(), settings.maxDupsInGroup));
-    // Files the CRC pass left out of every group: a list that looks whole
-    // must say that some files were not compared.
     if (const long unreadable = scanStats.filesUnreadable.load(); unreadable > 0)
         addLine(numbered(unreadable == 1
                              ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
                              : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
                          unreadable));
+}
 
-    const bool completed = workerTable.scanThread.load() != 0;
+void endTheSortedList(bool completed) {
     addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopLine());
-    if (listBox != nullptr)
-        listBox->refresh();
-    if (workerTable.isReporting()) {
-        // 800 ms: the user sees the finished list and its end line before the
-        // box covers the window.
-        sleepMs(800);
-        if (completed)
-            showOkBox(owner(),
-                      "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
-                      "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n",
-                      "    Done    ", boxicon::information);
-        else
-            showOkBox(owner(), "Scan Stopped", "Aborted", boxicon::information);
-    }
+    ScanList::refresh();
+}
 
+void tellTheUser(bool completed) {
+    if (!workerTable.isReporting())
+        return;
+    sleepMs(endOfScanPause.load());
+    if (completed)
+        showOkBox(owner(),
+                  "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
+                  "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n",
+                  "    Done    ", boxicon::information);
+    else
+        showOkBox(owner(), "Scan Stopped", "Aborted", boxicon::information);
+}
+
+void scanSteps() {
+    const SettingsHolder& settings = *currentSettings();
+    startTheScan();
+    walkTheDrives();
+    beginTheSortedList();
+    if (settings.sameCrc != 0)
+        compareByCrcAndListTheGroups();
+    else
+        listTheGroups();
+    reportScanEvent(ScanEvent::listingDone);
+    listTheTotals();
+
+    scanEndTime = std::time(nullptr);
+    const std::string finishedText = timeText(scanEndTime);
+    if (settings.beepOnStop != 0) {
+        beep(880, 150);
+        beep(440, 150);
+        beep(660, 150);
+    }
+    listWhatIsNotShown(settings);
+    // The scan thread's slot is cleared by a stop request.
+    const bool completed = workerTable.scanThread.load() != 0;
+    endTheSortedList(completed);
+    tellTheUser(completed);
     addLine("/* Scan Finished " + finishedText + " */");
     addLine(scanTimeLine(scanStartTime, scanEndTime));
-    if (listBox != nullptr) {
-        listBox->enableUpdate(true);
-        listBox->select(listBox->count() > 1 ? 1 : 0);
-        listBox->refresh();
-    }
+    ScanList::selectFirstEntry();
     reportScanEvent(ScanEvent::scanDone);
 }
 

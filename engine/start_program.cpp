@@ -276,12 +276,12 @@ std::string folderOpenerMissing(const std::string& hostFolder) {
            hostFolder;
 }
 
-bool helpViewerAvailable() {
+HelpViewer helpViewerWithoutAsking() {
     if (resolveProgram("xdg-open").empty())
-        return false;
+        return HelpViewer::missing;
     const char* browser = std::getenv("BROWSER");
     if (browser != nullptr && *browser != '\0')
-        return true;
+        return HelpViewer::found;
     // The browsers xdg-open tries by itself when the desktop names none.
     // clang-format off
     static const char* const known[] = {
@@ -292,10 +292,15 @@ bool helpViewerAvailable() {
     // clang-format on
     for (const char* name : known)
         if (!resolveProgram(name).empty())
-            return true;
+            return HelpViewer::found;
+    return HelpViewer::askDesktop;
+}
+
+bool desktopOpensWebPages() {
     std::string handler;
     if (!resolveProgram("xdg-mime").empty())
-        runPiped("xdg-mime", {"query", "default", "text/html"},
-                 [&handler](std::string_view chunk) { handler += chunk; });
+        // The answer is the output: a query that fails leaves it empty.
+        (void)runPiped("xdg-mime", {"query", "default", "text/html"},
+                       [&handler](std::string_view chunk) { handler += chunk; });
     return handler.find_first_not_of(" \t\r\n") != std::string::npos;
 }

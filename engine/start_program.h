@@ -44,9 +44,16 @@ std::string helpAnchor(const std::string& topic);
 // The file URL of a host path, every byte outside the safe set percent-encoded.
 std::string fileUrl(const std::string& hostPath);
 
-// Whether the help can be opened: xdg-open is there and something to show a
-// web page with (the desktop's handler for HTML, $BROWSER, or a known browser).
-bool helpViewerAvailable();
+// Whether the help can be opened, as far as the program can tell without
+// asking the desktop: missing without xdg-open; found with $BROWSER or a
+// known browser; otherwise only the desktop's handler for HTML can tell.
+enum class HelpViewer { missing, found, askDesktop };
+HelpViewer helpViewerWithoutAsking();
+
+// Whether the desktop names a program for web pages (xdg-mime's default for
+// text/html). Runs a child program and waits for it: not for the window's
+// thread.
+bool desktopOpensWebPages();
 
 // What keeps one of the program's scripts (View.Cmd, User.Cmd) from doing its
 // work: empty when nothing does; else the text of a box that says what is

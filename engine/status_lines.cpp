@@ -3,6 +3,7 @@
 #include "engine/settings_holder.h"
 #include "engine/text_helpers.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 
 namespace {
 int32_t read(const std::atomic<int32_t>& counter) {
@@ -52,7 +53,8 @@ std::string statisticsLineText(int possible) {
         text += " (" + formatWithCommas(read(s.zipMembers)) + " Files In " +
                 formatWithCommas(read(s.zipsListed)) + " Zips)";
     text += " " + formatWithCommas(read(s.duplicates)) + " ";
-    if (possible != 0 && settingsHolder != nullptr && settingsHolder->sameCrc != 0)
+    const SettingsHolder* settings = currentSettings();
+    if (possible != 0 && settings != nullptr && settings->sameCrc != 0)
         text += "Possible";
     text += " Duplicates";
     return text;

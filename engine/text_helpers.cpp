@@ -52,37 +52,6 @@ void trimRight(std::string& text) {
     text.erase(end);
 }
 
-int64_t entryLineSize(std::string_view line) {
-    if (line.empty())
-        return 0;
-    auto isBlank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    size_t position = 1; // the mark, whatever it is
-    std::string_view word;
-    for (int words = 0; words < 3; ++words) {
-        while (position < line.size() && isBlank(line[position]))
-            ++position;
-        const size_t start = position;
-        while (position < line.size() && !isBlank(line[position]))
-            ++position;
-        if (start == position)
-            return 0;
-        word = line.substr(start, position - start);
-    }
-    int64_t size = 0;
-    constexpr int64_t limit = std::numeric_limits<int64_t>::max();
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            continue; // the thousands commas drop out
-        const int digit = c - '0';
-        if (size > (limit - digit) / 10)
-            return limit;
-        size = size * 10 + digit;
-    }
-    return size;
-}
-
 std::string normalizeConfigLine(std::string_view source) {
     std::string destination;
     destination.reserve(source.size());

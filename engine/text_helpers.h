@@ -19,10 +19,6 @@ PathParts splitPath(const std::string& path);
 // Removes trailing CR, LF, blanks and TABs in place.
 void trimRight(std::string& text);
 
-// The size an entry line holds: the digits of its fourth blank-separated word
-// (the mark counts as the first character). 0 without a fourth word.
-int64_t entryLineSize(std::string_view line);
-
 // A CONFIG.SYS line in a normal form for searching: comments after // or /*
 // (outside double quotes) dropped, every run of blanks and TABs one blank.
 std::string normalizeConfigLine(std::string_view source);

@@ -9,6 +9,7 @@
 #include "engine/settings_holder.h"
 #include "engine/walk_feed.h"
 #include "engine/window_refs.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "engine/zip_lister.h"
 #include "platform/ascii.h"
@@ -496,14 +497,14 @@ void walkDirectory() {
         walkWith(*activeContext);
         return;
     }
-    WalkContext context(*settingsHolder);
+    WalkContext context(*currentSettings());
     walkWith(context);
 }
 
 void scanDrives() {
     std::optional<WalkContext> made;
     try {
-        made.emplace(*settingsHolder);
+        made.emplace(*currentSettings());
     } catch (const std::bad_alloc&) {
         reportMemoryFailure();
     }
@@ -528,6 +529,8 @@ void scanDrives() {
     activeContext = nullptr;
     if (listBox != nullptr)
         listBox->addAsLast("/****** Scan Done ******/");
-    setDefaultDisk(rememberedDrive);
-    setCurrentDir(rememberedDirectory);
+    // Both were current before the walk, so they can be made current again;
+    // were one gone by now, the next walk sets its own anyway.
+    (void)setDefaultDisk(rememberedDrive);
+    (void)setCurrentDir(rememberedDirectory);
 }

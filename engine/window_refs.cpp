@@ -1,5 +1,6 @@
 #include "engine/window_refs.h"
 #include "engine/settings_holder.h"
+#include "engine/worker_settings.h"
 
 #include <cstdint>
 
@@ -35,10 +36,11 @@ void FinderCore::setProgress(long current, long total) {
 }
 
 int FinderCore::isDriveSelected(int16_t drive) {
-    if (settingsHolder == nullptr)
+    const SettingsHolder* settings = currentSettings();
+    if (settings == nullptr)
         return 0;
     const int bit = drive >= 'C' ? drive - 'C' : drive;
     if (bit < 0 || bit > 31)
         return 0;
-    return (settingsHolder->drives >> bit) & 1u;
+    return (settings->drives >> bit) & 1u;
 }

@@ -4,6 +4,7 @@
 #include "engine/host_path.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "engine/zip_listing.h"
 #include "engine/zip_member.h"
@@ -12,11 +13,12 @@
 #include "platform/threads.h"
 
 void listZipFile(const std::string& archivePath) {
-    if (settingsHolder == nullptr)
+    const SettingsHolder* settings = currentSettings();
+    if (settings == nullptr)
         return;
     std::string arguments = "-v \"" + archivePath + "\"";
     scanStats.zipsListed.fetch_add(1, std::memory_order_relaxed);
-    runUnzip(settingsHolder->zipView, arguments, archivePath);
+    runUnzip(settings->zipView, arguments, archivePath);
 }
 
 std::string unzipLiteralPath(const std::string& hostPath) {
@@ -44,8 +46,8 @@ std::vector<std::string> unzipListArguments(const std::string& hostPath) {
 
 int runUnzip(const std::string& program, const std::string& arguments,
              const std::string& archivePath) {
-    int nameColumn =
-        settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
+    const SettingsHolder* settings = currentSettings();
+    const int nameColumn = settings != nullptr ? settings->unzipNameColumn : unzipNameColumnDefault;
     ChildWatch watch;
     watch.stopRequested = scanStopRequested;
     listArchiveMembers(

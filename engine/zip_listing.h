@@ -48,7 +48,7 @@ struct UnzipMember {
 
 // One listing line; nothing for a line that does not give the seven fields
 // (length, method, compressed size, ratio, date, time, CRC) before the name.
-std::optional<UnzipMember> parseUnzipLine(std::string_view line, int nameColumn);
+[[nodiscard]] std::optional<UnzipMember> parseUnzipLine(std::string_view line, int nameColumn);
 
 // Feeds a listing, in pieces as they come from the pipe, to a sink of members.
 class UnzipListingParser {

@@ -5,6 +5,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/walk.h"
+#include "engine/worker_settings.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -110,9 +111,9 @@ bool memberPassesFilters(const SettingsHolder& settings, int64_t length, const L
 void addZipMember(const std::string& archivePath, const std::string& name,
                   const std::string& dateText, const std::string& timeText, int64_t length,
                   uint32_t crc) {
-    if (settingsHolder == nullptr)
+    if (currentSettings() == nullptr)
         return;
-    const SettingsHolder& settings = *settingsHolder;
+    const SettingsHolder& settings = *currentSettings();
     ListedDate date = parseListedDate(dateText);
     if (!memberPassesFilters(settings, length, date))
         return;

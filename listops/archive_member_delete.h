@@ -34,5 +34,6 @@ struct MemberDeleteResult {
 // failure and refusal is written to the error log; the caller beeps. When
 // the new archive cannot be listed the member counts as deleted (the error
 // log says the delete was not confirmed).
-MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std::string& member,
-                                       const MemberDeleteSettings& settings);
+[[nodiscard]] MemberDeleteResult deleteArchiveMember(const std::string& archivePath,
+                                                     const std::string& member,
+                                                     const MemberDeleteSettings& settings);

@@ -27,4 +27,4 @@ std::string deletionLogZipLine(const std::string& dateText, const std::string& z
 // a write the disk cuts short is cut back off, so an entry is there whole or
 // not at all. Returns false when the log is no regular file or cannot be
 // written.
-bool appendToDeletionLog(const std::string& text);
+[[nodiscard]] bool appendToDeletionLog(const std::string& text);

@@ -3,18 +3,22 @@
 #include "listops/archive_member_delete.h"
 #include "listops/deletion_log.h"
 #include "listops/entry_path.h"
+#include "listops/list_rules.h"
 #include "listops/list_walk.h"
 #include "listops/list_workers.h"
 #include "listops/plain_file_delete.h"
 
 #include "engine/date_helpers.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/error_log.h"
+#include "engine/list_lines.h"
 #include "engine/message_boxes.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
+#include "engine/worker_settings.h"
 #include "engine/zip_listing.h"
 #include "platform/threads.h"
 
@@ -35,16 +39,23 @@ std::string quoted(const std::string& text) {
 // are the last-write dates.
 std::optional<std::string> listedLastWrite(const std::string& line) {
     constexpr uint8_t lastWrite = 1;
-    if (settingsHolder != nullptr && settingsHolder->whichDate != lastWrite)
+    const SettingsHolder* settings = currentSettings();
+    if (settings != nullptr && settings->whichDate != lastWrite)
         return std::nullopt;
-    const std::size_t end = line.find(' ', line.find_first_not_of(' ', 1));
-    if (line.size() < 2 || end == std::string::npos)
+    // The date text is "dd-Mon-yyyy hh:mm:ss", as the list shows it after the mark.
+    const EntryLine entry = readEntryLine(line);
+    if (entry.time.empty())
         return std::nullopt;
-    // The date text is "dd-Mon-yyyy hh:mm:ss": its time follows one blank.
-    const std::size_t timeEnd = line.find(' ', end + 1);
-    if (timeEnd == std::string::npos)
-        return std::nullopt;
+    const std::size_t timeEnd = static_cast<std::size_t>(entry.time.end() - line.data());
     return line.substr(1, timeEnd - 1);
+}
+
+EntryToDelete entryOfLine(ListBoxPort& list, int line) {
+    EntryToDelete entry;
+    entry.line = line;
+    entry.lineText = list.itemText(line);
+    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    return entry;
 }
 
 bool removePlainFile(const EntryToDelete& entry) {
@@ -58,11 +69,12 @@ bool removePlainFile(const EntryToDelete& entry) {
 }
 
 MemberDeleteSettings memberDeleteSettings() {
+    const SettingsHolder* current = currentSettings();
     MemberDeleteSettings settings;
-    settings.zipProgram = settingsHolder != nullptr ? settingsHolder->zipDelete : "zip.exe";
-    settings.unzipProgram = settingsHolder != nullptr ? settingsHolder->zipView : "unzip";
+    settings.zipProgram = current != nullptr ? current->zipDelete : "zip.exe";
+    settings.unzipProgram = current != nullptr ? current->zipView : "unzip";
     settings.unzipNameColumn =
-        settingsHolder != nullptr ? settingsHolder->unzipNameColumn : unzipNameColumnDefault;
+        current != nullptr ? current->unzipNameColumn : unzipNameColumnDefault;
     return settings;
 }
 
@@ -71,13 +83,12 @@ MemberDeleteSettings memberDeleteSettings() {
 bool settleLine(ListWork work, const EntryToDelete& entry) {
     ListBoxPort& list = *work.list;
     std::string text = list.itemText(entry.line);
-    if (!text.empty() && text[0] == '*') {
-        scanStats.taggedCount -= 1;
-        scanStats.taggedBytes -= entry.size;
-    }
-    if (settingsHolder == nullptr || settingsHolder->entryDelete == 0) {
+    if (!text.empty() && text[0] == entrymark::tagged)
+        uncountTag(entry.size);
+    const SettingsHolder* settings = currentSettings();
+    if (settings == nullptr || settings->entryDelete == 0) {
         if (!text.empty()) {
-            text[0] = 'D';
+            text[0] = entrymark::deleted;
             list.setItemText(entry.line, text);
         }
         return false;
@@ -96,13 +107,13 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
     if (lineRemoved != nullptr)
         *lineRemoved = false;
     // The first "->" parts archive and member: no name on a drive holds one.
-    const std::size_t arrow = entry.path.find("->");
+    const EntryLine line = readEntryLine(entry.lineText);
+    const bool isMember = line.isMember();
     const MemberDeleteSettings settings = memberDeleteSettings();
     MemberDeleteResult member;
     bool deleted = false;
-    if (arrow != std::string::npos) {
-        member = deleteArchiveMember(entry.path.substr(0, arrow), entry.path.substr(arrow + 2),
-                                     settings);
+    if (isMember) {
+        member = deleteArchiveMember(std::string(line.archive), std::string(line.member), settings);
         deleted = member.deleted;
     } else {
         deleted = removePlainFile(entry);
@@ -117,7 +128,7 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
 
     const std::string date = currentTimeText();
     std::string text = deletionLogEntry(date, entry.size, entry.path);
-    if (arrow != std::string::npos && !member.output.empty())
+    if (isMember && !member.output.empty())
         text += deletionLogZipLine(date, settings.zipProgram, member.argumentText, member.output);
     if (!appendToDeletionLog(text)) {
         errorBeep();
@@ -134,26 +145,22 @@ void deleteSelectedEntry(ListWork work) {
     const int index = list.selection();
     if (index < 1)
         return;
-    EntryToDelete entry;
-    entry.line = index;
-    entry.lineText = list.itemText(index);
-    entry.path = entryPathOfLine(entry.lineText, &entry.size);
-    if (entry.path.empty() || entry.lineText[0] == 'D') {
+    const EntryToDelete entry = entryOfLine(list, index);
+    if (entry.path.empty() || entry.lineText[0] == entrymark::deleted) {
         errorBeep();
         return;
     }
-    if (settingsHolder != nullptr && settingsHolder->confirmDelete != 0 &&
+    const SettingsHolder* settings = currentSettings();
+    if (settings != nullptr && settings->confirmDelete != 0 &&
         askYesNo(work.owner(), entry.path, deleteQuestion) != boxbutton::yes)
         return;
-    deleteEntryFile(work, entry, boxicon::error);
+    // A file that did not go has beeped; its line stays as it was.
+    (void)deleteEntryFile(work, entry, boxicon::error);
 }
 
 uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t* deleted,
                             int* startLine, int* lastLine) {
-    EntryToDelete entry;
-    entry.line = line;
-    entry.lineText = work.list->itemText(line);
-    entry.path = entryPathOfLine(entry.lineText, &entry.size);
+    const EntryToDelete entry = entryOfLine(*work.list, line);
     if (entry.path.empty())
         return previous;
     uint32_t answer = previous;
@@ -186,7 +193,7 @@ public:
 protected:
     Search search() const override { return {std::string(1, mark_)}; }
     bool lineTest(const std::string& line) const override {
-        return line[0] != '/' && line[0] != 'D';
+        return line[0] != entrymark::comment && line[0] != entrymark::deleted;
     }
     const char* question() const override { return deleteQuestion; }
     const char* endFormat() const override { return "%s (of %s) Files Deleted"; }

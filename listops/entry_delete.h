@@ -21,8 +21,8 @@ struct EntryToDelete {
 // sounded and the line and the counters are as they were. A log that cannot
 // be written is answered with a box with `logFailureIcon`; the delete stands.
 // `lineRemoved` (may be null) tells whether the line left the list.
-bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFailureIcon,
-                     bool* lineRemoved = nullptr);
+[[nodiscard]] bool deleteEntryFile(ListWork work, const EntryToDelete& entry,
+                                   uint32_t logFailureIcon, bool* lineRemoved = nullptr);
 
 // The single delete of the selected entry, asked first when
 // SettingsHolder::confirmDelete is set. The caller has made the busy test.

@@ -1,25 +1,15 @@
 #include "listops/entry_path.h"
 
-#include "engine/text_helpers.h"
-
-namespace {
-// The 20th character: the mark and the date text come first, and the date's
-// time holds colons of its own.
-constexpr std::size_t pathSearchStart = 19;
-} // namespace
+#include "engine/entry_line.h"
+#include "engine/list_lines.h"
 
 std::string entryPathOfLine(std::string_view line, int64_t* size) {
-    if (line.empty() || line.front() == '/')
+    if (line.empty() || line.front() == entrymark::comment)
         return {};
-    std::string path;
-    if (line.size() > pathSearchStart) {
-        const std::size_t colon = line.find(":\\", pathSearchStart);
-        if (colon != std::string_view::npos)
-            path.assign(line.substr(colon - 1));
-    }
+    const EntryLine entry = readEntryLine(line);
     if (size != nullptr)
-        *size = entryLineSize(line);
-    return path;
+        *size = entry.size;
+    return std::string(entry.path);
 }
 
 std::string selectedEntryPath(ListBoxPort& list, int64_t* size) {

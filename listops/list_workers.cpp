@@ -1,28 +1,27 @@
 #include "listops/list_workers.h"
 
+#include "listops/list_rules.h"
 #include "listops/list_walk.h"
 
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
+#include "engine/list_lines.h"
 #include "engine/message_boxes.h"
 #include "engine/scan_control.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/threads.h"
 
 #include <cctype>
 
-char removeMark = ' ';
-char deleteMark = ' ';
+char removeMark = entrymark::plain;
+char deleteMark = entrymark::plain;
 
 namespace {
-
-// The pause after a refresh gives the user-interface thread a moment to
-// repaint the status line and the bar before the walk goes on.
-constexpr unsigned refreshPauseMs = 3;
-constexpr unsigned searchRefreshPauseMs = 2;
 
 std::string withMark(const std::string& line, char mark) {
     std::string text = line;
@@ -31,45 +30,27 @@ std::string withMark(const std::string& line, char mark) {
     return text;
 }
 
-void addTag(int64_t size) {
-    scanStats.taggedBytes += size;
-    scanStats.taggedCount += 1;
-}
-
-void dropTag(int64_t size) {
-    scanStats.taggedBytes -= size;
-    scanStats.taggedCount -= 1;
-}
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
-bool beginsWith(const std::string& line, const char* text) {
-    return line.rfind(text, 0) == 0;
-}
-
+// A refresh writes the tag summary, the bar and, for tag by search, lets the
+// list draw for a moment. None of these writes waits for the screen, which
+// paints the newest of them whenever it gets to it: the walk goes on at once
+// rather than pause for the repaint.
 class TagDeletedWalk : public ListWalk {
 public:
     using ListWalk::ListWalk;
 
 protected:
     Search search() const override { return {"D"}; }
-    bool lineTest(const std::string& line) const override { return line[0] == 'D'; }
+    bool lineTest(const std::string& line) const override { return line[0] == entrymark::deleted; }
     const char* question() const override { return "Tag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
     const char* endTitle() const override { return "Tag Complete"; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, '*'));
-        addTag(entryLineSize(line));
+        list().setItemText(found_, withMark(line, entrymark::tagged));
+        countTag(entryLineSize(line));
         const int32_t tagged = scanStats.taggedCount;
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
         }
     }
 };
@@ -82,14 +63,14 @@ protected:
     Search search() const override { return {"*"}; }
     bool cannotStart() override { return scanStats.taggedCount == 0; }
     void startFailure() override { beepAndEmptyProgress(); }
-    bool lineTest(const std::string& line) const override { return line[0] == '*'; }
+    bool lineTest(const std::string& line) const override { return line[0] == entrymark::tagged; }
     const char* question() const override { return "Untag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Untagged"; }
     const char* endTitle() const override { return "Untag Complete"; }
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, ' '));
-        dropTag(entryLineSize(line));
+        list().setItemText(found_, withMark(line, entrymark::plain));
+        uncountTag(entryLineSize(line));
         bool refresh = scanStats.taggedCount < 10;
         if (!refresh) {
             refresh = sinceBox_ % 20 == 0;
@@ -99,7 +80,6 @@ protected:
             showTagSummary();
             list().select(found_);
             work_.setProgress(found_, lineCount_);
-            sleepMs(refreshPauseMs);
         }
     }
 
@@ -120,19 +100,13 @@ protected:
     const char* endTitle() const override { return "Remove Complete"; }
     bool recountLines() const override { return true; }
     void act(const std::string& line) override {
-        if (line[0] == '*') {
-            dropTag(entryLineSize(line));
+        if (line[0] == entrymark::tagged) {
+            uncountTag(entryLineSize(line));
             showTagSummary();
         }
         list().remove(found_);
         lastLine_ = startLine_ = found_ - 1;
-        // A group header followed by another "/* " line has lost its last
-        // member. Without a line after the removed one (the end of the list)
-        // nothing past the end is read, and the header stays.
-        if (found_ >= 2 && found_ < list().count() &&
-            beginsWith(list().itemText(found_ - 1), "/* Group ") &&
-            beginsWith(list().itemText(found_), "/* ")) {
-            list().remove(found_ - 1);
+        if (removeHeaderOfEmptiedGroup(list(), found_)) {
             lastLine_ -= 1;
             startLine_ -= 1;
         }
@@ -155,17 +129,17 @@ public:
 protected:
     Search search() const override { return {has_, ListBoxPort::substring, false}; }
     bool cannotStart() override {
-        if (settingsHolder != nullptr) {
-            has_ = settingsHolder->keys[0];
-            hasNot_ = upperAscii(settingsHolder->keyNots[0]);
+        if (const SettingsHolder* settings = currentSettings()) {
+            has_ = settings->keys[0];
+            hasNot_ = HasNotPhrase(settings->keyNots[0]);
         }
         return has_.empty() && hasNot_.empty();
     }
     void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override {
-        if (line[0] != ' ')
+        if (line[0] != entrymark::plain)
             return false;
-        return hasNot_.empty() || upperAscii(line).find(hasNot_) == std::string::npos;
+        return !hasNot_.isIn(line);
     }
     const char* question() const override { return "Tag This Entry?"; }
     const char* endFormat() const override { return "%s (of %s) Entries Tagged"; }
@@ -175,13 +149,12 @@ protected:
     bool summaryAlways() const override { return true; }
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
-        list().setItemText(found_, withMark(line, '*'));
-        addTag(entryLineSize(line));
+        list().setItemText(found_, withMark(line, entrymark::tagged));
+        countTag(entryLineSize(line));
         if (sinceBox_ % 10 == 0) {
             showTagSummary();
             list().enableUpdate(true);
             list().select(found_);
-            sleepMs(searchRefreshPauseMs);
             list().enableUpdate(false);
         }
         sinceBox_ = uint8_t(sinceBox_ + 1);
@@ -189,7 +162,7 @@ protected:
 
 private:
     std::string has_;
-    std::string hasNot_;
+    HasNotPhrase hasNot_{""};
     uint8_t sinceBox_ = 0;
 };
 
@@ -213,14 +186,14 @@ void tagBySearchWorker(ListWork work) {
 
 namespace listcommand {
 // clang-format off
-const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,   "Change Tags"};
-const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,   "Change Tags"};
-const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, 'D', "Remove Entries"};
-const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, ' ', "Remove Entries"};
-const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, '*', "Remove Entries"};
-const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, ' ', "Delete Files"};
-const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, '*', "Delete Files"};
-const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,   "Find/Tag"};
+const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,                  "Change Tags"};
+const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,                  "Change Tags"};
+const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, entrymark::deleted, "Remove Entries"};
+const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, entrymark::plain,   "Remove Entries"};
+const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, entrymark::tagged,  "Remove Entries"};
+const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, entrymark::plain,   "Delete Files"};
+const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, entrymark::tagged,  "Delete Files"};
+const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,                  "Find/Tag"};
 // clang-format on
 } // namespace listcommand
 
@@ -244,7 +217,10 @@ bool startListCommand(const ListCommand& command, ListWork work,
     // it cannot be made they stay 0, so the list is not left busy. Cancel,
     // Abort and the close clear listThread; listRunning goes only once the
     // worker is done with the list, so the window outlives every call.
-    auto entry = [worker, work] {
+    // The worker's own copy of the settings: the user may apply the notebook
+    // or pick another search text while it runs.
+    auto entry = [worker, work, settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
         worker(work);
         workerTable.listRunning = 0;
     };

@@ -38,5 +38,6 @@ extern const ListCommand tagAllDeleted, untagAll, removeAllDeleted, removeAllNon
 // commands that need one) or is busy (the scan, a list worker or the writer
 // runs), which reportBusy answers with the busy text while boxes are shown.
 // Returns whether the worker started.
-bool startListCommand(const ListCommand& command, ListWork work,
-                      void (*reportBusy)(WindowHandle owner, const std::string& operation));
+[[nodiscard]] bool startListCommand(const ListCommand& command, ListWork work,
+                                    void (*reportBusy)(WindowHandle owner,
+                                                       const std::string& operation));

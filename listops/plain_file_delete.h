@@ -18,8 +18,8 @@ struct ListedFile {
 // listed size and, where the line shows it, of the listed last-write date
 // and time. A file that changed since the scan is no longer known to be a
 // duplicate.
-DeleteRefusal reachListedFile(const ListedFile& file, DriveEntry& entry);
+[[nodiscard]] DeleteRefusal reachListedFile(const ListedFile& file, DriveEntry& entry);
 
 // Removes the file a line names, by its name in the folder held by handle,
 // once reachListedFile has found it as listed. Returns why it did not.
-DeleteRefusal removeListedFile(const ListedFile& file);
+[[nodiscard]] DeleteRefusal removeListedFile(const ListedFile& file);

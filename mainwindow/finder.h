@@ -104,9 +104,6 @@ public:
     // The busy box of a command refused while the list is busy.
     void reportListBusy(const std::string& operation);
     void deleteSelectedFile();
-    // The batch delete's step for the line its walk found (entry_delete.h).
-    uint32_t deleteEntryInBatch(int line, uint32_t previous, int32_t* deleted, int* startLine,
-                                int* lastLine);
     void openEntryFolder();
     void showEntryInfo();
     void runUserFunction();

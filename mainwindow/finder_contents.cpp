@@ -7,15 +7,20 @@
 #include "engine/contents_file.h"
 #include "engine/error_beep.h"
 #include "engine/message_boxes.h"
+#include "engine/scan_control.h"
 #include "engine/scan_statistics.h"
 #include "engine/start_program.h"
 #include "engine/status_lines.h"
+#include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/threads.h"
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -42,6 +47,29 @@ void setCounters(const contents::Counters& c) {
     s.deletedBytes = c[10];
 }
 
+// Both commands fill or read a whole list; a full one takes a while. They run
+// on a worker in the list worker's slots, so that the window paints the bar
+// as they go, and the list is busy until they are done. Abort does not cut
+// them short: a list half saved or half restored is worth nothing. Without a
+// thread to spare the window does the work itself.
+constexpr std::size_t contentsWorkerStackBytes = 64 * 1024;
+
+void runOnContentsWorker(std::function<void()> work) {
+    // The worker's own copy of the settings (the error beep reads them).
+    auto entry = [work, settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
+        work();
+        workerTable.listThread = 0;
+        workerTable.listRunning = 0;
+    };
+    if (startThread(entry, contentsWorkerStackBytes,
+                    {&workerTable.listThread, &workerTable.listRunning}) == 0) {
+        work();
+        return;
+    }
+    applyPriority();
+}
+
 } // namespace
 
 void Finder::saveContents() {
@@ -55,24 +83,26 @@ void Finder::saveContents() {
         errorBeep();
         return;
     }
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        setProgress(i, count);
-        lines.push_back(listBox->itemText(i));
-    }
-    const std::string path = programDirectory() + contents::fileName;
-    // The new list replaces the old one whole or not at all: a disk that
-    // fills up half-way keeps the last saved list readable.
-    if (!writeFileAtomically(path, contents::write(lines, currentCounters()))) {
-        const int error = errno;
-        errorBeep();
-        showOkBox(handle(),
-                  "The List Could Not Be Saved In " + path + ": " + std::strerror(error) +
-                      ".\n\nThe List Saved Before Is Unchanged.",
-                  "Save Contents", boxicon::error);
-    }
-    setProgress(1, 1);
+    runOnContentsWorker([this, count] {
+        std::vector<std::string> lines;
+        lines.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            setProgress(i, count);
+            lines.push_back(listBox->itemText(i));
+        }
+        const std::string path = programDirectory() + contents::fileName;
+        // The new list replaces the old one whole or not at all: a disk that
+        // fills up half-way keeps the last saved list readable.
+        if (!writeFileAtomically(path, contents::write(lines, currentCounters()))) {
+            const int error = errno;
+            errorBeep();
+            showOkBox(handle(),
+                      "The List Could Not Be Saved In " + path + ": " + std::strerror(error) +
+                          ".\n\nThe List Saved Before Is Unchanged.",
+                      "Save Contents", boxicon::error);
+        }
+        setProgress(1, 1);
+    });
 }
 
 void Finder::restoreContents() {
@@ -88,28 +118,30 @@ void Finder::restoreContents() {
         errorBeep();
         return;
     }
-    contents::ReadResult result = contents::read(text);
-    listBox->removeAll();
-    listBox->disableUpdate();
-    if (result.intact) {
-        const long total = static_cast<long>(result.lines.size());
-        long done = 0;
-        for (const std::string& line : result.lines) {
-            listBox->addAsLast(line);
-            setProgress(++done, total);
-        }
-        setCounters(result.counters);
-    } else {
-        listBox->addAsLast("/* File: " + path + " Is Corrupted And Can Not Be Restored. */");
-        setCounters({});
-        errorBeep();
-    }
-    showStatistics(0);
-    showTagSummary();
-    listBox->enableUpdate();
-    listBox->refresh();
-    if (listBox->count() > 1)
-        listBox->select(1);
-    setProgress(1, 1);
     needSearchDialog = 1;
+    auto result = std::make_shared<contents::ReadResult>(contents::read(text));
+    runOnContentsWorker([this, path, result] {
+        listBox->removeAll();
+        listBox->disableUpdate();
+        if (result->intact) {
+            const long total = static_cast<long>(result->lines.size());
+            long done = 0;
+            for (const std::string& line : result->lines) {
+                listBox->addAsLast(line);
+                setProgress(++done, total);
+            }
+            setCounters(result->counters);
+        } else {
+            listBox->addAsLast("/* File: " + path + " Is Corrupted And Can Not Be Restored. */");
+            setCounters({});
+            errorBeep();
+        }
+        showStatistics(0);
+        showTagSummary();
+        listBox->enableUpdate();
+        listBox->refresh();
+        if (listBox->count() > 1)
+            listBox->select(1);
+        setProgress(1, 1);
+    });
 }

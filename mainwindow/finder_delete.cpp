@@ -24,12 +24,6 @@ void Finder::deleteSelectedFile() {
     deleteSelectedEntry(ListWork{this, listBox});
 }
 
-uint32_t Finder::deleteEntryInBatch(int line, uint32_t previous, int32_t* deleted, int* startLine,
-                                    int* lastLine) {
-    return ::deleteEntryInBatch(ListWork{this, listBox}, line, previous, deleted, startLine,
-                                lastLine);
-}
-
 void Finder::viewDeletedLog() {
     if (const std::string missing = scriptMissing("View.Cmd"); !missing.empty()) {
         showOkBox(handle(), missing, "View Deleted Logfile", boxicon::information);

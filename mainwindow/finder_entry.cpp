@@ -6,6 +6,7 @@
 #include "mainwindow/list_busy.h"
 
 #include "dialogs/info.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/file_type.h"
 #include "engine/host_path.h"
@@ -17,9 +18,11 @@
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"
 #include "engine/worker_table.h"
-#include "platform/ascii.h"
+#include "listops/list_rules.h"
 #include "platform/child_process.h"
+#include "platform/threads.h"
 #include "uicl/clipboard.h"
+#include "uicl/ui_thread.h"
 
 #include <sys/stat.h>
 
@@ -43,15 +46,8 @@ bool refusedWhileBusy(Finder& f, const char* operation) {
 }
 
 void untag(const std::string& line) {
-    scanStats.taggedBytes -= entryLineSize(line);
-    scanStats.taggedCount -= 1;
+    uncountTag(entryLineSize(line));
     showTagSummary();
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        c = upperAscii(c);
-    return text;
 }
 
 bool isDirectory(const std::string& path) {
@@ -94,12 +90,10 @@ void Finder::toggleEntryTag() {
     const int64_t size = entryLineSize(line);
     if (!line.empty() && line[0] == entrymark::plain) {
         line[0] = entrymark::tagged;
-        scanStats.taggedBytes += size;
-        scanStats.taggedCount += 1;
+        countTag(size);
     } else if (!line.empty() && line[0] == entrymark::tagged) {
         line[0] = entrymark::plain;
-        scanStats.taggedBytes -= size;
-        scanStats.taggedCount -= 1;
+        uncountTag(size);
     }
     listBox->setItemText(index, line);
     showTagSummary();
@@ -135,11 +129,7 @@ void Finder::removeLineOrGroup() {
         if (!line.empty() && line[0] == entrymark::tagged)
             untag(line);
         listBox->remove(index);
-        // A group left without members loses its header too.
-        if (index >= 2 && index < listBox->count() &&
-            beginsWith(listBox->itemText(index - 1), groupHeader) &&
-            beginsWith(listBox->itemText(index), commentStart))
-            listBox->remove(index - 1);
+        (void)removeHeaderOfEmptiedGroup(*listBox, index);
     }
     const int count = listBox->count();
     if (count > 0)
@@ -205,7 +195,7 @@ void Finder::findNext() {
         return;
     }
     const std::string has = settingsHolder->keys[0];
-    const std::string hasNot = upper(settingsHolder->keyNots[0]);
+    const HasNotPhrase hasNot(settingsHolder->keyNots[0]);
     if (has.empty() && hasNot.empty()) {
         needSearchDialog = 1;
         showOkBox(handle(), "Both Search Strings Can Not Be Null", "Invalid Search Strings",
@@ -225,20 +215,19 @@ void Finder::findNext() {
         if (hit == IListBox::notFound || hit <= lastHit)
             break;
         lastHit = hit;
-        // An empty "Has NOT" phrase is contained in no line.
-        if (!hasNot.empty() && upper(listBox->itemText(hit)).find(hasNot) != std::string::npos) {
+        if (hasNot.isIn(listBox->itemText(hit))) {
             start = hit;
             continue;
         }
         listBox->select(hit);
         setProgress(hit + 1, count);
-        showStatus("Found: '" + has + "' Without '" + hasNot + "' On Line " +
+        showStatus("Found: '" + has + "' Without '" + hasNot.upperCase() + "' On Line " +
                    std::to_string(hit + 1));
         return;
     }
     listBox->select(lastHit);
     if (!hasNot.empty())
-        showStatus("'" + has + "' Without '" + hasNot + "' Not Found");
+        showStatus("'" + has + "' Without '" + hasNot.upperCase() + "' Not Found");
     else
         showStatus("'" + has + "' Not Found");
     errorBeep();
@@ -285,17 +274,59 @@ void Finder::doubleClickAction() {
     }
 }
 
-void Finder::showHelp(const std::string& topic) {
-    if (!helpViewerAvailable()) {
-        showOkBox(handle(),
-                  "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
-                  "xdg-utils and a web browser, then try again. The help file is " +
-                      programDirectory() + "Twinsift.html",
-                  "Twinsift Help", boxicon::information);
-        return;
-    }
+namespace {
+
+void openHelpAt(const std::string& topic) {
     std::string parameters = programDirectory() + "Twinsift.Inf";
     if (!topic.empty())
         parameters += " " + topic;
     startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+}
+
+void sayHelpCannotBeShown(WindowHandle owner) {
+    showOkBox(owner,
+              "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
+              "xdg-utils and a web browser, then try again. The help file is " +
+                  programDirectory() + "Twinsift.html",
+              "Twinsift Help", boxicon::information);
+}
+
+// The thread that asks the desktop runs one child program.
+constexpr std::size_t helpQueryStackBytes = 256 * 1024;
+
+} // namespace
+
+void Finder::showHelp(const std::string& topic) {
+    switch (helpViewerWithoutAsking()) {
+    case HelpViewer::found:
+        openHelpAt(topic);
+        return;
+    case HelpViewer::missing:
+        sayHelpCannotBeShown(handle());
+        return;
+    case HelpViewer::askDesktop:
+        break;
+    }
+    // The desktop is asked through a child program, which may take its time:
+    // on a thread of its own, and the answer comes back to the window's
+    // thread, unless the window has gone meanwhile.
+    FinderCore* const window = this;
+    auto ask = [window, topic] {
+        const bool found = desktopOpensWebPages();
+        uithread::post([window, topic, found] {
+            if (::finder != window)
+                return;
+            if (found)
+                openHelpAt(topic);
+            else
+                sayHelpCannotBeShown(window->windowHandle());
+        });
+    };
+    if (startThread(ask, helpQueryStackBytes) != 0)
+        return;
+    // Without a thread to spare the window asks and waits itself.
+    if (desktopOpensWebPages())
+        openHelpAt(topic);
+    else
+        sayHelpCannotBeShown(handle());
 }

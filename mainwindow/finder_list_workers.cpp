@@ -12,7 +12,8 @@ void reportBusy(WindowHandle owner, const std::string& operation) {
 }
 
 void start(Finder& finder, const ListCommand& command) {
-    startListCommand(command, ListWork{&finder, finder.listBox}, reportBusy);
+    // A command that cannot start has said why (beep, box) itself.
+    (void)startListCommand(command, ListWork{&finder, finder.listBox}, reportBusy);
 }
 
 } // namespace

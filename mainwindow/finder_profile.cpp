@@ -57,6 +57,6 @@ void Finder::saveIniOnClose() {
     const IColor colour = listBox->backgroundColor();
     window.listBoxBackground = {colour.redMix(), colour.greenMix(), colour.blueMix()};
     // A failed write is silent, and the atomic replace leaves the old file whole.
-    writeProfileStrings(profilePath(), std::string(profileApplication),
-                        closeWriterValues(*settingsHolder, window, minimized));
+    (void)writeProfileStrings(profilePath(), std::string(profileApplication),
+                              closeWriterValues(*settingsHolder, window, minimized));
 }

@@ -13,6 +13,7 @@
 #include "platform/beep.h"
 #include "platform/threads.h"
 #include "resources/images.h"
+#include "uicl/ui_thread.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr const char* reviewSettingsText =
     "See HELP for details.";
 
 constexpr int driveCount = 24; // C: to Z:
+
+// How long a stopped worker may take to make its last progress update.
+constexpr int abortSettleMs = 50;
 
 } // namespace
 
@@ -82,10 +86,18 @@ void Finder::abortWork() {
     }
     stopReason.set("/* Aborted By User */");
     stopWorkers();
-    // 50 ms: a worker that was between two progress updates makes its last
-    // one before the bar is emptied, so the bar stays empty.
-    sleepMs(50);
     setProgress(0, 0);
+    // A worker that was between two progress updates may still make its last
+    // one: 50 ms later the bar is emptied again, so that it stays empty. The
+    // window goes on meanwhile; a job started in between keeps its bar.
+    FinderCore* const window = this;
+    uithread::postAfter(abortSettleMs, [window] {
+        if (::finder != window)
+            return; // the window has gone
+        if (workerTable.scanThread == 0 && workerTable.listThread == 0 &&
+            workerTable.writerThread == 0)
+            window->setProgress(0, 0);
+    });
 }
 
 void Finder::stopWorkers() {

@@ -16,4 +16,5 @@
 // `mode` is used for a new file; an existing file keeps its permission bits.
 // False (errno telling why) when the file could not be replaced; the old file
 // is then untouched and no temporary file is left behind.
-bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode = 0644);
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view contents,
+                                       mode_t mode = 0644);

@@ -237,96 +237,109 @@ struct Started {
     int error = 0; // errno of the failed start
 };
 
-// Forks and execs the program with its output and error on `writeEnd` and its
-// input from /dev/null, as the leader of a new process group, so that it can
-// be ended with all it starts. Returns once the exec has succeeded or failed.
-Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd,
-                        const std::vector<int>& passed) {
+// A passed handle must be open and above the standard ones: the child gets
+// it under its own number, and 0 to 2 are its input, output and error.
+int checkPassedHandles(const std::vector<int>& passed) {
     for (int fd : passed)
         if (fd <= 2 || ::fcntl(fd, F_GETFD) < 0)
-            return {0, EBADF};
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return {0, errno};
-    report[0] = aboveStandardHandles(report[0]);
-    report[1] = aboveStandardHandles(report[1]);
-    if (report[0] < 0 || report[1] < 0) {
-        const int error = errno;
-        closeQuietly(report[0]);
-        closeQuietly(report[1]);
-        return {0, error};
+            return EBADF;
+    return 0;
+}
+
+// A pipe whose both ends are above the standard handles, close-on-exec;
+// errno when it cannot be made.
+int makePipeAboveStandardHandles(int ends[2]) {
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return errno;
+    ends[0] = aboveStandardHandles(ends[0]);
+    ends[1] = aboveStandardHandles(ends[1]);
+    if (ends[0] >= 0 && ends[1] >= 0)
+        return 0;
+    const int error = errno;
+    closeQuietly(ends[0]);
+    closeQuietly(ends[1]);
+    return error;
+}
+
+// What the child takes over from the starting thread, all prepared before
+// the fork: after it, the child makes async-signal-safe calls only.
+struct ChildStart {
+    const char* file;
+    char* const* args;
+    int writeEnd;  // the output pipe, above 2
+    int reportEnd; // closed by a successful exec; a failed one writes errno
+    const int* passedFirst;
+    const int* passedEnd;
+    pid_t parent;
+};
+
+// A clean signal state whatever this thread blocks or a library ignores (an
+// ignored SIGPIPE would survive the exec).
+void resetSignals() {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGCHLD, SIGTERM})
+        ::sigaction(signal, &defaults, nullptr);
+    sigset_t empty;
+    sigemptyset(&empty);
+    ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+}
+
+// Input from /dev/null, output and error into the pipe, and nothing else of
+// ours but the passed handles, whatever another thread left open without
+// close-on-exec. Returns errno of a failed step.
+int setUpChildHandles(const ChildStart& start) {
+    const int nullInput = ::open("/dev/null", O_RDONLY);
+    if (nullInput < 0)
+        return errno;
+    if (nullInput != 0) {
+        ::dup2(nullInput, 0);
+        ::close(nullInput);
     }
-    char* const* args = argv.get();
-    const char* file = path.c_str();
-    const int* passedFirst = passed.data();
-    const int* passedEnd = passedFirst + passed.size();
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int error = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return {0, error};
+    // writeEnd is above 2, so neither dup2 is a no-op that would keep its
+    // close-on-exec flag.
+    if (::dup2(start.writeEnd, 1) < 0 || ::dup2(start.writeEnd, 2) < 0)
+        return errno;
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < 1024; ++fd) // kernels before 5.11
+            if (fd != start.reportEnd &&
+                std::find(start.passedFirst, start.passedEnd, fd) == start.passedEnd)
+                ::close(fd);
     }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on: another thread may have
-        // held any lock at the fork.
-        // The backstop for a program that dies without its exit handlers:
-        // the system kills the child when the thread that started it ends.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127); // the program is already gone
-        ::setpgid(0, 0);
-        // A clean signal state whatever this thread blocks or a library
-        // ignores (an ignored SIGPIPE would survive the exec).
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGCHLD, SIGTERM})
-            ::sigaction(signal, &defaults, nullptr);
-        sigset_t empty;
-        sigemptyset(&empty);
-        ::sigprocmask(SIG_SETMASK, &empty, nullptr);
-        int error = 0;
-        const int nullInput = ::open("/dev/null", O_RDONLY);
-        if (nullInput < 0) {
-            error = errno;
-        } else {
-            if (nullInput != 0) {
-                ::dup2(nullInput, 0);
-                ::close(nullInput);
-            }
-            // writeEnd is above 2, so neither dup2 is a no-op that would keep
-            // its close-on-exec flag.
-            if (::dup2(writeEnd, 1) < 0 || ::dup2(writeEnd, 2) < 0)
-                error = errno;
-        }
-        if (error == 0) {
-            // Nothing else of ours but the passed handles reaches the child,
-            // whatever another thread left open without close-on-exec.
-            if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
-                for (int fd = 3; fd < 1024; ++fd) // kernels before 5.11
-                    if (fd != report[1] && std::find(passedFirst, passedEnd, fd) == passedEnd)
-                        ::close(fd);
-            }
-            for (const int* fd = passedFirst; fd != passedEnd; ++fd)
-                if (::fcntl(*fd, F_SETFD, 0) != 0)
-                    error = errno;
-        }
-        if (error == 0) {
-            ::execve(file, args, environ);
-            error = errno;
-        }
-        ssize_t ignored = ::write(report[1], &error, sizeof error);
-        (void)ignored;
-        ::_exit(127);
+    for (const int* fd = start.passedFirst; fd != start.passedEnd; ++fd)
+        if (::fcntl(*fd, F_SETFD, 0) != 0)
+            return errno;
+    return 0;
+}
+
+// The child's side of the fork. Only async-signal-safe calls: another thread
+// may have held any lock at the fork.
+[[noreturn]] void runChild(const ChildStart& start) {
+    // The backstop for a program that dies without its exit handlers: the
+    // system kills the child when the thread that started it ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != start.parent)
+        ::_exit(127); // the program is already gone
+    ::setpgid(0, 0);
+    resetSignals();
+    int error = setUpChildHandles(start);
+    if (error == 0) {
+        ::execve(start.file, start.args, environ);
+        error = errno;
     }
-    ::close(report[1]);
-    trackChild(pid);
+    ssize_t ignored = ::write(start.reportEnd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// The errno a failed exec wrote into the report pipe; 0 once the exec
+// closed it (the program runs).
+int execError(int reportEnd) {
     int error = 0;
     size_t have = 0;
     for (;;) {
         ssize_t got =
-            ::read(report[0], reinterpret_cast<char*>(&error) + have, sizeof error - have);
+            ::read(reportEnd, reinterpret_cast<char*>(&error) + have, sizeof error - have);
         if (got > 0) {
             have += static_cast<size_t>(got);
             if (have == sizeof error)
@@ -335,16 +348,130 @@ Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd,
         }
         if (got < 0 && errno == EINTR)
             continue;
-        break; // closed by the exec: the program runs
+        break;
     }
+    return have == sizeof error ? error : 0;
+}
+
+// Forks and execs the program with its output and error on `writeEnd` and its
+// input from /dev/null, as the leader of a new process group, so that it can
+// be ended with all it starts. Returns once the exec has succeeded or failed.
+Started startInOwnGroup(const std::string& path, ArgVector& argv, int writeEnd,
+                        const std::vector<int>& passed) {
+    if (const int error = checkPassedHandles(passed); error != 0)
+        return {0, error};
+    int report[2];
+    if (const int error = makePipeAboveStandardHandles(report); error != 0)
+        return {0, error};
+    const ChildStart start{path.c_str(), argv.get(),    writeEnd,
+                           report[1],    passed.data(), passed.data() + passed.size(),
+                           ::getpid()};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return {0, error};
+    }
+    if (pid == 0)
+        runChild(start);
+    ::close(report[1]);
+    trackChild(pid);
+    const int error = execError(report[0]);
     ::close(report[0]);
-    if (have == sizeof error && error != 0) {
+    if (error != 0) {
         forgetChild(pid);
         int status = 0;
         waitForChild(pid, status);
         return {0, error};
     }
     return {pid, 0};
+}
+
+// Reads what the child prints and watches it until it ends, is stopped,
+// stays silent or overruns; what ended the watch goes into `result`.
+// Returns the child's state at that moment.
+ChildState watchChild(pid_t pid, int& readEnd, int endNotice,
+                      const std::function<void(std::string_view chunk)>& onOutput,
+                      const ChildWatch& watch, ChildResult& result) {
+    // On the heap: the scan calls this deep inside its directory recursion,
+    // on a stack of its own size.
+    constexpr size_t bufferSize = 65536;
+    std::unique_ptr<char[]> block(new char[bufferSize]);
+    char* buffer = block.get();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point startedAt = Clock::now();
+    Clock::time_point lastOutput = startedAt;
+    for (;;) {
+        pollfd waiting[2];
+        nfds_t count = 0;
+        if (readEnd >= 0)
+            waiting[count++] = pollfd{readEnd, POLLIN, 0};
+        if (endNotice >= 0)
+            waiting[count++] = pollfd{endNotice, POLLIN, 0};
+        // Without an end notice, a child whose output has ended is most
+        // likely ending right now: ask for its end more often then.
+        const int step = endNotice < 0 && readEnd < 0 ? endAskStepMs : int(childPollStep.count());
+        const int ready = ::poll(waiting, count, step);
+        if (ready < 0 && errno != EINTR) {
+            result.waitError = errno;
+            return ChildState::running;
+        }
+        if (ready > 0 && readEnd >= 0 && waiting[0].revents != 0) {
+            ssize_t got = ::read(readEnd, buffer, bufferSize);
+            if (got > 0) {
+                lastOutput = Clock::now();
+                onOutput(std::string_view(buffer, static_cast<size_t>(got)));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                // End of data, or a read error: the child then sees a broken
+                // pipe. It may still run; its end is waited for below.
+                closeQuietly(readEnd);
+            }
+        }
+        int lostError = 0;
+        const ChildState state = childState(pid, lostError);
+        if (state == ChildState::ended) {
+            if (readEnd >= 0)
+                drainAvailable(readEnd, onOutput, buffer, bufferSize);
+            return state;
+        }
+        if (state == ChildState::lost) {
+            result.waitError = lostError;
+            return state;
+        }
+        if (watch.stopRequested && watch.stopRequested()) {
+            result.stopped = true;
+            return state;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - lastOutput >= watch.silenceLimit) {
+            result.silent = true;
+            return state;
+        }
+        if (watch.runLimit.count() > 0 && now - startedAt >= watch.runLimit) {
+            result.overran = true;
+            return state;
+        }
+    }
+}
+
+// Ends a child that still runs, and reaps it: its exit code goes into `result`.
+void endAndReap(pid_t pid, ChildState state, int endNotice, ChildResult& result) {
+    if (state == ChildState::running)
+        endChild(pid, endNotice);
+    if (endNotice >= 0)
+        ::close(endNotice);
+    // Forgotten before it is reaped: a tracked id is never one the system
+    // has handed to another process.
+    forgetChild(pid);
+    if (state == ChildState::lost)
+        return;
+    int status = 0;
+    const int waitError = waitForChild(pid, status);
+    if (result.waitError == 0)
+        result.waitError = waitError;
+    if (waitError == 0)
+        result.exitStatus = exitCode(status);
 }
 
 } // namespace
@@ -361,22 +488,12 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
                      const ChildWatch& watch, const std::vector<int>& passedHandles) {
     ChildResult result;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        result.pipeError = errno;
+    if (const int error = makePipeAboveStandardHandles(ends); error != 0) {
+        result.pipeError = error;
         return result;
     }
-    int readEnd = aboveStandardHandles(ends[0]);
-    if (readEnd < 0) {
-        result.pipeError = errno;
-        ::close(ends[1]);
-        return result;
-    }
-    int writeEnd = aboveStandardHandles(ends[1]);
-    if (writeEnd < 0) {
-        result.pipeError = errno;
-        ::close(readEnd);
-        return result;
-    }
+    int readEnd = ends[0];
+    int writeEnd = ends[1];
     enlargePipe(writeEnd);
 
     std::string path = resolveProgram(program);
@@ -396,89 +513,12 @@ ChildResult runPiped(const std::string& program, const std::vector<std::string>&
         closeQuietly(readEnd);
         return result;
     }
-    const pid_t pid = started.pid;
     // Readable once the child has ended (Linux 5.3 on); without it the end
     // is asked for after every wake-up.
-    int endNotice = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-
-    // On the heap: the scan calls this deep inside its directory recursion,
-    // on a stack of its own size.
-    constexpr size_t bufferSize = 65536;
-    std::unique_ptr<char[]> block(new char[bufferSize]);
-    char* buffer = block.get();
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point startedAt = Clock::now();
-    Clock::time_point lastOutput = startedAt;
-    ChildState state = ChildState::running;
-    for (;;) {
-        pollfd waiting[2];
-        nfds_t count = 0;
-        if (readEnd >= 0)
-            waiting[count++] = pollfd{readEnd, POLLIN, 0};
-        if (endNotice >= 0)
-            waiting[count++] = pollfd{endNotice, POLLIN, 0};
-        // Without an end notice, a child whose output has ended is most
-        // likely ending right now: ask for its end more often then.
-        const int step = endNotice < 0 && readEnd < 0 ? endAskStepMs : int(childPollStep.count());
-        const int ready = ::poll(waiting, count, step);
-        if (ready < 0 && errno != EINTR) {
-            result.waitError = errno;
-            break;
-        }
-        if (ready > 0 && readEnd >= 0 && waiting[0].revents != 0) {
-            ssize_t got = ::read(readEnd, buffer, bufferSize);
-            if (got > 0) {
-                lastOutput = Clock::now();
-                onOutput(std::string_view(buffer, static_cast<size_t>(got)));
-            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // End of data, or a read error: the child then sees a broken
-                // pipe. It may still run; its end is waited for below.
-                closeQuietly(readEnd);
-            }
-        }
-        int lostError = 0;
-        state = childState(pid, lostError);
-        if (state == ChildState::ended) {
-            if (readEnd >= 0)
-                drainAvailable(readEnd, onOutput, buffer, bufferSize);
-            break;
-        }
-        if (state == ChildState::lost) {
-            result.waitError = lostError;
-            break;
-        }
-        if (watch.stopRequested && watch.stopRequested()) {
-            result.stopped = true;
-            break;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now - lastOutput >= watch.silenceLimit) {
-            result.silent = true;
-            break;
-        }
-        if (watch.runLimit.count() > 0 && now - startedAt >= watch.runLimit) {
-            result.overran = true;
-            break;
-        }
-    }
+    const int endNotice = static_cast<int>(::syscall(SYS_pidfd_open, started.pid, 0));
+    const ChildState state = watchChild(started.pid, readEnd, endNotice, onOutput, watch, result);
     closeQuietly(readEnd);
-    if (state == ChildState::running)
-        endChild(pid, endNotice);
-    if (endNotice >= 0)
-        ::close(endNotice);
-    if (state != ChildState::lost) {
-        // Forgotten before it is reaped: a tracked id is never one the
-        // system has handed to another process.
-        forgetChild(pid);
-        int status = 0;
-        const int waitError = waitForChild(pid, status);
-        if (result.waitError == 0)
-            result.waitError = waitError;
-        if (waitError == 0)
-            result.exitStatus = exitCode(status);
-    } else {
-        forgetChild(pid);
-    }
+    endAndReap(started.pid, state, endNotice, result);
     return result;
 }
 

@@ -57,9 +57,11 @@ struct ChildResult {
 // gets SIGKILL from the system. No descriptor of ours reaches the child but
 // the ones in `passedHandles` (each above 2), under their own numbers, so that
 // it can be named "/proc/self/fd/N" to the child.
-ChildResult runPiped(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::function<void(std::string_view chunk)>& onOutput,
-                     const ChildWatch& watch = {}, const std::vector<int>& passedHandles = {});
+[[nodiscard]] ChildResult runPiped(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void(std::string_view chunk)>& onOutput,
+                                   const ChildWatch& watch = {},
+                                   const std::vector<int>& passedHandles = {});
 
 // Kills every child of runPiped still running, with its process group. Runs
 // by itself when the program exits.
@@ -69,5 +71,6 @@ void endRunningChildren();
 // given working directory (empty: ours), with its input from /dev/null; no
 // zombie is left. Returns its process id, or 0 when it cannot be started
 // (not found, not executable, or the directory cannot be entered).
-int startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& workingDirectory);
+[[nodiscard]] int startDetached(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::string& workingDirectory);

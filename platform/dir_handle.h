@@ -30,13 +30,13 @@ public:
 
     // A walk's starting directory by its host path. Its last component may be
     // a symbolic link only when `mayBeLink` (a drive's root, which the map names).
-    static DirHandle open(const std::string& hostPath, bool mayBeLink);
+    [[nodiscard]] static DirHandle open(const std::string& hostPath, bool mayBeLink);
     // A subdirectory of `parent` by its name: never through a symbolic link
     // and never into the mount point of another file system or a bind mount.
     // Invalid when the name is no such directory (any more) or cannot be read.
-    static DirHandle openChild(const DirHandle& parent, const std::string& name);
+    [[nodiscard]] static DirHandle openChild(const DirHandle& parent, const std::string& name);
     // The same handle once more, for a caller that keeps it apart.
-    DirHandle duplicate() const;
+    [[nodiscard]] DirHandle duplicate() const;
 
 private:
     int fd_ = -1;
@@ -47,7 +47,8 @@ private:
 // point and without waiting (a FIFO or device in its place is never read),
 // and only when it is still the file `expected` names. Gives the open
 // descriptor, which the caller closes, or -1.
-int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected);
+[[nodiscard]] int openFileBeneath(const DirHandle& root, std::string_view relative,
+                                  const FileIdentity& expected);
 
 // Opens name by name from now on, as on a kernel without openat2 (false), or
 // asks the kernel again (true). Both ways must refuse the same.

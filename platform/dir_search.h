@@ -36,17 +36,18 @@ public:
     DirSearch& operator=(const DirSearch&) = delete;
 
     // Starts a search; false when nothing matches or the directory cannot be read.
-    bool first(const std::string& mask, uint32_t attributeWord, FindRecord& out);
+    [[nodiscard]] bool first(const std::string& mask, uint32_t attributeWord, FindRecord& out);
     // The same in a directory held by its handle: `pattern` is a name pattern
     // without any directory part. `attributesRead` names the attribute bits
     // the caller reads from the records: where neither the search's word nor
     // the caller can tell the DOS attributes Samba keeps from the host's own
     // (a word that admits hidden and system files, a caller that reads no
     // DOS bit), they are not read, which saves a system call per entry.
-    bool first(const DirHandle& directory, const std::string& pattern, uint32_t attributeWord,
-               FindRecord& out, uint32_t attributesRead = ~uint32_t(0));
+    [[nodiscard]] bool first(const DirHandle& directory, const std::string& pattern,
+                             uint32_t attributeWord, FindRecord& out,
+                             uint32_t attributesRead = ~uint32_t(0));
     // The next entry; false when no entry is left.
-    bool next(FindRecord& out);
+    [[nodiscard]] bool next(FindRecord& out);
     void close();
 
     struct State; // what an open search holds

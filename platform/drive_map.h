@@ -31,10 +31,10 @@ public:
 
     // "C:\home\ann\a.txt" -> "/home/ann/a.txt"; nothing for an unmapped drive,
     // a text that is not a drive path, or one that climbs above the root.
-    std::optional<std::string> toHostPath(const std::string& drivePath) const;
+    [[nodiscard]] std::optional<std::string> toHostPath(const std::string& drivePath) const;
     // "/home/ann/a.txt" -> "C:\home\ann\a.txt" by the mapping with the longest
     // root that holds the path; nothing when no drive holds it or a name holds a backslash.
-    std::optional<std::string> toDrivePath(const std::string& hostPath) const;
+    [[nodiscard]] std::optional<std::string> toDrivePath(const std::string& hostPath) const;
 
 private:
     std::vector<DriveMapping> mappings_;

@@ -14,4 +14,4 @@ struct FileStatus {
 };
 
 // Status of a host path, without following a final symbolic link.
-std::optional<FileStatus> queryFileStatus(const std::string& hostPath);
+[[nodiscard]] std::optional<FileStatus> queryFileStatus(const std::string& hostPath);

@@ -43,9 +43,10 @@ private:
 std::optional<std::string>
 queryProfileString(const std::string& file, const std::string& application, const std::string& key);
 // False when the file cannot be written; the old file is then left whole.
-bool writeProfileString(const std::string& file, const std::string& application,
-                        const std::string& key, const std::string& value);
+[[nodiscard]] bool writeProfileString(const std::string& file, const std::string& application,
+                                      const std::string& key, const std::string& value);
 
 // Several keys in one open-write-close, for writers that store many at once.
-bool writeProfileStrings(const std::string& file, const std::string& application,
-                         const std::vector<std::pair<std::string, std::string>>& keyValues);
+[[nodiscard]] bool
+writeProfileStrings(const std::string& file, const std::string& application,
+                    const std::vector<std::pair<std::string, std::string>>& keyValues);

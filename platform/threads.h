@@ -13,8 +13,8 @@ ThreadId currentThreadId();
 // writes its id into every slot before it runs the entry, and the call returns
 // only after that, so a slot holds the id before the thread first tests it.
 // Returns 0 when the thread cannot be started (the slots are left alone).
-ThreadId startThread(std::function<void()> entry, std::size_t stackBytes,
-                     std::initializer_list<std::atomic<uint32_t>*> slots = {});
+[[nodiscard]] ThreadId startThread(std::function<void()> entry, std::size_t stackBytes,
+                                   std::initializer_list<std::atomic<uint32_t>*> slots = {});
 
 enum class PriorityClass { idleTime, regular, foregroundServer, timeCritical };
 // A change that the system refuses is silent.

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListView>
@@ -18,6 +19,9 @@
 namespace {
 
 const QEvent::Type drainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// How long the event loop takes a worker's changes at a time.
+constexpr qint64 drainSliceMs = 8;
 
 } // namespace
 
@@ -42,7 +46,7 @@ public:
     }
     bool event(QEvent* e) override {
         if (e->type() == drainEvent) {
-            uiclqt::fromQt([&] { box_.drain(); });
+            uiclqt::fromQt([&] { box_.drain(true); });
             return true;
         }
         return QAbstractListModel::event(e);
@@ -69,10 +73,10 @@ public:
         endInsertRows();
     }
     void setRow(int at, std::string text) {
-        const int old = widths[std::size_t(at)];
+        forget(widths[std::size_t(at)]);
         widths[std::size_t(at)] = measure(text);
         rows[std::size_t(at)] = std::move(text);
-        if (old == widest) {
+        if (widestCount == 0) {
             findWidest();
         }
         const QModelIndex i = index(at);
@@ -80,10 +84,10 @@ public:
     }
     void dropRow(int at) {
         beginRemoveRows(QModelIndex(), at, at);
-        const int old = widths[std::size_t(at)];
+        forget(widths[std::size_t(at)]);
         widths.erase(widths.begin() + at);
         rows.erase(rows.begin() + at);
-        if (old == widest) {
+        if (widestCount == 0) {
             findWidest();
         }
         endRemoveRows();
@@ -93,12 +97,14 @@ public:
         rows.clear();
         widths.clear();
         widest = 0;
+        widestCount = 0;
         endResetModel();
     }
 
     // After a change of font every line is measured again.
     void measureAll() {
         widest = 0;
+        widestCount = 0;
         metrics.reset();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             widths[i] = measure(rows[i]);
@@ -110,6 +116,11 @@ public:
     // (it was not measured).
     std::deque<int> widths;
     int widest = 0;
+    // How many measured lines are as wide as the widest: the widest is looked
+    // for again only when the last of them changes or goes. Many lines of a
+    // result list are equally wide, and looking again after each of them
+    // measured the whole list once per changed line.
+    int widestCount = 0;
     QPointer<QListView> view;
 
 private:
@@ -140,16 +151,33 @@ private:
             return -1;
         }
         const int width = metrics->horizontalAdvance(uiclqt::toQString(text));
-        widest = std::max(widest, width);
+        if (width > widest) {
+            widest = width;
+            widestCount = 0;
+        }
+        if (width == widest) {
+            ++widestCount;
+        }
         return width;
+    }
+    // A line's width leaves the list.
+    void forget(int width) {
+        if (width == widest && widestCount > 0) {
+            --widestCount;
+        }
     }
     void findWidest() {
         widest = 0;
+        widestCount = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (widths[i] < 0) {
                 widths[i] = measure(rows[i]);
+            } else if (widths[i] > widest) {
+                widest = widths[i];
+                widestCount = 1;
+            } else if (widths[i] == widest) {
+                ++widestCount;
             }
-            widest = std::max(widest, widths[i]);
         }
     }
 
@@ -263,7 +291,8 @@ template <class Change> void IListBox::write(Change&& change, Op op) {
             pending_.push_back(std::move(op));
             if (!ui && !posted_) {
                 posted_ = true;
-                QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent));
+                QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent),
+                                            Qt::LowEventPriority);
             }
         }
     }
@@ -373,7 +402,7 @@ void IListBox::flush() {
     }
 }
 
-void IListBox::drain() {
+void IListBox::drain(bool inSlices) {
     std::vector<Op> ops;
     int selection = -1;
     {
@@ -389,12 +418,27 @@ void IListBox::drain() {
     if (view == nullptr) {
         return;
     }
+    // A worker writes faster than the screen takes its changes; taken in one
+    // go, they would hold up the bar and the status lines until the worker
+    // is done. From the event loop a slice of them is taken at a time, and
+    // the rest waits for the next turn, after what else is due is painted.
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t taken = 0;
     std::vector<std::string> adds;
-    bool scroll = false;
     // Selection changes that the view makes while it follows the changes are
     // not the user's.
     syncing_ = true;
-    for (Op& op : ops) {
+    for (; taken < ops.size(); ++taken) {
+        if (taken % 256 == 255) {
+            // Lines added in a row go to the screen together, but not more
+            // of them than one slice has time for.
+            m.addRows(adds);
+            if (inSlices && slice.elapsed() >= drainSliceMs) {
+                break;
+            }
+        }
+        Op& op = ops[taken];
         if (op.kind != Op::add) {
             m.addRows(adds);
         }
@@ -421,29 +465,44 @@ void IListBox::drain() {
             m.dropAll();
             break;
         case Op::updates:
+            // Switched on, the view paints at once what it has, also when
+            // the worker switches it off again in the same go.
             view->setUpdatesEnabled(op.index != 0);
             break;
         case Op::refresh:
             view->viewport()->update();
             break;
         case Op::select:
-            scroll = true;
+            scrollDue_ = true;
             break;
         }
     }
     m.addRows(adds);
-    QItemSelectionModel* model = view->selectionModel();
-    const QModelIndexList shown = model->selectedRows();
-    const int shownRow = shown.isEmpty() ? -1 : shown.front().row();
-    if (selection != shownRow) {
-        if (selection >= 0 && selection < int(m.rows.size())) {
-            model->setCurrentIndex(m.index(selection), QItemSelectionModel::ClearAndSelect);
-        } else {
-            model->clearSelection();
+    if (taken < ops.size()) {
+        // The rest goes before whatever came meanwhile. The selection of the
+        // lines is the one of their state after all of it: it waits too.
+        Lock lock(mutex_);
+        pending_.insert(pending_.begin(), std::make_move_iterator(ops.begin() + long(taken)),
+                        std::make_move_iterator(ops.end()));
+        if (!posted_) {
+            posted_ = true;
+            QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent), Qt::LowEventPriority);
         }
-    }
-    if (scroll && selection >= 0 && selection < int(m.rows.size())) {
-        view->scrollTo(m.index(selection));
+    } else {
+        QItemSelectionModel* model = view->selectionModel();
+        const QModelIndexList shown = model->selectedRows();
+        const int shownRow = shown.isEmpty() ? -1 : shown.front().row();
+        if (selection != shownRow) {
+            if (selection >= 0 && selection < int(m.rows.size())) {
+                model->setCurrentIndex(m.index(selection), QItemSelectionModel::ClearAndSelect);
+            } else {
+                model->clearSelection();
+            }
+        }
+        if (scrollDue_ && selection >= 0 && selection < int(m.rows.size())) {
+            view->scrollTo(m.index(selection));
+        }
+        scrollDue_ = false;
     }
     syncing_ = false;
 }
@@ -483,6 +542,11 @@ int IListBox::shownCount() const {
 std::string IListBox::shownText(int index) const {
     const auto& rows = model_->rows;
     return index >= 0 && index < int(rows.size()) ? rows[std::size_t(index)] : std::string();
+}
+
+bool IListBox::isShownUpToDate() const {
+    Lock lock(mutex_);
+    return pending_.empty();
 }
 
 bool IListBox::isUpdateEnabled() const {

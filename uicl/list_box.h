@@ -60,6 +60,8 @@ public:
     int shownCount() const;
     std::string shownText(int index) const;
     bool isUpdateEnabled() const;
+    // Whether the screen has taken every change made so far.
+    bool isShownUpToDate() const;
     // Takes what workers have queued (the event loop does it by itself).
     void flush();
 
@@ -76,7 +78,9 @@ private:
     };
     // Runs a write: change holds the lock and returns false for a bad index.
     template <class Change> void write(Change&& change, Op op);
-    void drain();
+    // Takes what has gathered; inSlices: only as much as fits in one turn of
+    // the event loop, the rest on the next.
+    void drain(bool inSlices = false);
     void viewSelectionChanged();
     void widgetDestroyed() override;
 
@@ -91,6 +95,7 @@ private:
     bool posted_ = false;
     bool viewAlive_ = true;
     bool syncing_ = false;
+    bool scrollDue_ = false; // a line was selected: scroll it into view once shown
     std::unique_ptr<ListBoxModel> model_;
 };
 

@@ -96,4 +96,18 @@ void doubleClick(IListBox& listBox, int line) {
     }
 }
 
+void click(IWindow& window) {
+    QWidget* target = window.widget();
+    if (target == nullptr) {
+        return;
+    }
+    const QPoint at = target->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
 } // namespace simulate

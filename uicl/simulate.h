@@ -19,6 +19,9 @@ void contextMenu(IWindow& window);
 // Lets the mouse rest over the window, as for fly-over help.
 void mouseRest(IWindow& window);
 
+// A click with the left button at the middle of the window (a button).
+void click(IWindow& window);
+
 // A double click on a line of the list box.
 void doubleClick(IListBox& listBox, int line);
 

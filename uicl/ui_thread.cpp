@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <condition_variable>
 #include <deque>
@@ -130,6 +133,28 @@ void post(std::function<void()> fn) {
     }
     b.queue.push_back(task);
     postRunEvent(b);
+}
+
+void postAfter(int milliseconds, std::function<void()> fn) {
+    Bridge& b = bridge();
+    {
+        std::lock_guard lock(b.mutex);
+        if (b.closed || !b.object) {
+            return;
+        }
+    }
+    // The bridge object is the timer's context: gone with the application,
+    // the call goes with it; once shut down, it is dropped.
+    QTimer::singleShot(std::max(0, milliseconds), b.object.data(), [fn = std::move(fn)] {
+        Bridge& b = bridge();
+        {
+            std::lock_guard lock(b.mutex);
+            if (b.closed) {
+                return;
+            }
+        }
+        fn();
+    });
 }
 
 void shutDown() {

@@ -23,6 +23,10 @@ bool call(const std::function<void()>& fn);
 // waiting. Dropped after shut-down.
 void post(std::function<void()> fn);
 
+// Runs fn on the user-interface thread once the milliseconds have passed,
+// from its event loop; called there. Dropped after shut-down.
+void postAfter(int milliseconds, std::function<void()> fn);
+
 // Wakes every waiting caller and refuses all further calls; runs on the
 // user-interface thread (the application does it when it is about to quit).
 void shutDown();

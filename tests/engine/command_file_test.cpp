@@ -7,9 +7,12 @@
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
 #include "mapped_drives.h"
+#include "platform/beep.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
 #include "temp_files.h"
+#include "tests/platform/ordinary_user.h"
+#include "tests/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +456,30 @@ TEST_F(CommandFileWriter, AbortEndsTheFileEarlyAndSaysSo) {
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "Aborted");
     EXPECT_EQ(recordedMessageBoxes()[0].text, ".Cmd File Is Incomplete");
+}
+
+TEST_F(CommandFileWriter, TheStarterRunsTheWriterOrBeepsWhenNoThreadCanBeMade) {
+    settings.enableErrorBeep = 1;
+    fill({" 5-Jan-1998 12:00:02 1 - C:\\F.TXT"});
+    const CommandFileJob started = job("started.cmd");
+    ASSERT_TRUE(startCommandFileWriter(started));
+    ASSERT_TRUE(
+        waitUntil([] { return workerTable.writerThread.load() == 0; }, std::chrono::seconds(20)));
+    EXPECT_NE(read(started.fileName).find("\n/F.TXT\n"), std::string::npos);
+    EXPECT_EQ(titles(), std::vector<std::string>{"Done Writing File"});
+
+    const CommandFileJob refused = job("refused.cmd");
+    const int closesBefore = closes;
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        // No further process or thread for this user.
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0)
+            return false;
+        clearRecordedTones();
+        return !startCommandFileWriter(refused) && workerTable.writerThread.load() == 0 &&
+               recordedTones() == std::vector<Tone>{{201, 250}} && closes == closesBefore;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(refused.fileName));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/date_helpers.h"
+#include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/file_type.h"
 #include "engine/message_boxes.h"

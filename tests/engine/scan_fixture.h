@@ -86,10 +86,12 @@ protected:
         abortCount = 0;
         active = this;
         setScanEventHook(&ScanFixture::dispatch);
+        setEndOfScanPauseMsForTests(0);
     }
 
     void TearDown() override {
         waitForScan();
+        setEndOfScanPauseMsForTests(endOfScanPauseMs);
         setScanEventHook(nullptr);
         active = nullptr;
         listBox = nullptr;

@@ -7,6 +7,7 @@
 #include "tests/wait_until.h"
 
 #include <fcntl.h>
+#include <latch>
 #include <malloc.h>
 #include <sched.h>
 #include <set>
@@ -82,6 +83,41 @@ TEST_F(Scan, NameOnlyGroupsByNameWithoutRegardToCase) {
                               "/* Drive C:         2 Files,             3 Bytes */",
                               "/****** End Of Sorted List ******/",
                           }));
+}
+
+TEST_F(Scan, SettingsAppliedDuringTheScanWaitForTheNextOne) {
+    write("c/dup.txt", "a");
+    write("c/sub/DUP.TXT", "b");
+    write("d/other", "cc");
+    // The scan waits at the end of its walk until the record has been
+    // written as the notebook's Apply writes it, on another thread.
+    std::latch applied(1);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            applied.wait();
+    };
+    beginScan();
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    settings.sameCrc = 1;
+    settings.showCrc = 1;
+    settings.stopCount = 1;
+    settings.minDupsInGroup = 3;
+    settings.zipView = "another-unzip";
+    settings.fileMasks[0] = "*.none";
+    settings.drives = 0;
+    applied.count_down();
+    waitForScan();
+    Lines lines = list.lines();
+    lines.resize(lines.size() - 2); // the finish and scan time lines
+    EXPECT_EQ(lines, (Lines{
+                         "/****** Sorted List ******/",
+                         "/* Group 1 (1 - 2) */",
+                         entry("1", "C:\\sub\\DUP.TXT"),
+                         entry("1", "C:\\dup.txt"),
+                         "/* Drive C:         2 Files,             2 Bytes */",
+                         "/****** End Of Sorted List ******/",
+                     }));
 }
 
 TEST_F(Scan, SizeAndCrcSplitsSameSizedFilesThatDiffer) {

@@ -53,6 +53,48 @@ TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSkipped) {
     EXPECT_TRUE(std::filesystem::is_directory(home_ / "TWINSIFT.ERR"));
 }
 
+TEST_F(ErrorLog, ALogThatCannotBeWrittenIsSaidOnceOnStandardErrorUntilItIsWrittenAgain) {
+    const auto saidLines = [](const std::string& text) {
+        int lines = 0;
+        for (std::size_t at = text.find("twinsift: cannot write the error log ");
+             at != std::string::npos;
+             at = text.find("twinsift: cannot write the error log ", at + 1))
+            ++lines;
+        return lines;
+    };
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2); // written
+    ::setenv("TWINSIFT_HOME", (base_ / "no" / "such" / "dir").c_str(), 1);
+    testing::internal::CaptureStderr();
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    std::filesystem::remove(home_ / "TWINSIFT.ERR");
+    std::filesystem::create_directories(home_ / "TWINSIFT.ERR"); // a folder in the way
+    ::setenv("TWINSIFT_HOME", home_.c_str(), 1);
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    const std::string firstSpell = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saidLines(firstSpell), 1) << firstSpell;
+    EXPECT_NE(firstSpell.find("no/such/dir/TWINSIFT.ERR: No such file or directory"),
+              std::string::npos)
+        << firstSpell;
+
+    std::filesystem::remove(home_ / "TWINSIFT.ERR");
+    testing::internal::CaptureStderr();
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(errorLogLines().size(), 1u);
+
+    // A write that fails after the open (a full disk) is said as well.
+    std::filesystem::remove(home_ / "TWINSIFT.ERR");
+    std::filesystem::create_symlink("/dev/full", home_ / "TWINSIFT.ERR");
+    testing::internal::CaptureStderr();
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+    const std::string secondSpell = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saidLines(secondSpell), 1) << secondSpell;
+    EXPECT_NE(secondSpell.find("No space left on device"), std::string::npos) << secondSpell;
+    std::filesystem::remove(home_ / "TWINSIFT.ERR");
+    logError("Unzip: DosStartSession()", "unzip", "-v \"C:\\A.ZIP\"", 2);
+}
+
 TEST(ErrorLogEntry, ControlBytesInNamesAreEscapedSoAnEntryStaysOneLine) {
     // clang-format off
     const struct { std::string name; std::string logged; } cases[] = {

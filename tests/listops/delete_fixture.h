@@ -10,13 +10,42 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
+#include <string_view>
 
 #include <sys/stat.h>
 
 namespace listtest {
 
 namespace fs = std::filesystem;
+
+// "Thu Mar  4 05:06:08 2021": a weekday, a month, the day (a blank before a
+// single digit), the time and a four-digit year.
+inline constexpr std::size_t asctimeDateLength = 24;
+
+inline bool isAsctimeDate(const std::string& text, std::size_t at) {
+    if (text.size() - at < asctimeDateLength)
+        return false;
+    const std::string_view date(text.data() + at, asctimeDateLength);
+    const std::string_view weekdays = "Sun Mon Tue Wed Thu Fri Sat ";
+    const std::string_view months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+    const auto isNameIn = [](std::string_view names, std::string_view name) {
+        const std::size_t found = names.find(name);
+        return found != std::string_view::npos && found % 4 == 0;
+    };
+    const auto digit = [&](std::size_t i) { return date[i] >= '0' && date[i] <= '9'; };
+    // From the day's second digit on.
+    const std::string_view shape = "# ##:##:## ####";
+    if (!isNameIn(weekdays, date.substr(0, 4)) || !isNameIn(months, date.substr(4, 4)))
+        return false;
+    if (date[8] != ' ' && !digit(8))
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const std::size_t position = 9 + i;
+        if (shape[i] == '#' ? !digit(position) : date[position] != shape[i])
+            return false;
+    }
+    return true;
+}
 
 // A temporary drive C: with the program directory beside it, for deletes of
 // real files and archive members.
@@ -102,10 +131,17 @@ protected:
 
     // The log with every asctime date (checked for its form) replaced by "<date>".
     static std::string withoutDates(const std::string& log) {
-        static const std::regex date(
-            "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-            "[ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}");
-        return std::regex_replace(log, date, "<date>");
+        std::string out;
+        std::size_t at = 0;
+        while (at < log.size()) {
+            if (isAsctimeDate(log, at)) {
+                out += "<date>";
+                at += asctimeDateLength;
+            } else {
+                out += log[at++];
+            }
+        }
+        return out;
     }
 
     fs::path base_, root_, home_;

@@ -422,6 +422,34 @@ TEST_F(DeleteFixture, BatchDeleteWorksOnTheLineItFoundWhateverIsSelected) {
     EXPECT_EQ(shape(list.lines()), "/ Da .b");
 }
 
+TEST_F(DeleteFixture, BatchDeleteKeepsItsSettingsWhileTheNotebookIsApplied) {
+    settings.entryDelete = 0; // mark the lines 'D'
+    settings.zipDelete = "zip";
+    prepare({"/", file("a", "1", '*'), file("b", "2", '*')});
+    HeldQuestion held;
+    setMessageBoxPresenter(&held);
+    ASSERT_TRUE(startListCommand(listcommand::deleteAllTagged, work(), busyReport));
+    ASSERT_TRUE(held.waitForQuestion());
+    // What Apply writes, every field at once, while the worker waits for
+    // the answer and then deletes.
+    SettingsHolder applied = settings;
+    applied.entryDelete = 1; // remove the lines
+    applied.confirmDelete = 0;
+    applied.zipDelete = "another zip that is not there";
+    applied.zipView = "another unzip";
+    applied.whichDate = 0;
+    applied.enableErrorBeep = 0;
+    applied.keys[0] = "new";
+    settings = applied;
+    held.answer(boxbutton::yesToAll);
+    for (int i = 0; i < 50; ++i)
+        settings = applied; // and again, while the worker runs
+    ASSERT_TRUE(workerEnded());
+    EXPECT_FALSE(fs::exists(host("a")));
+    EXPECT_FALSE(fs::exists(host("b")));
+    EXPECT_EQ(shape(list.lines()), "/ Da Db");
+}
+
 namespace {
 
 // A drive with a file outside it that an attacker would have a delete remove

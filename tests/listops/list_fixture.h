@@ -2,6 +2,7 @@
 #include "listops/list_work.h"
 #include "listops/list_workers.h"
 
+#include "engine/entry_line.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/text_helpers.h"

@@ -9,6 +9,7 @@
 #include "tests/fixture_date.h"
 
 #include "engine/engine_state.h"
+#include "engine/scan_control.h"
 #include "engine/scan_events.h"
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
@@ -43,8 +44,7 @@ namespace apptest {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// Bounds of the waits; a scan of the fixture trees takes well under a second
-// (plus the end box's 800 ms pause).
+// Bounds of the waits; a scan of the fixture trees takes well under a second.
 inline constexpr int scanBoundMs = 20000;
 inline constexpr auto gateBound = std::chrono::seconds(20);
 
@@ -132,6 +132,7 @@ protected:
         scriptMessageBoxAnswers({});
         clearRecordedMessageBoxes();
         clearRecordedTones();
+        setEndOfScanPauseMsForTests(0);
     }
 
     void TearDown() override {
@@ -151,6 +152,7 @@ protected:
         }
         std::error_code ignored;
         fs::remove_all(home_, ignored);
+        setEndOfScanPauseMsForTests(endOfScanPauseMs);
     }
 
     static IApplication& app() { return IApplication::current(); }

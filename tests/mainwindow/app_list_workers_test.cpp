@@ -6,6 +6,7 @@
 
 #include "resources/command_ids.h"
 
+#include "engine/entry_line.h"
 #include "engine/scan_statistics.h"
 #include "engine/status_lines.h"
 #include "engine/text_helpers.h"

@@ -117,6 +117,37 @@ TEST_F(AppScan, AbortDuringTheWalkEndsTheScanWithTheStopReason) {
     }
 }
 
+// Abort does not hold the window for the worker's last update: the bar is
+// emptied at once and again a moment later, unless a job has started since.
+TEST_F(AppScan, AbortEmptiesTheBarAgainAfterAStoppedWorkersLastUpdate) {
+    writeScanProfile();
+    start();
+    IProgressIndicator& bar = *window_->progressIndicator;
+    const auto armAt = [&](int tick) {
+        return app().waitFor([&] { return bar.armTickOffset() == tick; }, scanBoundMs);
+    };
+    // A list worker that runs, as far as the window can tell.
+    workerTable.listThread = 1;
+    workerTable.listRunning = 1;
+    window_->setProgress(10, 20);
+    simulate::click(*window_->abortButton);
+    EXPECT_EQ(workerTable.listThread, 0u);
+    EXPECT_EQ(bar.armTickOffset(), 0);
+    window_->setProgress(15, 20); // the stopped worker's last update
+    EXPECT_NE(bar.armTickOffset(), 0);
+    EXPECT_TRUE(armAt(0)) << "the bar kept the stopped worker's update";
+
+    // Stopped again, and a new worker starts at once: its bar stays.
+    workerTable.listThread = 1;
+    simulate::click(*window_->abortButton);
+    workerTable.listThread = 2;
+    window_->setProgress(15, 20);
+    const int started = bar.armTickOffset();
+    EXPECT_NE(started, 0);
+    EXPECT_FALSE(app().waitFor([&] { return bar.armTickOffset() != started; }, 300));
+    workerTable.reset();
+}
+
 TEST_F(AppScan, AbortWithNothingRunningOnlySoundsTheTone) {
     writeScanProfile();
     start();

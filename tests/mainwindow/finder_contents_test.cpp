@@ -45,6 +45,24 @@ protected:
     }
     fs::path savedFile() const { return home_ / contents::fileName; }
 
+    // Each command works on a worker of its own: done once its slots are
+    // clear and the screen has what it wrote.
+    void waitForContentsWorker() {
+        EXPECT_TRUE(app().waitFor(
+            [] { return workerTable.listThread == 0 && workerTable.listRunning == 0; },
+            scanBoundMs));
+        window_->listBox->flush();
+        app().processEvents();
+    }
+    void save() {
+        window_->saveContents();
+        waitForContentsWorker();
+    }
+    void restore() {
+        window_->restoreContents();
+        waitForContentsWorker();
+    }
+
     static void setCounters(int32_t base) {
         scanStats.dirsScanned = base + 1;
         scanStats.filesExamined = base + 2;
@@ -88,14 +106,14 @@ TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
     setCounters(100);
     const auto saved = counters();
     const std::string summary = tagSummaryText();
-    window_->saveContents();
+    save();
     EXPECT_EQ(beeps(), 0u);
     EXPECT_TRUE(recordedMessageBoxes().empty());
 
     fill({"/* other */", "/* lines */", "/* here */"});
     setCounters(5);
     needSearchDialog = 0;
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(lines(), list);
     EXPECT_EQ(counters(), saved);
     EXPECT_EQ(window_->statusText->text(), statusLineText(summary));
@@ -109,7 +127,7 @@ TEST_F(ContentsTest, SaveAndRestoreGiveBackTheSameListAndCounters) {
 TEST_F(ContentsTest, AShortListIsNotSavedAndTheOldFileStays) {
     writeFile(contents::fileName, "old file");
     fill({"/* one */", "/* two */"});
-    window_->saveContents();
+    save();
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(fileText(savedFile()), "old file");
 }
@@ -117,7 +135,7 @@ TEST_F(ContentsTest, AShortListIsNotSavedAndTheOldFileStays) {
 TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
     fill(awkward());
     setCounters(100);
-    window_->saveContents();
+    save();
     const std::string good = fileText(savedFile());
     const std::string corruption =
         "/* File: " + savedFile().string() + " Is Corrupted And Can Not Be Restored. */";
@@ -137,7 +155,7 @@ TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
         fill(awkward());
         setCounters(100);
         clearRecordedTones();
-        window_->restoreContents();
+        restore();
         EXPECT_EQ(lines(), Lines{corruption}) << what;
         EXPECT_EQ(counters(), std::vector<int64_t>(11, 0)) << what;
         EXPECT_EQ(beeps(), 1u) << what;
@@ -146,7 +164,7 @@ TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
 
 TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {
     fill(awkward());
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(lines(), awkward());
 }
@@ -162,7 +180,7 @@ TEST_F(ContentsTest, AFifoOrAFolderInTheSavedFilesPlaceIsAMissingFileNotAHang) {
             fs::create_directory(savedFile());
         fill(awkward());
         const std::size_t before = beeps();
-        window_->restoreContents();
+        restore();
         EXPECT_EQ(beeps(), before + 1);
         EXPECT_EQ(lines(), awkward());
     }
@@ -188,7 +206,7 @@ TEST_F(ContentsTest, BothCommandsRefuseWhileBusyEvenWhenNotReporting) {
 // too) keeps the list saved before, byte for byte, and says so.
 TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
     fill(awkward());
-    window_->saveContents();
+    save();
     const std::string before = fileText(savedFile());
     ASSERT_FALSE(before.empty());
 
@@ -202,7 +220,7 @@ TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
     small.rlim_cur = before.size() + 100;
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window_->saveContents();
+    save();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -216,7 +234,7 @@ TEST_F(ContentsTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo) {
         leftovers += item.path().filename().string().rfind(contents::fileName, 0) == 0;
     EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
 
-    window_->restoreContents();
+    restore();
     EXPECT_EQ(lines(), awkward());
 }
 
@@ -236,12 +254,11 @@ TEST_F(ContentsTest, AFullListRoundTrips) {
     fill(big);
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    window_->saveContents();
+    save();
     const auto t1 = Clock::now();
     fill({"/* a */", "/* b */", "/* c */"});
     const auto t2 = Clock::now();
-    window_->restoreContents();
-    window_->listBox->flush();
+    restore();
     const auto t3 = Clock::now();
     EXPECT_EQ(lines(), big);
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };

@@ -503,10 +503,20 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
     EXPECT_EQ(lines(), (Lines{sample()[0], sample()[6]})) << "both groups emptied";
 
     fill(sample());
+    // Both run on a worker of their own.
+    const auto listWorkerDone = [&] {
+        const bool done = app().waitFor(
+            [] { return workerTable.listThread == 0 && workerTable.listRunning == 0; },
+            scanBoundMs);
+        f.listBox->flush();
+        return done;
+    };
     f.raiseCommand(commandIn(f.id(), saveContents), CommandSource::menu);
+    ASSERT_TRUE(listWorkerDone());
     EXPECT_TRUE(fs::exists(home_ / "Contents.tsl"));
     fill({});
     f.raiseCommand(commandIn(f.id(), restoreContents), CommandSource::menu);
+    ASSERT_TRUE(listWorkerDone());
     EXPECT_EQ(lines(), sample());
 
     // Read Help, with no program to show it: the box says so.

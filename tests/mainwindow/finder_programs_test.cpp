@@ -10,7 +10,6 @@
 #include "engine/start_program.h"
 
 #include <functional>
-#include <regex>
 
 namespace apptest {
 namespace {
@@ -308,10 +307,17 @@ TEST(HelpFileTest, EveryTopicHasItsAnchor) {
         EXPECT_NE(help.find(std::string("id=\"") + anchor + "\""), std::string::npos) << topic;
     }
     // Every link inside the file leads to an anchor of it.
-    const std::regex link("href=\"#([a-z0-9-]+)\"");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), link);
-         it != std::sregex_iterator(); ++it)
-        EXPECT_NE(help.find("id=\"" + (*it)[1].str() + "\""), std::string::npos) << (*it)[1];
+    const std::string link = "href=\"#";
+    for (std::size_t at = help.find(link); at != std::string::npos; at = help.find(link, at + 1)) {
+        const std::size_t begin = at + link.size();
+        const std::size_t end = help.find('"', begin);
+        ASSERT_NE(end, std::string::npos) << help.substr(at, 40);
+        const std::string anchor = help.substr(begin, end - begin);
+        EXPECT_EQ(anchor.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                  std::string::npos)
+            << anchor;
+        EXPECT_NE(help.find("id=\"" + anchor + "\""), std::string::npos) << anchor;
+    }
 }
 
 TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
@@ -328,6 +334,45 @@ TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
     window_->readHelp();
     EXPECT_EQ(nextCall().arguments, std::vector<std::string>{(home_ / "Twinsift.html").string()});
     EXPECT_TRUE(recordedMessageBoxes().empty());
+}
+
+// Without a known browser the desktop's handler for web pages is asked, by a
+// child program that takes its time: the window does not wait for it, and
+// the help opens, or the box comes, once it answers.
+TEST_F(ProgramsTest, TheDesktopIsAskedForItsBrowserWithoutHoldingTheWindow) {
+    // Only what the scripts need is on the PATH: no browser.
+    for (const char* tool : {"cat", "mv", "sleep"})
+        fs::create_symlink(fs::path("/bin") / tool, home_ / "bin" / tool);
+    ScopedEnv bare("PATH", (home_ / "bin").string());
+    ScopedEnv noBrowser("BROWSER", "");
+    const std::string go = (home_ / "record.go").string();
+    // It answers once the test lets it (within 5 s), or with nothing.
+    writeFile("bin/xdg-mime", "#!/bin/sh\ni=0\n"
+                              "while [ ! -e '" +
+                                  go +
+                                  "' ] && [ $i -lt 500 ]; do sleep 0.01; "
+                                  "i=$((i+1)); done\n"
+                                  "[ -e '" +
+                                  go + "' ] && [ ! -s '" + go +
+                                  "' ] && echo firefox.desktop\n"
+                                  "exit 0\n");
+    fs::permissions(home_ / "bin/xdg-mime", fs::perms(0755));
+    ASSERT_EQ(helpViewerWithoutAsking(), HelpViewer::askDesktop);
+
+    window_->showHelp("Find/Tag Dialog");
+    writeFile("record.go", ""); // only now does the desktop answer
+    ASSERT_TRUE(app().waitFor([&] { return fs::exists(home_ / "record.args"); }, scanBoundMs))
+        << "the window waited for the desktop's answer";
+    const Call call = nextCall();
+    EXPECT_NE(call.file.find("#find-tag-dialog\""), std::string::npos) << call.file;
+    EXPECT_TRUE(recordedMessageBoxes().empty());
+
+    // No handler: the box says so, once the answer is in.
+    writeFile("record.go", "none");
+    window_->showHelp("Find/Tag Dialog");
+    ASSERT_TRUE(app().waitFor([] { return !recordedMessageBoxes().empty(); }, scanBoundMs));
+    EXPECT_EQ(recordedMessageBoxes()[0].title, "Twinsift Help");
+    EXPECT_FALSE(fs::exists(home_ / "record.args"));
 }
 
 TEST_F(ProgramsTest, WithoutAProgramToShowTheHelpABoxSaysSo) {

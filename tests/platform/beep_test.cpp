@@ -58,7 +58,7 @@ TEST_F(BeepTest, BeepsFromManyThreadsAreAllRecorded) {
     std::atomic<int> finished{0};
     constexpr int threads = 4, tones = 500;
     for (int t = 0; t < threads; ++t) {
-        startThread(
+        (void)startThread(
             [&] {
                 for (int i = 0; i < tones; ++i) {
                     beep(100, 1);

@@ -476,7 +476,7 @@ TEST(RunPipedWatch, NoChildOutlivesTheProgram) {
         ASSERT_GE(testProgram, 0);
         if (testProgram == 0) {
             std::thread([&] {
-                runPiped(program.string(), {dir.path().string()}, [](std::string_view) {});
+                (void)runPiped(program.string(), {dir.path().string()}, [](std::string_view) {});
             }).detach();
             const size_t expected = handlers ? 2 : 1;
             bool started = waitUntil([&] { return pidsIn(pidFile).size() == expected; },

@@ -60,7 +60,7 @@ TEST(MemoryListBox, ManyWritersLoseNoLine) {
     std::mutex indexMutex;
     std::set<int> indices;
     for (int t = 0; t < threads; ++t) {
-        startThread(
+        (void)startThread(
             [&, t] {
                 for (int i = 0; i < lines; ++i) {
                     const int index = box.addAsLast(std::to_string(t) + ":" + std::to_string(i));

@@ -84,7 +84,7 @@ TEST_F(MessageBoxTest, AWaitingBoxDoesNotHoldUpOtherThreads) {
     setMessageBoxPresenter(&presenter);
     std::atomic<uint32_t> waitingAnswer{0};
     std::atomic<bool> waitingDone{false};
-    startThread(
+    (void)startThread(
         [&] {
             waitingAnswer = showMessageBox(yesNo("wait"));
             waitingDone = true;

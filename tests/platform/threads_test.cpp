@@ -166,7 +166,7 @@ TEST(ThreadsDeathTest, AnEscapingExceptionEndsTheProgramWithAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            startThread([] { throw std::runtime_error("disk on fire"); }, 64 * 1024);
+            (void)startThread([] { throw std::runtime_error("disk on fire"); }, 64 * 1024);
             for (int i = 0; i < 1000; ++i) {
                 sleepMs(10); // the process ends from the other thread
             }

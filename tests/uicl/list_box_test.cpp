@@ -3,6 +3,7 @@
 #include "uicl/exception.h"
 #include "uicl/list_box.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScrollBar>
@@ -93,6 +94,88 @@ TEST_F(ListBoxTest, ReadsSeeEveryEarlierWriteFromAnyThread) {
         EXPECT_EQ(box->shownText(i), box->itemText(i));
     }
     EXPECT_TRUE(box->isUpdateEnabled());
+}
+
+// A worker writes far faster than the screen takes the changes: the event
+// loop takes them a slice at a time, and what it shows in the end is what
+// the lines are, the selection and its scrolling included.
+TEST_F(ListBoxTest, AWorkersManyWritesReachTheScreenWholeOverSeveralTurns) {
+    canvas->show();
+    constexpr int lines = 20000;
+    onWorker([&] {
+        box->enableUpdate(false);
+        for (int i = 0; i < lines; ++i) {
+            box->addAsLast("line " + std::to_string(i));
+        }
+        for (int i = 1; i < lines; i += 2) {
+            box->setItemText(i, "* line " + std::to_string(i));
+            box->select(i);
+        }
+        for (int i = 0; i < 100; ++i) {
+            box->remove(0);
+        }
+        box->insertAt(5, "inserted");
+        box->select(lines - 200);
+        box->enableUpdate(true);
+    });
+    auto* view = static_cast<QListView*>(box->widget());
+    // Turns of the loop that found the screen part of the way.
+    int partway = 0;
+    ASSERT_TRUE(IApplication::current().waitFor(
+        [&] {
+            const bool upToDate = box->isShownUpToDate();
+            partway += !upToDate && box->shownCount() > 0;
+            return upToDate;
+        },
+        60000));
+    EXPECT_GT(partway, 0) << "taken in one go";
+    ASSERT_EQ(box->shownCount(), box->count());
+    for (int i = 0; i < box->count(); ++i) {
+        ASSERT_EQ(box->shownText(i), box->itemText(i)) << i;
+    }
+    EXPECT_EQ(box->itemText(box->selection()), "* line 19899");
+    ASSERT_FALSE(view->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(view->selectionModel()->selectedRows().front().row(), box->selection());
+    EXPECT_TRUE(view->viewport()->rect().intersects(
+        view->visualRect(view->model()->index(box->selection(), 0))));
+    EXPECT_TRUE(box->isUpdateEnabled());
+}
+
+// A worker that lets the list draw for a moment does not wait for the screen:
+// the list is painted once with what it had at that moment, then stops
+// drawing again.
+TEST_F(ListBoxTest, AListLetDrawForAMomentIsPaintedThoughTheWorkerDoesNotWait) {
+    canvas->show();
+    fill({"a", "b", "c"});
+    auto* view = static_cast<QListView*>(box->widget());
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    view->viewport()->installEventFilter(&count);
+    view->viewport()->update();
+    ASSERT_TRUE(IApplication::current().waitFor([&] { return count.paints > 0; }, 5000));
+    for (int i = 0; i < 5; ++i) {
+        IApplication::current().processEvents();
+    }
+    count.paints = 0;
+    onWorker([&] {
+        box->enableUpdate(false);
+        box->setItemText(1, "* b");
+        box->enableUpdate(true);
+        box->select(1);
+        box->enableUpdate(false);
+        box->setItemText(2, "* c");
+    });
+    ASSERT_TRUE(IApplication::current().waitFor([&] { return box->isShownUpToDate(); }, 5000));
+    IApplication::current().processEvents();
+    EXPECT_GE(count.paints, 1);
+    EXPECT_FALSE(box->isUpdateEnabled());
+    EXPECT_EQ(box->shownText(2), "* c");
+    view->viewport()->removeEventFilter(&count);
 }
 
 TEST_F(ListBoxTest, TheSelectionMovesWithItsLine) {
@@ -193,6 +276,21 @@ TEST_F(ListBoxTest, ALongLineIsNeverCutAndTheListScrollsSidewaysToItsEnd) {
     EXPECT_TRUE(waitShowsWhole(3)) << view->horizontalScrollBar()->maximum();
     box->remove(3);
     box->remove(0);
+    box->remove(1);
+    EXPECT_TRUE(IApplication::current().waitFor(
+        [&] {
+            IApplication::current().processEvents();
+            return view->horizontalScrollBar()->maximum() == 0;
+        },
+        5000))
+        << view->horizontalScrollBar()->maximum();
+
+    // Two lines of the same width, the widest: the list still reaches the
+    // end of the one left when the other changes or goes.
+    box->insertAt(0, longPath('D'));
+    box->insertAt(0, longPath('E'));
+    box->setItemText(0, "short");
+    EXPECT_TRUE(waitShowsWhole(1)) << view->horizontalScrollBar()->maximum();
     box->remove(1);
     EXPECT_TRUE(IApplication::current().waitFor(
         [&] {

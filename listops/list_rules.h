@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/window_ports.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The rules of the result list that the main window's commands on one line
+// and the list workers over the whole list both follow.
+
+// A tag counts in the statistics: the entry's size in the tagged bytes, one
+// in the tagged entries.
+void countTag(int64_t size);
+void uncountTag(int64_t size);
+
+// After the line at `removed` was taken out: a group header followed by
+// another "/* " line has lost its last member, and goes too (from
+// `removed - 1`). Without a line after the removed one (the end of the list)
+// nothing past the end is read, and the header stays. True when it went.
+bool removeHeaderOfEmptiedGroup(ListBoxPort& list, int removed);
+
+// The "Has NOT" phrase of Find/Tag: a line that holds it, without regard to
+// the case of ASCII letters, is passed over. An empty phrase is contained in
+// no line.
+class HasNotPhrase {
+public:
+    explicit HasNotPhrase(std::string_view phrase);
+    bool isIn(std::string_view line) const;
+    bool empty() const { return upper_.empty(); }
+    // The phrase in upper case, as it is compared (and as Find Next names it).
+    const std::string& upperCase() const { return upper_; }
+
+private:
+    std::string upper_;
+};
