@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -111,6 +112,10 @@ uint32_t zlibCrc(uint32_t crc, const unsigned char* data, size_t length) {
 // small enough to stay in the cache while the CRC runs over it.
 constexpr size_t readBufferSize = 256 * 1024;
 
+// The buffer of the reads of this thread, and the size it has or will have.
+thread_local std::unique_ptr<unsigned char[]> threadBuffer;
+thread_local size_t threadBufferSize = readBufferSize;
+
 // Whether the system reads without waiting for the disk on request (false
 // once it has said it does not).
 std::atomic<bool> readsWithoutWaiting{true};
@@ -128,6 +133,12 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
     }
 #endif
     return zlibCrc(crc, bytes, length);
+}
+
+void setReadBufferSize(size_t bytes) {
+    if (bytes != threadBufferSize)
+        threadBuffer.reset();
+    threadBufferSize = std::max<size_t>(bytes, 4096);
 }
 
 FileCrc readFileCrc(const std::string& hostPath, int64_t limit) {
@@ -166,9 +177,9 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
 
     // One buffer per thread: the scan thread and any helper reading for it.
-    thread_local std::unique_ptr<unsigned char[]> buffer;
+    std::unique_ptr<unsigned char[]>& buffer = threadBuffer;
     if (!buffer)
-        buffer.reset(new unsigned char[readBufferSize]); // std::bad_alloc reaches the caller
+        buffer.reset(new unsigned char[threadBufferSize]); // std::bad_alloc reaches the caller
     uint32_t crc = initialCrc;
     int64_t total = 0;
     bool failed = false;
@@ -183,7 +194,7 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
             result.stopped = true;
             return result;
         }
-        size_t want = readBufferSize;
+        size_t want = threadBufferSize;
         if (limit >= 0 && static_cast<int64_t>(want) > limit - total)
             want = static_cast<size_t>(limit - total);
         ssize_t got;

@@ -37,6 +37,11 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, i
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
                     const ReadStopTest* stop = nullptr, int64_t openSize = -1);
 
+// The size of the buffer that the reads of the calling thread use from now
+// on (256 KiB unless set): a thread that mostly waits for a disk needs less
+// than one that reads large files from the cache.
+void setReadBufferSize(size_t bytes);
+
 // CRC-32 and byte count of a whole file (a drive path or a host path). On
 // failure the result is false, crc is 0 and size is not touched.
 [[nodiscard]] bool crcFile(const std::string& path, uint32_t& crc, int64_t* size);

@@ -81,6 +81,10 @@ constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
 constexpr size_t maxHelpers = 64;
 constexpr unsigned helpersAddedAtOnce = 4;
 constexpr auto helperLookInterval = std::chrono::milliseconds(2);
+// Their read buffers: the first ones read from the cache, large files too;
+// those started for a disk mostly wait, and many of them would hold much.
+constexpr size_t readBufferBytes = 256 * 1024;
+constexpr size_t diskReaderBufferBytes = 64 * 1024;
 
 // The state of a group's job: no one has begun it, a thread reads it, read.
 constexpr uint8_t jobPending = 0;
@@ -463,14 +467,17 @@ private:
         std::lock_guard lock(helpersMutex_);
         lastLook_ = std::chrono::steady_clock::now();
         for (unsigned i = 0; i < helpers; ++i)
-            if (!addHelper())
+            if (!addHelper(readBufferBytes))
                 break; // none at all: the scan thread reads for itself
     }
 
     // With helpersMutex_ held.
-    bool addHelper() {
+    bool addHelper(size_t bufferBytes) {
         try {
-            helpers_.emplace_back([this] { helperLoop(); });
+            helpers_.emplace_back([this, bufferBytes] {
+                setReadBufferSize(bufferBytes);
+                helperLoop();
+            });
         } catch (const std::system_error&) {
             return false;
         }
@@ -498,7 +505,7 @@ private:
             return;
         try {
             for (unsigned i = 0; i < helpersAddedAtOnce && helpers_.size() < helperLimit_; ++i)
-                if (!addHelper())
+                if (!addHelper(diskReaderBufferBytes))
                     break;
         } catch (const std::exception&) {
             // No memory for one more: those there go on.
