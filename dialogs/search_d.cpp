@@ -97,6 +97,10 @@ SearchD::SearchD(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
     hasLabel = staticText(id + 13, canvas, {9, 250, 28, 21}, "Has");
     hasNotLabel = staticText(id + 14, canvas, {9, 216, 60, 21}, "Has NOT");
 
+    // Copy and Paste act on the Has box's selection: a click on them must
+    // leave the focus, and so the selection, in the box.
+    copyButton->setNoPointerFocus();
+    pasteButton->setNoPointerFocus();
     hasBox->setLimit(phraseLimit);
     hasNotBox->setLimit(phraseLimit);
     hasNotBox->setBackgroundColor(IColor::red);

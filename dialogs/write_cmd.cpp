@@ -12,6 +12,7 @@
 #include "platform/threads.h"
 #include "uicl/ui_thread.h"
 
+#include <climits>
 #include <optional>
 
 IPoint writeCmdPosition;
@@ -19,6 +20,8 @@ IPoint writeCmdPosition;
 namespace {
 
 constexpr const char* defaultGroupStyle = "/* Group */";
+
+constexpr unsigned long fileNameLimit = PATH_MAX - 1;
 
 struct TextRow {
     IStaticText* WriteCmd::*member;
@@ -121,7 +124,9 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     taggedOnlyBox = new ICheckBox(id + 1, canvas, canvas, {13, 293, 252, 20});
     taggedOnlyBox->setText("Write Only ~Tagged Files");
     fileNameField = new IEntryField(id + 2, canvas, canvas, {9, 324, 490, 24});
-    fileNameField->setLimit(128);
+    // Any path the host takes (PATH_MAX bytes with its end, and no more
+    // characters than bytes), so that no name is cut without a word.
+    fileNameField->setLimit(fileNameLimit);
     codeHelpFrame = new IOutlineBox(id + 3, canvas, canvas, {5, 98, 497, 183});
     for (const TextRow& row : textRows) {
         if (row.offset == 7) {

@@ -12,10 +12,12 @@
 #include "engine/worker_settings.h"
 #include "engine/worker_table.h"
 #include "platform/atomic_file.h"
+#include "platform/drive_map.h"
 #include "platform/threads.h"
 
 #include <cctype>
 #include <cerrno>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +28,35 @@ namespace {
 constexpr const char* programVersion = "2.50";
 
 constexpr size_t boxWidth = 44;
+
+void toSlashes(std::string& text) {
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+}
+
+// A command file is run by the host, so it names the host's paths: %L is the
+// folder the drive letter stands for, without its last '/', so that %L%P is
+// the folder's own path (the root "/" gives nothing). A drive that the map
+// does not know keeps its letter and colon: its lines name nothing here, and
+// a command on them fails instead of reaching some other file.
+std::string hostRootText(std::string_view drive) {
+    char letter = drive.empty() ? 0 : drive[0];
+    if (letter >= 'a' && letter <= 'z') {
+        letter = static_cast<char>(letter - 'a' + 'A');
+    }
+    const std::optional<std::string> root = driveMap().hostRoot(letter);
+    if (!root) {
+        return std::string(drive);
+    }
+    std::string text = *root;
+    while (!text.empty() && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
 
 std::string boxLine(std::string_view columns) {
     std::string text(columns.substr(0, boxWidth));
@@ -54,7 +85,7 @@ bool parseEntryLine(std::string_view line, EntryParts& parts) {
         return true;
     }
     std::string path(entry.archive);
-    parts.drive = path.substr(0, 2);
+    parts.drive = hostRootText(std::string_view(path).substr(0, 2));
     if (entry.isMember()) {
         std::string member(entry.member);
         for (char& c : member) {
@@ -64,11 +95,13 @@ bool parseEntryLine(std::string_view line, EntryParts& parts) {
         }
         PathParts m = splitPath(member);
         parts.memberDirectory = std::move(m.directory);
+        toSlashes(parts.memberDirectory);
         parts.memberName = std::move(m.name);
         parts.memberExtension = std::move(m.extension);
     }
     PathParts p = splitPath(path);
     parts.directory = p.directory.size() > 2 ? p.directory.substr(2) : std::string();
+    toSlashes(parts.directory);
     parts.name = std::move(p.name);
     parts.extension = std::move(p.extension);
     return true;

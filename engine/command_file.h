@@ -8,7 +8,8 @@
 
 // The command file: a header box, then one line per list entry made from a
 // line template, and the list's comment lines in the chosen group-line style.
-// The user reviews and runs it; the program never runs it.
+// The user reviews and runs it; the program never runs it. It runs on this
+// host, so its paths are host paths: %L%P%F%E is the file's own path.
 
 // The texts one entry line gives to the template codes.
 struct EntryParts {
@@ -16,11 +17,11 @@ struct EntryParts {
     std::string time;            // %T
     std::string sizeDigits;      // %S, the size without its commas
     std::string crc;             // %C: eight hex digits, "-" or "??"
-    std::string drive;           // %L, such as K:
-    std::string directory;       // %P, without the drive, with its last backslash
+    std::string drive;           // %L: the drive's host folder without its last '/'
+    std::string directory;       // %P: the folder below it, with '/' and a last '/'
     std::string name;            // %F
     std::string extension;       // %E, with its dot
-    std::string memberDirectory; // %X, archive members only
+    std::string memberDirectory; // %X, archive members only: with '/', "./" for none
     std::string memberName;      // %Y
     std::string memberExtension; // %Z
 };

@@ -6,6 +6,8 @@
 #include "platform/program_dir.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -223,6 +225,55 @@ std::string fileUrl(const std::string& hostPath) {
         }
     }
     return url;
+}
+
+namespace {
+
+// Whether a script names xdg-open outside its comment lines. A file too long
+// to be a script is not read further than this.
+bool namesDesktopOpener(const std::string& scriptPath) {
+    constexpr size_t longestScript = 1 << 20;
+    std::ifstream in(scriptPath, std::ios::binary);
+    std::string text(longestScript, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] != '#' &&
+            line.find("xdg-open") != std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string scriptMissing(const std::string& script) {
+    const std::string directory = programDirectory();
+    const std::string path = findInDirectory(directory, script);
+    if (!fileExists(path))
+        return script + " Can Not Be Run: It Is Not In The Program Directory\n" + directory +
+               "\n\nA build or an install puts it there; put it back, then try again.";
+    if (namesDesktopOpener(path) && resolveProgram("xdg-open").empty())
+        return script +
+               " Can Not Show The File: It Opens Files Through xdg-open, Which Was Not "
+               "Found.\n\nInstall xdg-utils, then try again, or edit " +
+               path + ".";
+    return std::string();
+}
+
+std::string folderOpenerMissing(const std::string& hostFolder) {
+    if (!resolveProgram("xdg-open").empty())
+        return std::string();
+    return "The Folder Can Not Be Opened: xdg-open Was Not Found.\n\nInstall xdg-utils and a "
+           "file manager, then try again. The folder is " +
+           hostFolder;
 }
 
 HelpViewer helpViewerWithoutAsking() {

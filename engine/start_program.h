@@ -61,3 +61,13 @@ HelpViewer helpViewerWithoutAsking();
 // text/html). Runs a child program and waits for it: not for the window's
 // thread.
 bool desktopOpensWebPages();
+
+// What keeps one of the program's scripts (View.Cmd, User.Cmd) from doing its
+// work: empty when nothing does; else the text of a box that says what is
+// missing (the script in the program directory, or xdg-open, which the
+// script names to open what it shows).
+std::string scriptMissing(const std::string& script);
+
+// What keeps a folder from opening on the desktop (xdg-open missing), as the
+// text of a box; empty when nothing does.
+std::string folderOpenerMissing(const std::string& hostFolder);

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/resource.h>
@@ -56,6 +57,11 @@ bool matchesAny(const std::vector<const std::string*>& patterns, const std::stri
         if (searchMaskMatches(*pattern, text))
             return true;
     return false;
+}
+
+// A comment line of a mask list ("REM - All Files").
+bool isRemark(const std::string& mask) {
+    return mask.compare(0, 4, "REM ") == 0;
 }
 
 bool endsWithZip(const std::string& path) {
@@ -277,8 +283,14 @@ void examineFiles(Reader& reader, const Level& level) {
     const uint32_t attributesFiltered = (fileAttributeBits & ~fileAttr) | attr::directory;
     FindRecord& entry = context.record;
     DirSearch search;
+    // A file that two masks match ("*" and "*.JPG", or the "*" that an empty
+    // first mask becomes beside the example block's "*") is one file: it is
+    // counted, excluded or handed on once, by the first mask that finds it.
+    const auto searchMasks = std::count_if(context.masks.begin(), context.masks.end(),
+                                           [](const std::string* m) { return !isRemark(*m); });
+    std::unordered_set<std::string> namesFound;
     for (const std::string* mask : context.masks) {
-        if (mask->compare(0, 4, "REM ") == 0)
+        if (isRemark(*mask))
             continue;
         currentMask.store(mask);
         for (bool found = search.first(level.handle, *mask, fileAttr, entry, attributesFiltered);
@@ -290,6 +302,8 @@ void examineFiles(Reader& reader, const Level& level) {
             // A directory is no file to compare, even when a hand-made
             // attribute word lets the search return one.
             if ((entry.attributes & attr::directory) != 0)
+                continue;
+            if (searchMasks > 1 && !namesFound.insert(entry.name).second)
                 continue;
             if (matchesAny(context.excludeFiles, entry.name)) {
                 reader.feed.add(WalkStep::Kind::fileExcluded);

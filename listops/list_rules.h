@@ -27,6 +27,8 @@ public:
     explicit HasNotPhrase(std::string_view phrase);
     bool isIn(std::string_view line) const;
     bool empty() const { return upper_.empty(); }
+    // The phrase in upper case, as it is compared (and as Find Next names it).
+    const std::string& upperCase() const { return upper_; }
 
 private:
     std::string upper_;

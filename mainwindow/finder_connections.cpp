@@ -63,6 +63,12 @@ template <auto Variable> void focusWindow(Finder& f, const INotificationEvent&) 
 }
 template <auto Variable> void showWindowModally(Finder& f, const INotificationEvent&) {
     (f.*Variable)->window()->showModally();
+    // The window has closed: the keyboard goes back to the list, so that
+    // the arrows and the command keys work without a click.
+    if (!f.isClosed()) {
+        f.listBox->setFocus();
+        f.setFocus();
+    }
 }
 
 // Guards.

@@ -5,6 +5,7 @@
 #include "listops/deletion_log.h"
 #include "listops/entry_delete.h"
 
+#include "engine/message_boxes.h"
 #include "engine/start_program.h"
 #include "engine/worker_table.h"
 
@@ -24,6 +25,10 @@ void Finder::deleteSelectedFile() {
 }
 
 void Finder::viewDeletedLog() {
+    if (const std::string missing = scriptMissing("View.Cmd"); !missing.empty()) {
+        showOkBox(handle(), missing, "View Deleted Logfile", boxicon::information);
+        return;
+    }
     // Whether the log exists is for the user's View.Cmd to show; the path
     // is the log's own spelling when it is there.
     const std::string parameters = "/C View.Cmd \"" + deletionLogPath() + "\" A 1";

@@ -57,11 +57,15 @@ bool isDirectory(const std::string& path) {
 
 // View.Cmd and User.Cmd get the file's host path, its type letter and its
 // size as three arguments of their own; nothing of the path is parsed again.
-void runScript(Finder& f, const char* script, const char* title) {
+void runScript(Finder& f, const char* script, const char* title, const char* boxTitle) {
     int64_t size = 0;
     const std::string path = f.selectedEntryPath(&size);
     if (path.empty()) {
         errorBeep();
+        return;
+    }
+    if (const std::string missing = scriptMissing(script); !missing.empty()) {
+        showOkBox(f.handle(), missing, boxTitle, boxicon::information);
         return;
     }
     const char letter = fileTypeLetter(path);
@@ -142,16 +146,24 @@ void Finder::openEntryFolder() {
     std::string host = hostPathFor(splitPath(path).directory);
     if (host.size() > 1 && host.back() == '/')
         host.pop_back();
-    if (!isDirectory(host) || startDetached("xdg-open", {host}, std::string()) == 0)
+    if (!isDirectory(host)) {
+        errorBeep();
+        return;
+    }
+    if (const std::string missing = folderOpenerMissing(host); !missing.empty()) {
+        showOkBox(handle(), missing, "Open Folder", boxicon::information);
+        return;
+    }
+    if (startDetached("xdg-open", {host}, std::string()) == 0)
         errorBeep();
 }
 
 void Finder::viewEntryFile() {
-    runScript(*this, "View.Cmd", "(TWINSIFT) View File");
+    runScript(*this, "View.Cmd", "(TWINSIFT) View File", "Open File (View.Cmd)");
 }
 
 void Finder::runUserFunction() {
-    runScript(*this, "User.Cmd", "(TWINSIFT) User Function");
+    runScript(*this, "User.Cmd", "(TWINSIFT) User Function", "User Function (User.Cmd)");
 }
 
 void Finder::copyLineOrGroup() {
@@ -209,13 +221,13 @@ void Finder::findNext() {
         }
         listBox->select(hit);
         setProgress(hit + 1, count);
-        showStatus("Found: '" + has + "' Without '" + settingsHolder->keyNots[0] + "' On Line " +
+        showStatus("Found: '" + has + "' Without '" + hasNot.upperCase() + "' On Line " +
                    std::to_string(hit + 1));
         return;
     }
     listBox->select(lastHit);
     if (!hasNot.empty())
-        showStatus("'" + has + "' Without '" + settingsHolder->keyNots[0] + "' Not Found");
+        showStatus("'" + has + "' Without '" + hasNot.upperCase() + "' Not Found");
     else
         showStatus("'" + has + "' Not Found");
     errorBeep();

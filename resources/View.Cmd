@@ -6,9 +6,11 @@
 # Edit it as you like; Twinsift neither waits for it nor reads what it prints.
 #
 # Text files with the names *.LOG and *.ERR (the deletion log and the error
-# log) are shown as text, converted from code page 437 unless they are UTF-8
-# already, so their box characters come out right. Every other file opens in
-# the desktop's default program for its kind.
+# log) are shown as text. Their frames are drawn in code page 437 and the
+# names in them are UTF-8, so each line that is not UTF-8 is converted from
+# code page 437 and the others stay as they are: the box characters and the
+# names both come out right. Every other file opens in the desktop's default
+# program for its kind.
 
 file=$1
 # xdg-open takes no "--": a name that looks like an option gets a "./".
@@ -57,7 +59,12 @@ case $file in
     if iconv -f UTF-8 -t UTF-8 <"$file" >/dev/null 2>&1; then
         cat <"$file" >"$copy"
     else
-        iconv -f CP437 -t UTF-8 <"$file" >"$copy"
+        # In a UTF-8 locale '.' matches no byte that is not UTF-8: grep
+        # parts the lines, each keeps its number, and sort puts them back.
+        {
+            LC_ALL=C.UTF-8 grep -anx '.*' <"$file"
+            LC_ALL=C.UTF-8 grep -anvx '.*' <"$file" | iconv -f CP437 -t UTF-8
+        } | LC_ALL=C sort -t: -k1,1n | cut -d: -f2- >"$copy"
     fi
     show_text "$copy"
     ;;

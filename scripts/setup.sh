@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the program need on a Debian machine.
 set -euo pipefail
+# regina-rexx runs the command files that the tests write, as a user runs them.
 packages=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev zlib1g-dev unzip zip
-          xvfb xauth xdg-utils)
+          xvfb xauth xdg-utils regina-rexx)
 # Another installation (an unattended upgrade, a second setup) may hold the
 # package lock for a while: wait for it rather than fail, but not forever.
 lock_wait_s=300

@@ -125,7 +125,13 @@ void Settings::loadControls() {
     applyGroupRule(h);
     minDupsSpin->spinTo(h.minDupsInGroup);
     maxDupsSpin->spinTo(h.maxDupsInGroup);
-    stopCountSpin->spinTo(h.stopCount);
+    // No limit (0 or less) is no count the spin can show in its range: it
+    // shows the stored number, which applying keeps until the user changes it.
+    if (h.stopCount <= 0) {
+        stopCountSpin->setText(std::to_string(h.stopCount));
+    } else {
+        stopCountSpin->spinTo(h.stopCount);
+    }
     doubleClickSpin->setText(doubleClickText(h.doubleClick));
     entryDeleteSpin->setText(entryDeleteText(h.entryDelete));
     clearDrives();
@@ -189,7 +195,11 @@ void Settings::storeControls() {
     h.minDupsInGroup = int32_t(minDupsSpin->value());
     h.maxDupsInGroup = int32_t(maxDupsSpin->value());
     applyGroupRule(h);
-    h.stopCount = clampStopCount(stopCountSpin->value());
+    const bool noLimitKept =
+        h.stopCount <= 0 && stopCountSpin->text() == std::to_string(h.stopCount);
+    if (!noLimitKept) {
+        h.stopCount = clampStopCount(stopCountSpin->value());
+    }
     h.confirmDelete = confirmDeleteBox->isSelected() ? 1 : 0;
     h.lookInZip = lookInZipBox->isSelected() ? 1 : 0;
     h.zipView = unzipPathField->text();

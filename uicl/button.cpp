@@ -41,6 +41,13 @@ IButton& IButton::setGroup(bool on) {
     return *this;
 }
 
+IButton& IButton::setNoPointerFocus(bool on) {
+    if (QAbstractButton* b = button()) {
+        b->setFocusPolicy(on ? Qt::TabFocus : Qt::StrongFocus);
+    }
+    return *this;
+}
+
 IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect)
     : IButton(id, parent, owner) {
     adoptButton(new QPushButton(parent ? parent->widget() : nullptr), rect);
@@ -48,8 +55,11 @@ IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, cons
 
 IPushButton& IPushButton::setDefault(bool on) {
     if (auto* b = static_cast<QPushButton*>(button())) {
+        // Only the default mark: Qt's "auto default" would take the mark
+        // from the button whenever it loses the focus outside a QDialog.
+        // Enter is the frame's to hand out (IFrameWindow).
+        b->setAutoDefault(false);
         b->setDefault(on);
-        b->setAutoDefault(on);
     }
     return *this;
 }

@@ -19,6 +19,10 @@ public:
     // The first control of a keyboard group.
     IButton& setGroup(bool on = true);
     bool isGroup() const { return group_; }
+    // A click with the mouse leaves the focus where it is (the Tab key still
+    // reaches the button): a button that acts on another control's
+    // selection must not take the focus, and the selection with it, first.
+    IButton& setNoPointerFocus(bool on = true);
 
 protected:
     IButton(unsigned long id, IWindow* parent, IWindow* owner);

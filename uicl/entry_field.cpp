@@ -8,7 +8,10 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, cons
     auto* edit = new QLineEdit(parent ? parent->widget() : nullptr);
     setWidget(edit);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString& t) {
-        uiclqt::fromQt([&] { textChanged(uiclqt::toStdString(t)); });
+        uiclqt::fromQt([&] {
+            // The display decodes the bytes; unchanged, they stand as set.
+            textChanged(t == uiclqt::toQString(set_) ? set_ : uiclqt::toStdString(t));
+        });
     });
     if (rect.width() > 0 || rect.height() > 0) {
         moveSizeTo(rect);
@@ -17,6 +20,7 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, cons
 }
 
 IEntryField& IEntryField::setText(const std::string& text) {
+    set_ = text;
     if (auto* edit = static_cast<QLineEdit*>(widget())) {
         edit->setText(uiclqt::toQString(text));
     }

@@ -54,6 +54,10 @@ bool IVBFileDialog::showModally() {
         QFileDialog dialog(parent, uiclqt::toQString(title_));
         // Our own dialog: the desktop's may not take the OK text.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // Whoever asked for the file asks about an existing one (the
+        // command-file writer offers Overwrite, Append or Cancel); a second
+        // question of the dialog's own would come before it.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(saveAs_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(saveAs_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setLabelText(QFileDialog::Accept, uiclqt::mnemonicText(okText_));

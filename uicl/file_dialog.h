@@ -8,7 +8,8 @@
 class IWindow;
 
 // A file dialog that a window keeps: an open or a save-as dialog with its
-// title and OK-button text. OK notifies "IVBFileDialog::pressedOkId".
+// title and OK-button text. OK notifies "IVBFileDialog::pressedOkId". A
+// save-as dialog takes an existing file without a question of its own.
 class IVBFileDialog : public IStandardNotifier {
 public:
     inline static const NotificationId pressedOkId{"IVBFileDialog::pressedOkId"};

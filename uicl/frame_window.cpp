@@ -5,10 +5,13 @@
 #include "uicl/system_command.h"
 #include "uicl/ui_thread.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QWindowStateChangeEvent>
 
 #include <vector>
@@ -250,6 +253,53 @@ IWindow& IFrameWindow::setOwner(IWindow* owner) {
     return *this;
 }
 
+IWindow& IFrameWindow::setFocus() {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return *this;
+    }
+    QWidget* target = w->focusWidget();
+    if (target == nullptr || target == w || !target->isEnabled()) {
+        target = nullptr;
+        for (QWidget* next = w->nextInFocusChain(); next != nullptr && next != w;
+             next = next->nextInFocusChain()) {
+            if (next->window() == w && (next->focusPolicy() & Qt::TabFocus) != 0 &&
+                next->focusProxy() == nullptr && next->isEnabled() && next->isVisibleTo(w)) {
+                target = next;
+                break;
+            }
+        }
+    }
+    (target != nullptr ? target : w)->setFocus(Qt::OtherFocusReason);
+    // On the screen the frame becomes the active window, as on the desktop
+    // a frame given the focus does; a hidden one becomes it when shown.
+    if (w->isVisible() && !w->isActiveWindow()) {
+        w->activateWindow();
+    }
+    return *this;
+}
+
+bool IFrameWindow::pressDefaultButton() {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return false;
+    }
+    // A push button with the focus takes Enter itself.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused != nullptr && focused->window() == w && focused->isEnabled()) {
+        focused->click();
+        return true;
+    }
+    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->window() == w && button->isEnabled() &&
+            button->isVisibleTo(w)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IFrameWindow::isMinimized() const {
     QWidget* w = widget();
     return w != nullptr && (w->windowState() & Qt::WindowMinimized);
@@ -399,6 +449,16 @@ bool IFrameWindow::handleEvent(QEvent* event) {
         }
     }
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Enter reaches the frame only when the focused control left it: a
+        // field, a check box, a list; controls that take it keep it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == 0 && pressDefaultButton()) {
+            return true;
+        }
+        break;
+    }
     case QEvent::WindowStateChange: {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const Qt::WindowStates now = widget()->windowState();

@@ -37,6 +37,10 @@ private:
 // tool bars around its client window. Its position is its lower-left corner
 // in desktop coordinates and its size includes the frame.
 //
+// Enter presses the frame's default push button, unless the control that has
+// the focus takes Enter itself: a multi-line edit (a new line), a push button
+// with the focus (it is pressed), an open drop-down list (it closes).
+//
 // Events: "IFrameWindow::close" when the frame closes (from its close box,
 // the system menu or close()), before it goes; "IWindow::systemCommand" after
 // each system command of the frame (minimize, maximize, restore, a move or a
@@ -99,6 +103,11 @@ public:
     // The owner frame keeps this frame in front of it.
     IWindow& setOwner(IWindow* owner) override;
 
+    // A frame given the focus becomes the active window (once it is shown)
+    // and hands the focus to the control that had it last, or to its first
+    // control that the Tab key reaches, so that typing goes somewhere.
+    IWindow& setFocus() override;
+
     bool isMinimized() const;
     bool isMaximized() const;
     IFrameWindow& minimize();
@@ -125,6 +134,7 @@ private:
     friend class FrameWidget;
     void closeRequested(bool fromDesktop);
     void closeOwnedFrames();
+    bool pressDefaultButton();
     void place(const IRectangle& rect);
 
     Style style_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,7 @@ ISpinButton::ISpinButton(unsigned long id, IWindow* parent, IWindow* owner, cons
 }
 
 void ISpinButton::show(const std::string& text) {
+    shown_ = text;
     if (SpinView* v = view(widget())) {
         v->field->setText(uiclqt::toQString(text));
     }
@@ -143,12 +145,38 @@ int64_t INumericSpinButton::value() const {
     return any ? std::clamp(v, low_, high_) : low_;
 }
 
+namespace {
+// The number a text begins with, sign included; none when it holds no digit.
+std::optional<int64_t> leadingNumber(const std::string& t) {
+    std::size_t i = t.size() > 1 && t[0] == '-' ? 1 : 0;
+    const std::size_t start = i;
+    int64_t v = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9' && v <= 99999999999999LL; ++i) {
+        v = v * 10 + (t[i] - '0');
+    }
+    if (i == start) {
+        return std::nullopt;
+    }
+    return start == 1 ? -v : v;
+}
+} // namespace
+
 void INumericSpinButton::step(int by) {
+    // From a number below the range (a stored "0" that means no limit), the
+    // first step up lands on the lowest value, not one above it.
+    const std::optional<int64_t> shown = leadingNumber(text());
+    if (by > 0 && shown && *shown < low_) {
+        spinTo(low_);
+        return;
+    }
     spinTo(value() + by);
 }
 
 void INumericSpinButton::typed() {
-    spinTo(value());
+    // Leaving the field, or Enter in it, corrects only what was typed.
+    if (!showsWhatWasSet()) {
+        spinTo(value());
+    }
 }
 
 ITextSpinButton::ITextSpinButton(unsigned long id, IWindow* parent, IWindow* owner,

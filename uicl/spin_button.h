@@ -24,9 +24,13 @@ protected:
     // Typed text is accepted or corrected when the field is left.
     virtual void typed() {}
     void show(const std::string& text);
+    // Whether the text is still the one the program last showed (nothing
+    // typed since: there is nothing to correct).
+    bool showsWhatWasSet() const { return text() == shown_; }
 
 private:
     bool readOnly_ = false;
+    std::string shown_;
 };
 
 class INumericSpinButton : public ISpinButton {

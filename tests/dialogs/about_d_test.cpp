@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/about_d.h"
+#include "tests/real_input.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ TEST_F(AboutDTest, ShowsTheBannerVersionAndCredits) {
     EXPECT_FALSE(a->style().contains(IFrameWindow::maximizeButton));
     EXPECT_TRUE(a->style().contains(IFrameWindow::dialogBorder));
     a->close();
+}
+
+TEST_F(AboutDTest, EnterIsThankYou) {
+    AboutD* a = open<AboutD>();
+    a->moveTo({210, 120});
+    a->setFocus();
+    realinput::key(*a, Qt::Key_Return);
+    EXPECT_TRUE(a->isClosed());
+    EXPECT_EQ(aboutPosition, (IPoint{210, 120})) << "as the button remembers it";
+    app().processEvents();
 }
 
 TEST_F(AboutDTest, OnlyTheButtonRemembersThePlace) {

@@ -13,6 +13,7 @@
 #include "dialogs/search_d.h"
 #include "dialogs/write_cmd.h"
 #include "platform/drive_map.h"
+#include "tests/real_input.h"
 
 #include <cstdlib>
 
@@ -44,7 +45,12 @@ TEST_F(DialogScreenshot, DISABLED_ShowsASecondaryWindowForAScreenshot) {
     InfoRequest::fileName = "C:\\TOOLS\\BIN\\X.EXE";
     IFrameWindow* window = nullptr;
     if (which == "SearchD") {
-        window = open<SearchD>();
+        auto* search = open<SearchD>();
+        // What a user does: part of the Has phrase selected, Copy clicked;
+        // the selection and the focus stay in the Has box.
+        search->hasBox->selectRange(0, 4);
+        realinput::click(*search->copyButton);
+        window = search;
     } else if (which == "AboutD") {
         window = open<AboutD>();
     } else if (which == "Info") {
@@ -52,7 +58,9 @@ TEST_F(DialogScreenshot, DISABLED_ShowsASecondaryWindowForAScreenshot) {
     } else {
         window = open<WriteCmd>();
     }
-    window->setFocus();
+    if (which != "SearchD") {
+        window->setFocus();
+    }
     app().waitFor([] { return false; }, showMs);
     window->close();
     driveMap().set(oldMap);

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/search_d.h"
+#include "tests/real_input.h"
 #include "uicl/clipboard.h"
 
 namespace {
@@ -136,20 +137,35 @@ TEST_F(SearchDTest, ClearAllEmptiesTheHasHistoryOnly) {
     }
 }
 
-TEST_F(SearchDTest, CopyAndPasteOfTheHasBox) {
+TEST_F(SearchDTest, OpensWithTheFocusInTheHasBox) {
+    SearchD* d = open<SearchD>();
+    EXPECT_EQ(realinput::focusedWindow(), d->hasBox);
+    realinput::key(*d, Qt::Key_End);
+    realinput::key(*d, Qt::Key_X);
+    EXPECT_EQ(d->hasBox->text(), "K0x") << "typing goes into the Has box at once";
+    d->close();
+}
+
+// Clicked with the mouse, as a user does: the click must not take the focus,
+// and the Has box's selection with it, before the button acts on it.
+TEST_F(SearchDTest, CopyAndPasteOfTheHasBoxWithMouseClicks) {
     IClipboard clipboard;
     clipboard.setText("before");
     SearchD* d = open<SearchD>();
     d->hasBox->setText("abcdef");
-    d->copyButton->click(); // nothing selected: nothing happens
+    realinput::click(*d->copyButton); // nothing selected: nothing happens
     EXPECT_EQ(clipboard.text(), "before");
     d->hasBox->selectRange(1, 3);
-    d->copyButton->click();
+    realinput::click(*d->copyButton);
     EXPECT_EQ(clipboard.text(), "bcd");
+    EXPECT_EQ(realinput::focusedWindow(), d->hasBox);
     clipboard.setText("XY");
     d->hasBox->selectRange(4, 2);
-    d->pasteButton->click();
+    realinput::click(*d->pasteButton);
     EXPECT_EQ(d->hasBox->text(), "abcdXY");
+    // Twice in a row: the second paste goes in at the cursor.
+    realinput::click(*d->pasteButton);
+    EXPECT_EQ(d->hasBox->text(), "abcdXYXY");
     d->close();
 }
 

@@ -4,6 +4,9 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/write_cmd.h"
+#include "tests/engine/mapped_drives.h"
+#include "tests/platform/scoped_env.h"
+#include "tests/real_input.h"
 
 #include <optional>
 
@@ -127,6 +130,29 @@ TEST_F(WriteCmdTest, AFileChosenInTheFileDialogReplacesTheField) {
     w->close();
 }
 
+// No path is cut: a program directory deep below others, a picked file
+// deeper still, and a name whose bytes are not UTF-8 all reach the writer
+// whole.
+TEST_F(WriteCmdTest, TheFileNameFieldHoldsLongPathsWhole) {
+    const fs::path deep = home_ / std::string(100, 'a') / std::string(100, 'b');
+    fs::create_directories(deep / std::string(200, 'c'));
+    const ScopedEnv programDirectory("TWINSIFT_HOME", deep.string() + "/");
+    const std::string picked = (deep / std::string(200, 'c') / "picked \xff\xfe.cmd").string();
+    ASSERT_GT(picked.size(), 400u);
+    IVBFileDialog::setAnswerHook(
+        [&](const IVBFileDialog&) -> std::optional<std::string> { return picked; });
+
+    WriteCmd* w = open<WriteCmd>();
+    EXPECT_EQ(w->fileNameField->text(), (deep / "TwinsOut.Cmd").string());
+    realinput::click(*w->filesButton);
+    EXPECT_EQ(w->fileNameField->text(), picked);
+    realinput::click(*w->okWriteButton);
+    ASSERT_TRUE(waitForWriter());
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
+    EXPECT_TRUE(fs::exists(picked));
+    app().processEvents();
+}
+
 TEST_F(WriteCmdTest, OkWriteRefusesWhileTheListIsBusy) {
     struct Case {
         std::atomic<uint32_t> WorkerTable::*slot;
@@ -165,11 +191,12 @@ TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
     list.addAsLast("  5-Jan-1998 12:00:02    12,345 - C:\\DOCS\\REPORT.TXT");
     list.addAsLast("*25-Dec-1998 12:34          312 - K:\\Gift.Zip->Inside.Txt");
     settings.scripts = {"A", "B", "C", "DEL \"%L%P%F%E\"", "E"};
+    const MappedDrives drives({{'C', "/"}, {'K', "/srv/k"}});
     WriteCmd* w = open<WriteCmd>();
     w->moveTo({210, 110});
     w->templateBox->setText("DEL \"%L%P%F%E\"");
     w->groupStyleBox->setText("REM /* Group */");
-    w->okWriteButton->click();
+    realinput::click(*w->okWriteButton);
     ASSERT_TRUE(waitForWriter());
     ASSERT_TRUE(app().waitFor([&] { return boxTitles().size() == 1; }, workerBoundMs));
     EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
@@ -180,7 +207,7 @@ TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
     const std::string text = read(outPath());
     const size_t body = text.find("*/\n") + 3;
     EXPECT_EQ(text.substr(body), "\nREM /* Group 1 (1 - 2) */\n"
-                                 "DEL \"C:\\DOCS\\REPORT.TXT\"\nDEL \"K:\\Gift.Zip\"\n");
+                                 "DEL \"/DOCS/REPORT.TXT\"\nDEL \"/srv/k/Gift.Zip\"\n");
     EXPECT_EQ(settings.comments, "REM /* Group */");
     EXPECT_EQ(settings.scripts[0], "DEL \"%L%P%F%E\"");
     EXPECT_EQ(settings.scripts[1], "DEL \"%L%P%F%E\"");

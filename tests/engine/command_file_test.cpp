@@ -6,6 +6,7 @@
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
 #include "engine/worker_table.h"
+#include "mapped_drives.h"
 #include "platform/beep.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
@@ -39,6 +40,16 @@ const std::string deepMember =
 const std::string deletedEntry = "D 7-Mar-2001 01:02:03         7 ?? D:\\OLD.BAK";
 const std::string rootEntry = "*14-Feb-2020 23:59:59 1,234,567 - C:\\START.CMD";
 
+// The drives of the lines below, as the host knows them: C: is the root of
+// the file system, D: and K: folders below it. Q: is on no map.
+class HostDrives : public ::testing::Test {
+protected:
+    MappedDrives drives_{{{'C', "/"}, {'D', "/media/old disk"}, {'K', "/srv/k/"}}};
+};
+using ExpandTemplate = HostDrives;
+using ParseEntryLine = HostDrives;
+using CommandFileBody = HostDrives;
+
 EntryParts parsed(const std::string& line) {
     EntryParts parts;
     EXPECT_TRUE(parseEntryLine(line, parts)) << line;
@@ -51,7 +62,7 @@ std::string expand(const std::string& lineTemplate, const std::string& line) {
     return out;
 }
 
-TEST(ExpandTemplate, EveryCodeInEitherCase) {
+TEST_F(ExpandTemplate, EveryCodeInEitherCase) {
     struct Case {
         const char* lineTemplate;
         const std::string& line;
@@ -68,19 +79,22 @@ TEST(ExpandTemplate, EveryCodeInEitherCase) {
         {"%C",  plainEntry, "-"},
         {"%c",  deepMember, "1A2B3C4D"},
         {"%C",  deletedEntry, "??"},
-        {"%L",  deepMember, "K:"},
-        {"%P",  deepMember, "\\Sub\\"},
-        {"%P",  rootEntry,  "\\"},
+        {"%L",  deepMember, "/srv/k"},
+        {"%l",  plainEntry, ""},    // the root of the file system
+        {"%P",  deepMember, "/Sub/"},
+        {"%P",  rootEntry,  "/"},
+        {"%L%P", deletedEntry, "/media/old disk/"},
         {"%F",  deepMember, "Gift"},
         {"%E",  deepMember, ".Zip"},
         {"%e",  plainEntry, ".TXT"},
-        {"%X",  deepMember, "a\\b\\"},
+        {"%X",  deepMember, "a/b/"},
         {"%Y",  deepMember, "c"},
         {"%Z",  deepMember, ".txt"},
-        {"%X",  rootMember, ".\\"},
+        {"%X",  rootMember, "./"},
         {"%Y%Z", rootMember, "Inside.Txt"},
         {"[%X%Y%Z]", plainEntry, "[]"},
-        {"%L%P%F%E", deepMember, "K:\\Sub\\Gift.Zip"},
+        {"%L%P%F%E", deepMember, "/srv/k/Sub/Gift.Zip"},
+        {"%L%P%F%E", plainEntry, "/DOCS/REPORT.TXT"},
         {"%_",  plainEntry, "\n"},
         {"%%",  plainEntry, "%"},
     };
@@ -90,7 +104,7 @@ TEST(ExpandTemplate, EveryCodeInEitherCase) {
     }
 }
 
-TEST(ExpandTemplate, OddPercentSigns) {
+TEST_F(ExpandTemplate, OddPercentSigns) {
     struct Case {
         const char* lineTemplate;
         const char* expected;
@@ -104,7 +118,7 @@ TEST(ExpandTemplate, OddPercentSigns) {
         {"%",            ""},
         {"%%%",          "%"},
         {"%%S",          "%S"},     // one pass: "%%" then a plain S
-        {"DEL \"%L%P%F%E\"", "DEL \"C:\\DOCS\\REPORT.TXT\""},
+        {"DEL \"%L%P%F%E\"", "DEL \"/DOCS/REPORT.TXT\""},
         {"%F%_%E",       "REPORT\n.TXT"},
         {"plain text",   "plain text"},
         {"",             ""},
@@ -115,21 +129,21 @@ TEST(ExpandTemplate, OddPercentSigns) {
     }
 }
 
-TEST(ExpandTemplate, InsertedTextIsNotExpandedAgain) {
+TEST_F(ExpandTemplate, InsertedTextIsNotExpandedAgain) {
     const std::string line = " 5-Jan-1998 12:00:02 1 - C:\\100%S\\%D.TXT";
-    EXPECT_EQ(expand("%P%F", line), "\\100%S\\%D");
+    EXPECT_EQ(expand("%P%F", line), "/100%S/%D");
 }
 
 // Names go in as they are: the file is the user's to review, and a quote or
 // a line end in a name shows there as it would break the command.
-TEST(ExpandTemplate, NamesAreInsertedAsTheyAre) {
+TEST_F(ExpandTemplate, NamesAreInsertedAsTheyAre) {
     const std::string quoted = " 5-Jan-1998 12:00:02 1 - C:\\A\"B.TXT";
-    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", quoted), "DEL \"C:\\A\"B.TXT\"");
+    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", quoted), "DEL \"/A\"B.TXT\"");
     const std::string broken = " 5-Jan-1998 12:00:02 1 - C:\\A\nDEL X.TXT";
-    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", broken), "DEL \"C:\\A\nDEL X.TXT\"");
+    EXPECT_EQ(expand("DEL \"%L%P%F%E\"", broken), "DEL \"/A\nDEL X.TXT\"");
 }
 
-TEST(ExpandTemplate, DateIsCutToElevenColumns) {
+TEST_F(ExpandTemplate, DateIsCutToElevenColumns) {
     EntryParts parts;
     parts.date = "123456789012345";
     std::string out;
@@ -137,20 +151,29 @@ TEST(ExpandTemplate, DateIsCutToElevenColumns) {
     EXPECT_EQ(out, "[12345678901]");
 }
 
-TEST(ParseEntryLine, LinesWithoutFiveFieldsArePassedOver) {
+TEST_F(ParseEntryLine, LinesWithoutFiveFieldsArePassedOver) {
     EntryParts parts;
     for (const char* line : {"", " ", " 5-Jan-1998 12:00:02 12", "*a b c"}) {
         EXPECT_FALSE(parseEntryLine(line, parts)) << line;
     }
 }
 
-TEST(ParseEntryLine, ALineWithoutAPathGivesEmptyPathParts) {
+TEST_F(ParseEntryLine, ALineWithoutAPathGivesEmptyPathParts) {
     const EntryParts parts = parsed(" 5-Jan-1998 12:00:02 12 - nowhere");
     EXPECT_EQ(parts.sizeDigits, "12");
     EXPECT_EQ(parts.drive, "");
     EXPECT_EQ(parts.directory, "");
     EXPECT_EQ(parts.name, "");
     EXPECT_EQ(parts.memberDirectory, "");
+}
+
+// A drive the map does not know keeps its letter: the line names nothing
+// on this host rather than some other file.
+TEST_F(ParseEntryLine, AnUnmappedDriveKeepsItsLetter) {
+    const EntryParts parts = parsed(" 5-Jan-1998 12:00:02 12 - q:\\Old\\A.TXT->x\\y.txt");
+    EXPECT_EQ(parts.drive, "q:");
+    EXPECT_EQ(parts.directory, "/Old/");
+    EXPECT_EQ(parts.memberDirectory, "x/");
 }
 
 TEST(CommandFileHeader, SixLinesInADoubleBox) {
@@ -175,14 +198,14 @@ const std::vector<std::string> smallList = {
     group1, plainEntry, rootMember, "/* Group 2 (3 - 4) */", deletedEntry, rootEntry, "short",
 };
 
-TEST(CommandFileBody, EachGroupLineStyle) {
+TEST_F(CommandFileBody, EachGroupLineStyle) {
     struct Case {
         const char* style;
         bool taggedOnly;
         std::string expected;
     };
-    const std::string all = "C:\\DOCS\\REPORT.TXT\nK:\\Gift.Zip\n";
-    const std::string rest = "D:\\OLD.BAK\nC:\\START.CMD\n";
+    const std::string all = "/DOCS/REPORT.TXT\n/srv/k/Gift.Zip\n";
+    const std::string rest = "/media/old disk/OLD.BAK\n/START.CMD\n";
     const Case cases[] = {
         {"/* Group */", false, "\n" + group1 + "\n" + all + "\n/* Group 2 (3 - 4) */\n" + rest},
         {"REM /* Group */", false,
@@ -191,7 +214,7 @@ TEST(CommandFileBody, EachGroupLineStyle) {
         {"<No Comments>", false, all + rest},
         {"rem /* group */", false, all + rest}, // compared exactly
         {"/* Group */", true,
-         "\n" + group1 + "\nK:\\Gift.Zip\n\n/* Group 2 (3 - 4) */\nC:\\START.CMD\n"},
+         "\n" + group1 + "\n/srv/k/Gift.Zip\n\n/* Group 2 (3 - 4) */\n/START.CMD\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(commandFileBody(smallList, "%L%P%F%E", c.taggedOnly, c.style), c.expected)
@@ -266,6 +289,7 @@ protected:
     int windowHandle = 0;
     int mainHandle = 0;
     int closes = 0;
+    MappedDrives drives_{{{'C', "/"}, {'D', "/media/old disk"}, {'K', "/srv/k/"}}};
 };
 
 TEST_F(CommandFileWriter, AnEmptyListWritesTheHeaderOnly) {
@@ -289,10 +313,11 @@ TEST_F(CommandFileWriter, WritesEachLineInTheStyleWithTheProgressBarToItsEnd) {
     j.groupLineStyle = "REM /* Group */";
     j.lineTemplate = "DEL \"%L%P%F%E\"";
     run(j);
-    EXPECT_EQ(withoutHeader(read(j.fileName)),
-              "\nREM " + group1 +
-                  "\nDEL \"C:\\DOCS\\REPORT.TXT\"\nDEL \"K:\\Gift.Zip\"\n"
-                  "\nREM /* Group 2 (3 - 4) */\nDEL \"D:\\OLD.BAK\"\nDEL \"C:\\START.CMD\"\n");
+    EXPECT_EQ(
+        withoutHeader(read(j.fileName)),
+        "\nREM " + group1 +
+            "\nDEL \"/DOCS/REPORT.TXT\"\nDEL \"/srv/k/Gift.Zip\"\n"
+            "\nREM /* Group 2 (3 - 4) */\nDEL \"/media/old disk/OLD.BAK\"\nDEL \"/START.CMD\"\n");
     ASSERT_FALSE(progress.moves().empty());
     EXPECT_EQ(progress.moves().back(), progress.numberOfTicks() - 1);
 }
@@ -306,7 +331,7 @@ TEST_F(CommandFileWriter, ExistingFileOverwriteAppendOrCancel) {
         int closes;
         std::vector<std::string> titles;
     };
-    const std::string line = "C:\\DOCS\\REPORT.TXT\n";
+    const std::string line = "/DOCS/REPORT.TXT\n";
     const std::string question = "Overwrite OR Append To Existing File ?";
     const Case cases[] = {
         {boxbutton::overwrite, line, false, 1, {question, "Done Writing File"}},
@@ -426,8 +451,8 @@ TEST_F(CommandFileWriter, AbortEndsTheFileEarlyAndSaysSo) {
     const std::string body = withoutHeader(read(j.fileName));
     // Line 1234 was read after the request: it is the last one written.
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1235);
-    EXPECT_NE(body.find("C:\\F1234.TXT\n"), std::string::npos);
-    EXPECT_EQ(body.find("C:\\F1235.TXT"), std::string::npos);
+    EXPECT_NE(body.find("/F1234.TXT\n"), std::string::npos);
+    EXPECT_EQ(body.find("/F1235.TXT"), std::string::npos);
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "Aborted");
     EXPECT_EQ(recordedMessageBoxes()[0].text, ".Cmd File Is Incomplete");
@@ -440,7 +465,7 @@ TEST_F(CommandFileWriter, TheStarterRunsTheWriterOrBeepsWhenNoThreadCanBeMade) {
     ASSERT_TRUE(startCommandFileWriter(started));
     ASSERT_TRUE(
         waitUntil([] { return workerTable.writerThread.load() == 0; }, std::chrono::seconds(20)));
-    EXPECT_NE(read(started.fileName).find("C:\\F.TXT"), std::string::npos);
+    EXPECT_NE(read(started.fileName).find("\n/F.TXT\n"), std::string::npos);
     EXPECT_EQ(titles(), std::vector<std::string>{"Done Writing File"});
 
     const CommandFileJob refused = job("refused.cmd");

@@ -94,14 +94,36 @@ TEST_F(Walk, MasksInOrderRemSkippedEmptyEnds) {
     EXPECT_EQ(count(scanStats.filesExamined), 3);
 }
 
-TEST_F(Walk, AFileFoundByTwoMasksIsOneMember) {
-    settings.fileMasks[0] = "*";
-    settings.fileMasks[1] = "*.txt";
+// However many masks find a file, it is examined, excluded and listed once.
+TEST_F(Walk, AFileFoundByTwoMasksIsCountedAndListedOnce) {
     write("c/a.txt", "xx");
     write("c/s/a.txt", "xx");
-    EXPECT_EQ(listedPaths(), (Lines{"C:\\s\\a.txt", "C:\\a.txt"}));
-    EXPECT_EQ(count(scanStats.filesExamined), 4);
-    EXPECT_EQ(count(scanStats.duplicates), 1);
+    write("c/s/b.log", "xx");
+    write("c/c.dat", "yyy");
+    struct Case {
+        const char* name;
+        std::vector<std::string> masks;
+        int examined;
+    };
+    const Case cases[] = {
+        {"everything, then the text files again", {"*", "*.txt"}, 4},
+        // The Filemasks page after "Insert Example Masks" in an empty edit:
+        // the empty first line is stored as "*".
+        {"the example block", {"*", "REM - All Files", "*"}, 4},
+        {"two masks that overlap", {"*.txt", "a*", "*.LOG"}, 3},
+    };
+    for (const Case& c : cases) {
+        settings.fileMasks = {};
+        std::copy(c.masks.begin(), c.masks.end(), settings.fileMasks.begin());
+        settings.excludeFiles[0] = "*.log";
+        Lines paths = listedPaths();
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths, (Lines{"C:\\a.txt", "C:\\s\\a.txt"})) << c.name;
+        EXPECT_EQ(count(scanStats.filesExamined), c.examined) << c.name;
+        EXPECT_EQ(count(scanStats.filesExcluded), 1) << c.name;
+        EXPECT_EQ(count(scanStats.duplicates), 1) << c.name;
+        EXPECT_EQ(count(scanStats.filesReachedTwice), 0) << c.name;
+    }
 }
 
 TEST_F(Walk, AttributeFilter) {

@@ -250,7 +250,7 @@ TEST_F(EntryTest, CopyPutsTheLineOrTheWholeGroupIntoTheClipboard) {
 }
 
 // Find Next walks down the matches, wraps to the first, and skips lines with
-// the "Has NOT" phrase.
+// the "Has NOT" phrase, which its texts show in upper case, as it is compared.
 TEST_F(EntryTest, FindNextMovesDownTheMatchesAndWraps) {
     Lines list = sample();
     list.push_back(entry("9", "E:\\OTHER\\a.txt"));
@@ -270,7 +270,7 @@ TEST_F(EntryTest, FindNextMovesDownTheMatchesAndWraps) {
     for (int expected : {3, 7, 3}) {
         window_->findNext();
         EXPECT_EQ(selection(), expected);
-        EXPECT_EQ(status(), statusLineText("Found: '.txt' Without 'c:\\' On Line " +
+        EXPECT_EQ(status(), statusLineText("Found: '.txt' Without 'C:\\' On Line " +
                                            std::to_string(expected + 1)));
     }
     EXPECT_EQ(beeps(), 0u);
@@ -287,7 +287,7 @@ TEST_F(EntryTest, FindNextWithoutAMatchSaysSoAndBeeps) {
     };
     const Case cases[] = {
         {"nowhere", "", 0, "'nowhere' Not Found"},
-        {"only.txt", "ONLY", 5, "'only.txt' Without 'ONLY' Not Found"},
+        {"only.txt", "Only", 5, "'only.txt' Without 'ONLY' Not Found"},
     };
     for (const Case& c : cases) {
         settingsHolder->keys[0] = c.has;

@@ -9,6 +9,8 @@
 #include "engine/list_lines.h"
 #include "engine/start_program.h"
 
+#include <functional>
+
 namespace apptest {
 namespace {
 
@@ -127,12 +129,25 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
     const std::string utf8 = "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90\xe2\x95\x97\r\n\xe2\x95\x91 "
                              "Deleted \xe2\x95\x91\r\n\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x90\xe2\x95"
                              "\x9d\r\n";
-    const std::pair<std::string, std::string> logs[] = {
-        {"$(touch PWNED5) Deleted.Log", cp437},
-        {"TWINSIFT.ERR", cp437},
-        {"-new utf8.log", utf8},
+    // The deletion log as the program writes it: the frame in code page 437,
+    // the names in UTF-8 (and one name whose bytes are neither).
+    const std::string names =
+        "Wed Dec 16 11:13:57 2026      1 Bytes Deleted "
+        "\"C:\\r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac.txt\"\r\n\r\n"
+        "Wed Dec 16 11:13:58 2026      2 Bytes Deleted \"C:\\raw \x82.txt\"\r\n";
+    const std::string namesShown = "Wed Dec 16 11:13:57 2026      1 Bytes Deleted "
+                                   "\"C:\\r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac.txt\"\r\n\r\n"
+                                   "Wed Dec 16 11:13:58 2026      2 Bytes Deleted \"C:\\raw "
+                                   "\xc3\xa9.txt\"\r\n";
+    const struct {
+        std::string name, content, shown;
+    } logs[] = {
+        {"$(touch PWNED5) Deleted.Log", cp437, utf8},
+        {"TWINSIFT.ERR", cp437, utf8},
+        {"-new utf8.log", utf8, utf8},
+        {"DELETED.LOG", cp437 + names, utf8 + namesShown},
     };
-    for (const auto& [name, content] : logs) {
+    for (const auto& [name, content, shown] : logs) {
         writeTreeFile("c/" + name, content);
         showOnly(entry(std::to_string(content.size()), "C:\\" + name));
         window_->viewEntryFile();
@@ -140,7 +155,7 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
         ASSERT_EQ(call.arguments.size(), 1u);
         EXPECT_NE(call.arguments[0], (home_ / "c" / name).string()) << "a converted copy";
         EXPECT_TRUE(call.arguments[0].ends_with(".txt")) << call.arguments[0];
-        EXPECT_EQ(call.file, utf8) << name;
+        EXPECT_EQ(call.file, shown) << name;
     }
     expectNothingRan();
 }
@@ -208,6 +223,60 @@ TEST_F(ProgramsTest, OpenFolderShowsTheFolderOfTheFileOrOfItsArchive) {
     window_->openEntryFolder();
     EXPECT_EQ(recordedTones().size(), 1u);
     expectNothingRan();
+}
+
+// Without xdg-open, or without the script, the command says in a box what
+// is missing, as the help does, and starts nothing.
+TEST_F(ProgramsTest, WithoutXdgOpenOrTheScriptABoxSaysWhatIsMissing) {
+    writeTreeFile("c/docs/a.txt", "plain text\n");
+    showOnly(entry("11", "C:\\docs\\a.txt"));
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Open Folder", [this] { window_->openEntryFolder(); }, "Open Folder"},
+        {"View", [this] { window_->viewEntryFile(); }, "Open File (View.Cmd)"},
+        {"User Function", [this] { window_->runUserFunction(); }, "User Function (User.Cmd)"},
+        {"View Deleted Logfile", [this] { window_->viewDeletedLog(); }, "View Deleted Logfile"},
+    };
+    fs::create_directories(home_ / "empty");
+    {
+        ScopedEnv bare("PATH", (home_ / "empty").string());
+        for (const Case& c : cases) {
+            clearRecordedMessageBoxes();
+            c.command();
+            ASSERT_EQ(recordedMessageBoxes().size(), 1u) << c.name;
+            EXPECT_EQ(recordedMessageBoxes()[0].title, c.title) << c.name;
+            const std::string text = recordedMessageBoxes()[0].text;
+            EXPECT_NE(text.find("xdg-open"), std::string::npos) << text;
+            EXPECT_NE(text.find("Was Not Found"), std::string::npos) << text;
+            EXPECT_NE(text.find("Install xdg-utils"), std::string::npos) << text;
+        }
+        // A script of the user's own that needs no xdg-open runs as before.
+        writeFile("User.Cmd", "#!/bin/sh\n# opens nothing through xdg-open\n"
+                              "printf '%s' \"$1\" >\"$TWINSIFT_TEST_RECORD.user\"\n");
+        clearRecordedMessageBoxes();
+        window_->runUserFunction();
+        EXPECT_TRUE(recordedMessageBoxes().empty());
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(home_ / "record.user"); },
+                              std::chrono::milliseconds(scanBoundMs)));
+        EXPECT_EQ(fileText(home_ / "record.user"), (home_ / "c/docs/a.txt").string());
+    }
+    fs::remove(home_ / "View.Cmd");
+    for (const Case& c : {cases[1], cases[3]}) {
+        clearRecordedMessageBoxes();
+        c.command();
+        ASSERT_EQ(recordedMessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(recordedMessageBoxes()[0].title, c.title) << c.name;
+        EXPECT_NE(recordedMessageBoxes()[0].text.find("View.Cmd Can Not Be Run: It Is Not In The "
+                                                      "Program Directory"),
+                  std::string::npos)
+            << recordedMessageBoxes()[0].text;
+    }
+    EXPECT_TRUE(recordedTones().empty());
+    EXPECT_FALSE(fs::exists(home_ / "record.args")) << "nothing reached xdg-open";
 }
 
 // The topics the windows ask for, and their anchors in the help file.

@@ -19,7 +19,9 @@ TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
     settings.sameSize = 1;
     settings.minDate = {1, 1, 1980};
     settings.maxDate = {12, 31, 2099};
-    settings.stopCount = 1000;
+    // TWINSIFT_STOP sets the stored stop count (0: no limit).
+    const char* stop = std::getenv("TWINSIFT_STOP");
+    settings.stopCount = stop ? std::atoi(stop) : 1000;
     settings.minDupsInGroup = 2;
     settings.maxDupsInGroup = 10000;
     settings.zipView = "unzip.exe";

@@ -1,6 +1,7 @@
 // Loading the controls from the settings record, applying them back with the
 // list, attribute, group and stop rules, and writing the profile: what the
 // user sees and what OK Save stores, also while a scan runs.
+#include "tests/real_input.h"
 #include "tests/settings/notebook_fixture.h"
 
 #include "settings/notebook_rules.h"
@@ -177,6 +178,50 @@ TEST_P(Limits, TheGroupRuleRunsOnLoadingAndTheStopCountIsClamped) {
 
 INSTANTIATE_TEST_SUITE_P(Values, Limits, ::testing::ValuesIn(limitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stored 0 (or less) is no limit; the spin's range starts at 1, and the
+// notebook keeps no limit until the user changes the spin, also when the
+// field is passed with Tab or left with Enter (OK Save).
+TEST_F(NotebookTest, NoStopLimitStaysUnlessTheStopSpinIsChanged) {
+    struct Case {
+        int32_t stored;
+        const char* change; // "tab", "enter", "up" (the arrow), "type 7"
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {0, "tab", 0}, {-5, "tab", -5},  {0, "enter", 0},     {0, "up", 1},
+        {-5, "up", 1}, {0, "type 7", 7}, {100, "enter", 100},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.stored) + " " + c.change;
+        settings.stopCount = c.stored;
+        Settings& s = open();
+        EXPECT_EQ(s.stopCountSpin->text(), std::to_string(c.stored)) << name;
+        s.notebook->turnToPage(int(SettingsPage::stop));
+        app().processEvents();
+        s.stopCountSpin->setFocus();
+        const std::string change = c.change;
+        if (change == "tab") {
+            realinput::key(s, Qt::Key_Tab);
+        } else if (change == "up") {
+            s.stopCountSpin->spinUp();
+        } else if (change == "type 7") {
+            realinput::key(s, Qt::Key_End);
+            realinput::key(s, Qt::Key_Backspace);
+            realinput::key(s, Qt::Key_Backspace);
+            realinput::key(s, Qt::Key_7);
+            realinput::key(s, Qt::Key_Tab);
+        }
+        if (change == "enter") {
+            realinput::key(s, Qt::Key_Return);
+            EXPECT_TRUE(s.isClosed()) << name;
+            EXPECT_EQ(profileValue("StopCount"), std::to_string(c.kept)) << name;
+        } else {
+            s.apply();
+        }
+        EXPECT_EQ(settings.stopCount, c.kept) << name;
+    }
+}
 
 TEST(NotebookRules, StopCountAndGroupRuleAtTheirEdges) {
     EXPECT_EQ(clampStopCount(0), 1);

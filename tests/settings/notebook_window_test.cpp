@@ -1,6 +1,7 @@
 // The notebook as its constructor leaves it: pages in tab order, every
 // control with its text, range and start value, the buttons and the frame's
 // style; and the Tab key's path through a page.
+#include "tests/real_input.h"
 #include "tests/settings/notebook_fixture.h"
 
 #include "uicl/canvas.h"
@@ -144,6 +145,32 @@ TEST_F(NotebookTest, OkSaveIsTheDefaultButtonAndTheFrameCannotBeSized) {
                                IFrameWindow::windowList | IFrameWindow::dialogBorder));
     EXPECT_EQ(s->title(), "Twinsift Settings");
     EXPECT_EQ(s->id(), 15132u);
+}
+
+// Enter, typed as the user types it, is OK Save wherever the focus is,
+// except in a list edit, which takes it as a new line.
+TEST_F(NotebookTest, EnterIsOkSaveExceptInAListEdit) {
+    settings.fileMasks[0] = "*.JPG";
+    open();
+    Settings& s = nb();
+    s.notebook->turnToPage(int(SettingsPage::filemasks));
+    app().processEvents();
+    s.fileMaskEdit->setFocus();
+    realinput::key(s, Qt::Key_End, Qt::ControlModifier);
+    realinput::key(s, Qt::Key_Return);
+    EXPECT_FALSE(s.isClosed());
+    EXPECT_FALSE(fs::exists(iniPath()));
+    EXPECT_EQ(s.fileMaskEdit->text(), "*.JPG\n");
+
+    s.notebook->turnToPage(int(SettingsPage::zip));
+    app().processEvents();
+    s.zipPathField->setFocus();
+    ASSERT_EQ(realinput::focusedWindow(), s.zipPathField);
+    realinput::key(s, Qt::Key_Z);
+    realinput::key(s, Qt::Key_Return);
+    EXPECT_TRUE(s.isClosed()) << "OK Save closes the notebook";
+    EXPECT_EQ(profileValue("ZipDelete"), "z");
+    EXPECT_EQ(profileValue("FileMask0"), "*.JPG");
 }
 
 TEST_F(NotebookTest, TheFrameHoldsItsPagesAndKeepsItsTopEdge) {
