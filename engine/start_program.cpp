@@ -256,7 +256,7 @@ bool namesDesktopOpener(const std::string& scriptPath) {
 
 std::string scriptMissing(const std::string& script) {
     const std::string directory = programDirectory();
-    const std::string path = findInDirectory(directory, script);
+    const std::string path = programFilePath(script);
     if (!fileExists(path))
         return script + " Can Not Be Run: It Is Not In The Program Directory\n" + directory +
                "\n\nA build or an install puts it there; put it back, then try again.";
