@@ -5,7 +5,13 @@
 # and peak memory of several runs and their ratio to ours.
 #
 #   bench/compare.sh [--files N] [--seed S] [--runs R] [--tree DIR] [--build DIR]
-#                    [--only NAME[,NAME...]] [--keep DIR] [--cold]
+#                    [--only NAME[,NAME...]] [--keep DIR] [--cold] [--both] [--usr]
+#
+# --both (root only) runs it all warm and then cold and ends with one table of
+# the figures side by side: the whole scan warm and cold against every peer,
+# the walk against its floor, the peak memory, /usr (with --usr: our scan and
+# jdupes over /usr, warm) and the list commands of a full list
+# (twinsift-window-waits, where the build has the windows).
 #
 # Our scan runs with same size and same CRC-32 on and same name off, over the
 # tree's two top directories mapped as drives C: and D:, through the in-memory
@@ -29,8 +35,11 @@ build=${TWINSIFT_BUILD_DIR:-$top/build}
 only=""
 keep=""
 cold=0
+both=0
+usr=0
+summary=""
 
-usage() { sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
@@ -41,6 +50,9 @@ while (($#)); do
         --only) only=$2; shift 2 ;;
         --keep) keep=$2; shift 2 ;;
         --cold) cold=1; shift ;;
+        --both) both=1; shift ;;
+        --usr) usr=1; shift ;;
+        --summary) summary=$2; shift 2 ;; # used by --both: the figures as key=value lines
         -h|--help) usage 0 ;;
         *) echo "compare.sh: unknown argument '$1'" >&2; usage 2 >&2 ;;
     esac
@@ -49,6 +61,126 @@ tree=$(realpath -m -- "$tree")
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "compare.sh: --runs needs a positive number" >&2; exit 2; }
 
 say() { printf '%s\n' "$*" >&2; }
+
+# --- warm and cold in one run ---------------------------------------------------
+# Runs this script twice (its reports go to stderr), then /usr and the list
+# commands, and prints the figures side by side.
+if ((both)); then
+    [[ $(id -u) -eq 0 ]] || { echo "compare.sh: --both drops the page cache and needs root" >&2; exit 2; }
+    figures=$(mktemp -d /tmp/twinsift-both.XXXXXX)
+    trap 'rm -rf "$figures"' EXIT
+    common=(--files "$files" --seed "$seed" --runs "$runs" --tree "$tree" --build "$build")
+    [[ -z $only ]] || common+=(--only "$only")
+    "$0" "${common[@]}" --summary "$figures/warm" >&2
+    "$0" "${common[@]}" --cold --summary "$figures/cold" >&2
+    scan=$build/bench/twinsift-scan
+    if ((usr)); then
+        say "== /usr, warm (median of $runs runs after one to warm the cache)"
+        usr_twinsift=("$scan" --drive C=/usr --set Drives=1 --set "FileMask0=*" --set "IncDir0=*"
+                      --set SameSize=1 --set SameCrc=1 --set SameName=0 --set SameDate=0
+                      --set StopCount=0 --set MinSize=1 --set MaxSize=0)
+        usr_jdupes=(jdupes -r -q /usr)
+        for name in twinsift jdupes; do
+            declare -n usr_cmd="usr_$name"
+            if command -v "${usr_cmd[0]}" >/dev/null; then
+                "${usr_cmd[@]}" >/dev/null 2>&1 || true
+                : >"$figures/usr_$name.times"
+                for ((i = 1; i <= runs; i++)); do
+                    /usr/bin/time -f '%e %M' -o "$figures/usr.time" "${usr_cmd[@]}" >/dev/null 2>&1 || true
+                    cat "$figures/usr.time" >>"$figures/usr_$name.times"
+                    say "   /usr $name run $i: $(cat "$figures/usr.time") (s, KiB)"
+                done
+            fi
+            unset -n usr_cmd
+        done
+    fi
+    waits=$build/bench/twinsift-window-waits
+    if cmake --build "$build" --target twinsift-window-waits -j"$(nproc)" >/dev/null 2>&1 && [[ -x $waits ]]; then
+        say "== the list commands of a full list (twinsift-window-waits)"
+        "$waits" --runs "$runs" >"$figures/waits" 2>/dev/null || true
+    fi
+    python3 - "$figures" "$runs" <<'EOF'
+import os, statistics, sys
+figures, runs = sys.argv[1], sys.argv[2]
+def load(name):
+    values = {}
+    path = os.path.join(figures, name)
+    if os.path.exists(path):
+        for line in open(path):
+            key, _, value = line.strip().partition("=")
+            values[key] = value
+    return values
+warm, cold = load("warm"), load("cold")
+peers = ["jdupes", "fdupes", "rmlint", "rdfind", "duff"]
+def f(values, key):
+    try:
+        return float(values[key])
+    except (KeyError, ValueError):
+        return None
+def fastest(values):
+    best = None
+    for peer in peers:
+        secs = f(values, peer + "_secs")
+        if secs is not None and (best is None or secs < best[1]):
+            best = (peer, secs)
+    return best
+rows = []
+for mode, values in (("warm", warm), ("cold cache", cold)):
+    ours = f(values, "twinsift_secs")
+    if ours is None:
+        continue
+    others = ", ".join(f"{p} {f(values, p + '_secs'):.2f}" for p in peers
+                       if f(values, p + "_secs") is not None)
+    best = fastest(values)
+    ratio = f"{ours / best[1]:.2f} of {best[0]}" if best and best[1] > 0 else ""
+    same = all(values.get(p + "_same", "1") == "1" for p in peers if p + "_secs" in values)
+    if not same:
+        ratio += "; NOT the same files"
+    rows.append((f"whole scan, {mode} (s)", f"{ours:.2f}", others, ratio))
+    walk, floor = f(values, "walk_secs"), f(values, "find_floor_secs")
+    if walk is not None and floor:
+        rows.append((f"walk, {mode} (s)", f"{walk:.2f}", f"find floor {floor:.2f}",
+                     f"{walk / floor:.2f} of the floor"))
+    if mode == "warm":
+        mib, jd = f(values, "twinsift_mib"), f(values, "jdupes_mib")
+        rows.append(("peak memory, this tree (MiB)", f"{mib:.1f}", f"jdupes {jd:.1f}" if jd else "",
+                     f"{mib / jd:.2f}" if jd else ""))
+        rows.append(("files in duplicate groups", values.get("twinsift_files", "?"),
+                     "expected " + values.get("expected", "?"), ""))
+def median_of(name):
+    path = os.path.join(figures, f"usr_{name}.times")
+    if not os.path.exists(path):
+        return None
+    pairs = [line.split() for line in open(path) if line.strip()]
+    if not pairs:
+        return None
+    return (statistics.median(float(p[0]) for p in pairs),
+            statistics.median(float(p[1]) / 1024 for p in pairs))
+ours_usr, jdupes_usr = median_of("twinsift"), median_of("jdupes")
+if ours_usr:
+    other = f"jdupes {jdupes_usr[0]:.2f} s, {jdupes_usr[1]:.1f} MiB" if jdupes_usr else ""
+    ratio = (f"{ours_usr[0] / jdupes_usr[0]:.2f}, {ours_usr[1] / jdupes_usr[1]:.2f}"
+             if jdupes_usr else "")
+    rows.append(("/usr, warm (s, MiB)", f"{ours_usr[0]:.2f}, {ours_usr[1]:.1f}", other, ratio))
+waits = os.path.join(figures, "waits")
+if os.path.exists(waits):
+    for line in open(waits):
+        for command in ("Tag All 'D'eleted", "Untag All", "Tag by search", "Save Contents",
+                        "Restore Contents"):
+            if line.startswith(command):
+                done, shown, turn, bar, summary = line[24:].split()
+                rows.append((f"{command}, 32,701 lines, Yes To All (s)", done,
+                             f"shown after {shown} s, longest UI turn {turn} ms",
+                             f"{bar} bar and {summary} summary states painted"))
+print()
+print(f"Figures side by side (medians of {runs} runs; ratios to the fastest peer)")
+header = ("", "Twinsift", "peers", "ratio")
+widths = [max(len(r[i]) for r in rows + [header]) for i in range(4)]
+for r in [header] + rows:
+    print(" | ".join(cell.ljust(widths[i]) for i, cell in enumerate(r)).rstrip())
+EOF
+    exit 0
+fi
 
 # --- the tree ----------------------------------------------------------------
 tree_matches() {
@@ -305,4 +437,21 @@ if [[ -n $fastest ]]; then
         printf "  time   %s: ours %.2f s, target <= %.2f s\n", (s0 <= s ? "met   " : "MISSED"), s0, s
         printf "  memory %s: ours %.1f MiB, target <= %.1f MiB\n", (m0 <= 2 * m ? "met   " : "MISSED"), m0, 2 * m
     }'
+fi
+
+# The figures for --both.
+if [[ -n $summary ]]; then
+    {
+        echo "expected=$expected"
+        echo "walk_secs=${walk_secs:-}"
+        for name in "${programs[@]}"; do
+            [[ -n ${secs[$name]:-} ]] || continue
+            echo "${name}_secs=${secs[$name]}"
+            echo "${name}_mib=${mib[$name]}"
+            echo "${name}_files=${found[$name]:-}"
+            same=0
+            [[ ${digest[$name]:-} == "${digest[twinsift]:-}" ]] && same=1
+            echo "${name}_same=$same"
+        done
+    } >"$summary"
 fi

@@ -3,10 +3,12 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #if defined(__x86_64__)
@@ -109,6 +111,10 @@ uint32_t zlibCrc(uint32_t crc, const unsigned char* data, size_t length) {
 // small enough to stay in the cache while the CRC runs over it.
 constexpr size_t readBufferSize = 256 * 1024;
 
+// Whether the system reads without waiting for the disk on request (false
+// once it has said it does not).
+std::atomic<bool> readsWithoutWaiting{true};
+
 } // namespace
 
 uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
@@ -142,14 +148,22 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initia
 }
 
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
-                    const ReadStopTest* stop) {
+                    const ReadStopTest* stop, int64_t openSize) {
     FileCrc result;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return result;
-    result.statSize = status.st_size;
+    if (openSize >= 0) {
+        result.statSize = openSize;
+    } else {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return result;
+        result.statSize = status.st_size;
+    }
     if (limit < 0 || limit > 256 * 1024)
         ::posix_fadvise(fd, offset, 0, POSIX_FADV_SEQUENTIAL);
+    else if (offset + limit < result.statSize)
+        // The first bytes of a longer file, which often settle it: only they
+        // come from the disk, not what the read-ahead would bring with them.
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
 
     // One buffer per thread: the scan thread and any helper reading for it.
     thread_local std::unique_ptr<unsigned char[]> buffer;
@@ -159,6 +173,9 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
     int64_t total = 0;
     bool failed = false;
     bool atEnd = false;
+    // The first read asks only for what the cache holds, so that the caller
+    // learns whether the file came from the disk.
+    bool firstRead = readsWithoutWaiting.load(std::memory_order_relaxed);
     while (limit < 0 || total < limit) {
         // Between blocks only, and not once the bytes the file had when
         // opened are in: a file of one block is always read whole.
@@ -169,7 +186,22 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
         size_t want = readBufferSize;
         if (limit >= 0 && static_cast<int64_t>(want) > limit - total)
             want = static_cast<size_t>(limit - total);
-        const ssize_t got = ::pread(fd, buffer.get(), want, offset + total);
+        ssize_t got;
+        if (firstRead) {
+            firstRead = false;
+            iovec block{buffer.get(), want};
+            got = ::preadv2(fd, &block, 1, offset + total, RWF_NOWAIT);
+            if (got < 0 && errno == EAGAIN) {
+                result.fromDisk = true;
+                continue;
+            }
+            if (got < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
+                readsWithoutWaiting.store(false, std::memory_order_relaxed);
+                continue;
+            }
+        } else {
+            got = ::pread(fd, buffer.get(), want, offset + total);
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -182,6 +214,12 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
         }
         crc = crc32Update(crc, buffer.get(), static_cast<size_t>(got));
         total += got;
+        // A regular file reads short only at its end: where that is the size
+        // it reported, no further read is needed to see the end.
+        if (static_cast<size_t>(got) < want && offset + total == result.statSize) {
+            atEnd = true;
+            break;
+        }
     }
     if (!failed && !atEnd && limit >= 0 && total == limit && result.statSize <= offset + total) {
         // Stopped at the limit where the file claims to end: it is complete

@@ -17,6 +17,7 @@ struct FileCrc {
     int64_t bytesRead = 0; // from the offset on
     int64_t statSize = 0;  // the size the open file reported
     bool stopped = false;  // the stop test said so between two blocks (ok is false)
+    bool fromDisk = false; // the first bytes were not in the cache
 };
 
 // Asked between the blocks of one file's read: true ends the read at once, so
@@ -30,9 +31,11 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit);
 // The same from `offset` on, continuing `crc` (the CRC of the bytes before it).
 FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, int64_t limit);
 // The same from a descriptor open for reading (left open), which must be a
-// regular file; `stop`, when given, is asked between blocks.
+// regular file; `stop`, when given, is asked between blocks. `openSize`, when
+// not negative, is the size of the file as the caller found it open and
+// checked it regular, so that it is not asked again.
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
-                    const ReadStopTest* stop = nullptr);
+                    const ReadStopTest* stop = nullptr, int64_t openSize = -1);
 
 // CRC-32 and byte count of a whole file (a drive path or a host path). On
 // failure the result is false, crc is 0 and size is not touched.

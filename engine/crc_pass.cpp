@@ -23,12 +23,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 // How the pass is made fast without changing what it gives:
@@ -72,10 +75,42 @@ constexpr uint8_t alone = 4;  // no other member of the group has its CRC
 constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
 } // namespace note
 
+// The helpers that read for the pass: one per core to begin with, more while
+// they wait for a disk (looked at every helperLookInterval, a few
+// at a time), never more than this.
+constexpr size_t maxHelpers = 64;
+constexpr unsigned helpersAddedAtOnce = 4;
+constexpr auto helperLookInterval = std::chrono::milliseconds(2);
+
 // The state of a group's job: no one has begun it, a thread reads it, read.
 constexpr uint8_t jobPending = 0;
 constexpr uint8_t jobTaken = 1;
 constexpr uint8_t jobDone = 2;
+
+// Files kept open from their first bytes to the rest (an open beneath the
+// drive's root costs more than a read from the cache), by one group's read
+// and by all readers together: far below the process's limit on open files,
+// however many readers there are.
+constexpr int filesKeptOpenPerGroup = 32;
+
+// The soft limit on open files, or 0 for none.
+rlim_t openFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return limit.rlim_cur;
+}
+
+int filesKeptOpenInAll() {
+    const rlim_t limit = openFileLimit();
+    return static_cast<int>(limit == 0 ? 256 : std::min<rlim_t>(256, limit / 4));
+}
+
+// Each helper holds one file open at a time besides those kept.
+size_t helpersAtMost() {
+    const rlim_t limit = openFileLimit();
+    return limit == 0 ? maxHelpers : std::clamp<size_t>(limit / 8, 1, maxHelpers);
+}
 
 // What the reads of one pass share: the drive roots, and the test between
 // blocks that ends a read at once on Abort, on closing, after a memory failure
@@ -83,16 +118,76 @@ constexpr uint8_t jobDone = 2;
 struct Reader {
     MemberFiles files;
     ReadStopTest stop;
+    // The reads whose first bytes came from the disk.
+    mutable std::atomic<uint32_t> fromDisk{0};
+    mutable std::atomic<int> openFilesLeft{filesKeptOpenInAll()};
+
+    FileCrc noted(const FileCrc& result) const {
+        if (result.fromDisk)
+            fromDisk.fetch_add(1, std::memory_order_relaxed);
+        return result;
+    }
 
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
-        const int fd = files.open(entry.path, entry.identity);
+        int64_t size = 0;
+        const int fd = files.open(entry.path, entry.identity, &size);
         if (fd < 0)
             return FileCrc();
-        const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop);
+        const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, size);
         ::close(fd);
-        return result;
+        return noted(result);
     }
+};
+
+// A descriptor closed with its holder.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(const Reader& reader, const FileEntry& entry) {
+        fd_ = reader.files.open(entry.path, entry.identity, &size_);
+    }
+    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    OpenFile& operator=(OpenFile&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~OpenFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int fd() const { return fd_; }
+    // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
+    FileCrc read(const Reader& reader, int64_t offset, uint32_t crc, int64_t limit) const {
+        return fd_ < 0 ? FileCrc()
+                       : reader.noted(readFileCrc(fd_, offset, crc, limit, &reader.stop, size_));
+    }
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0; // when it was opened
+};
+
+// The share of one group's read, given back when it ends.
+class KeptOpen {
+public:
+    explicit KeptOpen(std::atomic<int>& left) : left_(left) {}
+    ~KeptOpen() { left_.fetch_add(taken_, std::memory_order_relaxed); }
+    bool take() {
+        if (taken_ >= filesKeptOpenPerGroup)
+            return false;
+        if (left_.fetch_sub(1, std::memory_order_relaxed) <= 0) {
+            left_.fetch_add(1, std::memory_order_relaxed);
+            return false;
+        }
+        taken_ += 1;
+        return true;
+    }
+
+private:
+    std::atomic<int>& left_;
+    int taken_ = 0;
 };
 
 void markFailed(FileEntry& entry) {
@@ -159,22 +254,26 @@ bool readEveryFile(const Reader& reader, const std::vector<FileEntry*>& files,
     return true;
 }
 
-// A file longer than its first bytes, with their CRC.
+// A file longer than its first bytes, with their CRC, and the file kept open
+// for the rest where it may be.
 struct Partial {
     FileEntry* entry;
     uint32_t crc;
+    OpenFile file; // or closed, to be opened again
 };
 
 // Every file is opened and its first bytes read: only a file read as the
 // walk saw it takes part at all. A file no longer than the first bytes is
 // read whole by that; the others go into `partial`.
 bool readFirstBytes(const Reader& reader, const std::vector<FileEntry*>& files,
-                    std::vector<Partial>& partial, const std::atomic<bool>& cancel) {
+                    std::vector<Partial>& partial, KeptOpen& keptOpen,
+                    const std::atomic<bool>& cancel) {
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        const FileCrc head = reader.read(entry, 0, 0, evidenceBytes);
+        OpenFile file(reader, entry);
+        const FileCrc head = file.read(reader, 0, 0, evidenceBytes);
         if (!head.ok || head.statSize != entry.size) {
             markFailed(entry);
         } else if (head.complete) {
@@ -185,7 +284,9 @@ bool readFirstBytes(const Reader& reader, const std::vector<FileEntry*>& files,
                 markFailed(entry);
             }
         } else {
-            partial.push_back({&entry, head.crc});
+            if (!keptOpen.take())
+                file = OpenFile();
+            partial.push_back({&entry, head.crc, std::move(file)});
         }
     }
     return true;
@@ -211,7 +312,10 @@ bool readTheRestOfTheShared(const Reader& reader, std::vector<Partial>& partial,
         }
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        const FileCrc rest = reader.read(entry, evidenceBytes, partial[i].crc, -1);
+        const FileCrc rest = partial[i].file.fd() >= 0
+                                 ? partial[i].file.read(reader, evidenceBytes, partial[i].crc, -1)
+                                 : reader.read(entry, evidenceBytes, partial[i].crc, -1);
+        partial[i].file = OpenFile();
         if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
             entry.crc = rest.crc;
             entry.evidence = note::read;
@@ -235,8 +339,9 @@ void readGroupMembers(const Reader& reader, GroupNode& node, bool useEvidence,
             markAlone(members.all);
         return;
     }
+    KeptOpen keptOpen(reader.openFilesLeft); // outlives the files it counts
     std::vector<Partial> partial;
-    if (readFirstBytes(reader, members.files, partial, cancel) &&
+    if (readFirstBytes(reader, members.files, partial, keptOpen, cancel) &&
         readTheRestOfTheShared(reader, partial, cancel))
         markAlone(members.all);
 }
@@ -347,18 +452,56 @@ private:
         if (jobs_.empty())
             return;
         done_ = std::make_unique<std::atomic<uint8_t>[]>(jobs_.size());
-        // Reading from the cache scales with the cores; from one disk it does
-        // not suffer much from a few readers.
+        // Reading from the cache scales with the cores: a helper per core to
+        // start with (at most 8), and more only while they wait for a disk.
         unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
         // Reserved, so that starting one never moves the others; a failed
         // allocation here reaches run(), which joins those already started.
-        helpers_.reserve(helpers);
+        helperLimit_ = std::max<size_t>(helpers, helpersAtMost());
+        helpers_.reserve(helperLimit_);
+        std::lock_guard lock(helpersMutex_);
+        lastLook_ = std::chrono::steady_clock::now();
+        for (unsigned i = 0; i < helpers; ++i)
+            if (!addHelper())
+                break; // none at all: the scan thread reads for itself
+    }
+
+    // With helpersMutex_ held.
+    bool addHelper() {
         try {
-            for (unsigned i = 0; i < helpers; ++i)
-                helpers_.emplace_back([this] { helperLoop(); });
+            helpers_.emplace_back([this] { helperLoop(); });
         } catch (const std::system_error&) {
-            // No helper could be started: the scan thread reads for itself.
+            return false;
+        }
+        helperCount_.store(static_cast<unsigned>(helpers_.size()), std::memory_order_release);
+        return true;
+    }
+
+    // From a disk the helpers mostly wait, and more reads in flight let the
+    // disk serve them together. So now and then one of them looks whether
+    // files came from the disk since the last look: then a few more helpers
+    // are started, up to helperLimit_. Reads from the cache start none.
+    void lookForMoreHelpers() {
+        std::unique_lock lock(helpersMutex_, std::try_to_lock);
+        if (!lock.owns_lock() || helpersClosed_ || helpers_.size() >= helperLimit_ ||
+            helpers_.size() >= jobs_.size() - std::min(jobs_.size(), nextJob_.load()))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastLook_ < helperLookInterval)
+            return;
+        lastLook_ = now;
+        const uint32_t fromDisk = reader_.fromDisk.load(std::memory_order_relaxed);
+        const bool waiting = fromDisk != fromDiskAtLastLook_;
+        fromDiskAtLastLook_ = fromDisk;
+        if (!waiting)
+            return;
+        try {
+            for (unsigned i = 0; i < helpersAddedAtOnce && helpers_.size() < helperLimit_; ++i)
+                if (!addHelper())
+                    break;
+        } catch (const std::exception&) {
+            // No memory for one more: those there go on.
         }
     }
 
@@ -373,6 +516,7 @@ private:
             readGroup(reader_, *jobs_[job], useEvidence_, cancel_);
             done_[job].store(jobDone, std::memory_order_release);
             done_[job].notify_all();
+            lookForMoreHelpers();
         }
     }
 
@@ -383,9 +527,14 @@ private:
 
     void stopHelpers() {
         cancel_.store(true);
+        {
+            std::lock_guard lock(helpersMutex_);
+            helpersClosed_ = true;
+        }
         for (auto& helper : helpers_)
             helper.join();
         helpers_.clear();
+        helperCount_.store(0, std::memory_order_release);
         // What is read after this (the members kept aside) is read to the end.
         if (finderClosing.load() == 0)
             cancel_.store(false);
@@ -404,7 +553,7 @@ private:
         // helper has begun is read here rather than after all those before it.
         if (!mayEnter())
             noNewJobs_.store(true, std::memory_order_relaxed);
-        if (helpers_.empty() || takeJob(cursor_)) {
+        if (helperCount_.load(std::memory_order_acquire) == 0 || takeJob(cursor_)) {
             if (read)
                 readGroup(reader_, *jobs_[cursor_], useEvidence_, cancel_);
             return;
@@ -584,7 +733,13 @@ private:
     std::atomic<size_t> nextJob_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> noNewJobs_{false};
-    std::vector<std::thread> helpers_;
+    std::vector<std::thread> helpers_; // added to under helpersMutex_
+    std::atomic<unsigned> helperCount_{0};
+    std::mutex helpersMutex_;
+    size_t helperLimit_ = 0;
+    bool helpersClosed_ = false;
+    std::chrono::steady_clock::time_point lastLook_;
+    uint32_t fromDiskAtLastLook_ = 0;
     size_t cursor_ = 0;
     std::vector<Aside> aside_;
     std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside

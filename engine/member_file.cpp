@@ -11,7 +11,8 @@ MemberFiles::MemberFiles() {
     }
 }
 
-int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity) const {
+int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity,
+                      int64_t* size) const {
     // "C:\DIR\NAME": the drive and the names below its root. A name never
     // holds a backslash (the search does not return one), nor a slash.
     if (drivePath.size() < 4 || drivePath[1] != ':' || drivePath[2] != '\\')
@@ -23,5 +24,5 @@ int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity
     for (char& c : relative)
         if (c == '\\')
             c = '/';
-    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity);
+    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, size);
 }

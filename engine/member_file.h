@@ -12,8 +12,10 @@ class MemberFiles {
 public:
     // Opens the root of every mapped drive once.
     MemberFiles();
-    // The descriptor, which the caller closes, or -1.
-    [[nodiscard]] int open(const std::string& drivePath, const FileIdentity& identity) const;
+    // The descriptor, which the caller closes, or -1; and, when asked, the
+    // size the open file has.
+    [[nodiscard]] int open(const std::string& drivePath, const FileIdentity& identity,
+                           int64_t* size = nullptr) const;
 
 private:
     std::array<DirHandle, 26> roots_;

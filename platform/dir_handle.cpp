@@ -128,8 +128,8 @@ DirHandle DirHandle::duplicate() const {
     return valid() ? DirHandle(::fcntl(fd_, F_DUPFD_CLOEXEC, 3)) : DirHandle();
 }
 
-int openFileBeneath(const DirHandle& root, std::string_view relative,
-                    const FileIdentity& expected) {
+int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,
+                    int64_t* size) {
     if (!root.valid() || !isPlainPath(relative))
         return -1;
     constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -183,6 +183,8 @@ int openFileBeneath(const DirHandle& root, std::string_view relative,
         ::close(fd);
         return -1;
     }
+    if (size != nullptr)
+        *size = static_cast<int64_t>(status.st_size);
     return fd;
 }
 

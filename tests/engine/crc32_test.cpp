@@ -6,10 +6,13 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -97,6 +100,52 @@ TEST_F(Crc32Files, FirstBytesThenTheRest) {
     EXPECT_TRUE(exact.complete);
     EXPECT_EQ(exact.crc, static_cast<uint32_t>(
                              ::crc32(0, reinterpret_cast<const Bytef*>(content.data()), 16384)));
+}
+
+// The read takes a short read as the end only where the size the caller
+// found says so: a file that grew or shrank after that is read to its true
+// end, and the count of bytes tells the caller.
+TEST_F(Crc32Files, TheEndIsWhereTheFileEndsWhateverSizeItWasSaidToHave) {
+    const std::string content(5000, 'x');
+    const int fd = ::open(file("data", content).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const uint32_t expected =
+        static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(content.data()), 5000));
+    for (const int64_t said : {int64_t(5000), int64_t(4990), int64_t(5010)}) {
+        for (const int64_t limit : {int64_t(-1), int64_t(16384)}) {
+            const FileCrc read = readFileCrc(fd, 0, 0, limit, nullptr, said);
+            EXPECT_TRUE(read.ok) << said << " " << limit;
+            EXPECT_TRUE(read.complete) << said << " " << limit;
+            EXPECT_EQ(read.bytesRead, 5000) << said << " " << limit;
+            EXPECT_EQ(read.crc, expected) << said << " " << limit;
+            EXPECT_EQ(read.statSize, said);
+        }
+    }
+    ::close(fd);
+}
+
+// Whether the first bytes came from the disk, where the file system lets its
+// cache be emptied (not on a memory file system).
+TEST_F(Crc32Files, AReadFromTheDiskIsToldApartFromOneFromTheCache) {
+    const std::string path = file("data", std::string(200000, 'y'));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    unsigned char page = 1;
+    ASSERT_EQ(::mincore(map, 4096, &page), 0);
+    ::munmap(map, 4096);
+    if ((page & 1) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "the cache keeps this file system's pages";
+    }
+    EXPECT_TRUE(readFileCrc(fd, 0, 0, 16384).fromDisk);
+    const FileCrc again = readFileCrc(fd, 0, 0, 16384);
+    EXPECT_TRUE(again.ok);
+    EXPECT_FALSE(again.fromDisk);
+    ::close(fd);
 }
 
 } // namespace
