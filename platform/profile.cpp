@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
+#include "platform/line_escape.h"
 #include "platform/regular_file.h"
 
 #include <algorithm>
@@ -194,17 +195,11 @@ std::string encodeValue(const std::string& value) {
         case '\\':
             out += "\\\\";
             break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
         default:
-            out += c;
+            if (const char* escape = lineBreakEscape(c))
+                out += escape;
+            else
+                out += c;
             break;
         }
     }
