@@ -63,12 +63,9 @@ AboutD::AboutD(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
 }
 
 AboutD::~AboutD() {
+    // Connections first: nothing may run on a half-destroyed part.
     connections.clear();
-    for (IWindow* w :
-         std::initializer_list<IWindow*>{versionText, creditText1, creditText2, creditText3,
-                                         thankYouButton, bitmapControl, canvas}) {
-        delete w;
-    }
+    deleteChildren();
 }
 
 std::string AboutD::defaultTitle() {
@@ -93,10 +90,7 @@ AboutD& AboutD::initializePart() {
 
 bool AboutD::makeConnections() {
     enableNotification();
-    for (IWindow* w : std::initializer_list<IWindow*>{canvas, versionText, creditText1, creditText2,
-                                                      creditText3, thankYouButton, bitmapControl}) {
-        w->enableNotification();
-    }
+    enableNotificationBelow();
     connections.attachAll(*this);
     return true;
 }

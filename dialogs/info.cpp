@@ -139,12 +139,7 @@ Info::~Info() {
     connections.clear();
     delete menuBar;
     delete accelerator;
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             fileNameText, typeText, accessedText, writtenText, usedByText, reference1Text,
-             reference2Text, createdText, folderButton, openButton, toolBarSpacer1, exitButton,
-             toolBarSpacer2, copyButton, toolBarSpacer3, deleteButton, toolBar, canvas}) {
-        delete w;
-    }
+    deleteChildren();
 }
 
 std::string Info::defaultTitle() {
@@ -167,12 +162,7 @@ Info& Info::initializePart() {
 
 bool Info::makeConnections() {
     enableNotification();
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             canvas, fileNameText, typeText, accessedText, writtenText, usedByText, reference1Text,
-             reference2Text, createdText, toolBar, folderButton, openButton, exitButton, copyButton,
-             deleteButton, toolBarSpacer1, toolBarSpacer2, toolBarSpacer3}) {
-        w->enableNotification();
-    }
+    enableNotificationBelow();
     connections.attachAll(*this);
     return true;
 }

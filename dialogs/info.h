@@ -59,20 +59,14 @@ public:
     IMultiCellCanvas* canvas;
     IStaticText* fileNameText;
     IStaticText* typeText;
-    IStaticText* accessedText;
-    IStaticText* writtenText;
     IStaticText* usedByText;
     IStaticText* reference1Text;
     IStaticText* reference2Text;
-    IStaticText* createdText;
     IToolBar* toolBar;
     IToolBarButton* folderButton;
     IToolBarButton* openButton;
-    IStaticText* toolBarSpacer1;
     IToolBarButton* exitButton;
-    IStaticText* toolBarSpacer2;
     IToolBarButton* copyButton;
-    IStaticText* toolBarSpacer3;
     IToolBarButton* deleteButton;
     ConnectionList<Info> connections;
 
@@ -83,5 +77,13 @@ public:
     }
 
 private:
+    // The part's own controls, which no other part reaches.
+    IStaticText* accessedText;
+    IStaticText* writtenText;
+    IStaticText* createdText;
+    IStaticText* toolBarSpacer1;
+    IStaticText* toolBarSpacer2;
+    IStaticText* toolBarSpacer3;
+
     void forward(unsigned long command);
 };

@@ -120,12 +120,7 @@ SearchD::~SearchD() {
     stopHandlingNotificationsFor(*findNextButton);
     stopHandlingNotificationsFor(*tagButton);
     connections.clear();
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             hasBox, findNextButton, tagButton, cancelButton, headingText, clipboardGroup,
-             clearAllButton, copyButton, pasteButton, explanationText, helpButton, hasNotBox,
-             hasLabel, hasNotLabel, canvas}) {
-        delete w;
-    }
+    deleteChildren();
 }
 
 std::string SearchD::defaultTitle() {
@@ -161,12 +156,7 @@ SearchD& SearchD::setButtonRc(int32_t value) {
 
 bool SearchD::makeConnections() {
     enableNotification();
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             canvas, hasBox, findNextButton, tagButton, cancelButton, headingText, clipboardGroup,
-             clearAllButton, copyButton, pasteButton, explanationText, helpButton, hasNotBox,
-             hasLabel, hasNotLabel}) {
-        w->enableNotification();
-    }
+    enableNotificationBelow();
     connections.attachAll(*this);
     return true;
 }

@@ -55,8 +55,6 @@ public:
     IPushButton* findNextButton;
     IPushButton* tagButton;
     IPushButton* cancelButton;
-    IStaticText* headingText;
-    IGroupBox* clipboardGroup;
     IPushButton* clearAllButton;
     IPushButton* copyButton;
     IPushButton* pasteButton;
@@ -68,5 +66,9 @@ public:
     ConnectionList<SearchD> connections;
 
 private:
+    // The part's own controls, which no other part reaches.
+    IStaticText* headingText;
+    IGroupBox* clipboardGroup;
+
     int32_t buttonRc_ = 0;
 };

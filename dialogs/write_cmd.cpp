@@ -174,14 +174,7 @@ WriteCmd::~WriteCmd() {
     delete fileDialog;
     delete popupHandler;
     delete popupMenu;
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             taggedOnlyBox,     fileNameField, codeHelpFrame,     fileNameLabel, exampleText,
-             filesButton,       dateHelpText,  timeHelpText,      sizeHelpText,  driveHelpText,
-             pathHelpText,      nameHelpText,  extensionHelpText, codeLineText,  memberHelpText,
-             templateBox,       okWriteButton, cancelButton,      groupStyleBox, helpButton,
-             memberExampleText, canvas}) {
-        delete w;
-    }
+    deleteChildren();
 }
 
 std::string WriteCmd::defaultTitle() {
@@ -206,14 +199,7 @@ WriteCmd& WriteCmd::initializePart() {
 
 bool WriteCmd::makeConnections() {
     enableNotification();
-    for (IWindow* w : std::initializer_list<IWindow*>{
-             canvas,         taggedOnlyBox,    fileNameField, codeHelpFrame,     fileNameLabel,
-             exampleText,    filesButton,      dateHelpText,  timeHelpText,      sizeHelpText,
-             driveHelpText,  pathHelpText,     nameHelpText,  extensionHelpText, codeLineText,
-             memberHelpText, templateBox,      okWriteButton, cancelButton,      groupStyleBox,
-             helpButton,     memberExampleText}) {
-        w->enableNotification();
-    }
+    enableNotificationBelow();
     fileDialog->enableNotification();
     // The first transfer copies the field's text into the file dialog once.
     connections.attachAll(*this);

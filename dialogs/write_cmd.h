@@ -49,10 +49,8 @@ public:
     // The part's windows, in declaration order.
     ICanvas* canvas;
     IPopUpMenu* popupMenu;
-    IVBPopupMenuHandler* popupHandler;
     ICheckBox* taggedOnlyBox;
     IEntryField* fileNameField;
-    IOutlineBox* codeHelpFrame;
     IStaticText* fileNameLabel;
     IStaticText* exampleText;
     IPushButton* filesButton;
@@ -73,4 +71,9 @@ public:
     IStaticText* memberExampleText;
     IVBFileDialog* fileDialog;
     ConnectionList<WriteCmd> connections;
+
+private:
+    // The part's own controls, which no other part reaches.
+    IVBPopupMenuHandler* popupHandler;
+    IOutlineBox* codeHelpFrame;
 };

@@ -1,6 +1,7 @@
 #include "engine/command_file.h"
 
 #include "engine/date_helpers.h"
+#include "engine/double_frame.h"
 #include "engine/entry_line.h"
 #include "engine/error_beep.h"
 #include "engine/list_lines.h"
@@ -26,13 +27,6 @@ namespace {
 
 constexpr const char* programVersion = "2.50";
 
-// The double-line box characters of the PC code pages, as single bytes.
-constexpr char cornerTopLeft = '\xC9';
-constexpr char cornerTopRight = '\xBB';
-constexpr char cornerBottomLeft = '\xC8';
-constexpr char cornerBottomRight = '\xBC';
-constexpr char bar = '\xCD';
-constexpr char side = '\xBA';
 constexpr size_t boxWidth = 44;
 
 void toSlashes(std::string& text) {
@@ -67,7 +61,7 @@ std::string hostRootText(std::string_view drive) {
 std::string boxLine(std::string_view columns) {
     std::string text(columns.substr(0, boxWidth));
     text.resize(boxWidth, ' ');
-    return std::string("** ") + side + text + side + "\n";
+    return std::string("** ") + doubleframe::vertical + text + doubleframe::vertical + "\n";
 }
 
 } // namespace
@@ -168,12 +162,12 @@ void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std:
 
 std::string commandFileHeader(std::string_view timeText) {
     std::string header = "/*\n";
-    header +=
-        std::string("** ") + cornerTopLeft + std::string(boxWidth, bar) + cornerTopRight + "\n";
+    header += std::string("** ") + doubleframe::topLeft +
+              std::string(boxWidth, doubleframe::horizontal) + doubleframe::topRight + "\n";
     header += boxLine(std::string(" REXX Script Created By Twinsift V") + programVersion);
     header += boxLine(std::string(" Date:  ") + std::string(timeText));
-    header += std::string("** ") + cornerBottomLeft + std::string(boxWidth, bar) +
-              cornerBottomRight + "\n";
+    header += std::string("** ") + doubleframe::bottomLeft +
+              std::string(boxWidth, doubleframe::horizontal) + doubleframe::bottomRight + "\n";
     header += "*/\n";
     return header;
 }

@@ -1,6 +1,7 @@
 #include "engine/error_log.h"
 
 #include "engine/date_helpers.h"
+#include "platform/line_escape.h"
 #include "platform/program_dir.h"
 
 #include <cerrno>
@@ -37,23 +38,13 @@ std::string escapedText(const std::string& text) {
             out += c;
             continue;
         }
-        switch (c) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-            break;
+        if (const char* escape = lineBreakEscape(c)) {
+            out += escape;
+            continue;
         }
-        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        out += hex;
     }
     return out;
 }

@@ -23,24 +23,6 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The program's own files are named in more than one spelling ("View.Cmd");
-// on a case-sensitive file system the exact name wins, else any spelling.
-std::string findInDirectory(const std::string& directory, const std::string& name) {
-    if (fileExists(directory + name))
-        return directory + name;
-    if (DIR* dir = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (equalNoCase(entry->d_name, name)) {
-                std::string found = directory + entry->d_name;
-                ::closedir(dir);
-                return found;
-            }
-        }
-        ::closedir(dir);
-    }
-    return directory + name;
-}
-
 // Drive paths become host paths; other words stay as they are.
 std::string asHostArgument(const std::string& word) {
     const std::string host = hostPathFor(word);
@@ -93,7 +75,7 @@ int startMapped(const std::string& directory, const std::string& executable,
             return 0;
         std::string script = arguments[first];
         if (script.find('/') == std::string::npos)
-            script = findInDirectory(programDirectory(), script);
+            script = programFilePath(script);
         std::vector<std::string> shellArguments{script};
         shellArguments.insert(shellArguments.end(), arguments.begin() + first + 1, arguments.end());
         return startDetached("/bin/sh", shellArguments, workingDirectory);
@@ -157,6 +139,24 @@ std::vector<std::string> splitParameterWords(const std::string& parameters) {
         }
     }
     return words;
+}
+
+std::string programFilePath(const std::string& name) {
+    const std::string directory = programDirectory();
+    struct stat status {};
+    if (::lstat((directory + name).c_str(), &status) == 0)
+        return directory + name;
+    std::string found = directory + name;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (equalNoCase(entry->d_name, name)) {
+                found = directory + entry->d_name;
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
 }
 
 int startProgram(const std::string& /*title*/, const std::string& directory,
@@ -256,7 +256,7 @@ bool namesDesktopOpener(const std::string& scriptPath) {
 
 std::string scriptMissing(const std::string& script) {
     const std::string directory = programDirectory();
-    const std::string path = findInDirectory(directory, script);
+    const std::string path = programFilePath(script);
     if (!fileExists(path))
         return script + " Can Not Be Run: It Is Not In The Program Directory\n" + directory +
                "\n\nA build or an install puts it there; put it back, then try again.";

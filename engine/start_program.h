@@ -6,6 +6,13 @@
 // when set). Every file the program keeps is named by appending to it.
 std::string programDirectory();
 
+// One of the program's own files, which its users name in more than one
+// spelling ("View.Cmd", "DELETED.LOG" and "Deleted.Log"): the exact name in
+// the program directory when it is there, else the first name there that
+// matches it without regard to case, else the exact name (for a file still to
+// be made).
+std::string programFilePath(const std::string& name);
+
 // Starts a program for the user, detached and not waited for. Returns its
 // process id, 0 when it could not be started (callers do not look).
 //

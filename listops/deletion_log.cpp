@@ -1,24 +1,18 @@
 #include "listops/deletion_log.h"
 
+#include "engine/double_frame.h"
 #include "engine/start_program.h"
 #include "engine/text_helpers.h"
-#include "platform/ascii.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Code page 437's double-line frame.
-constexpr char topLeft = '\xC9';
-constexpr char horizontal = '\xCD';
-constexpr char topRight = '\xBB';
-constexpr char vertical = '\xBA';
-constexpr char bottomLeft = '\xC8';
-constexpr char bottomRight = '\xBC';
+using namespace doubleframe;
+
 constexpr std::size_t frameWidth = 48;
 
 constexpr const char* logVersion = "2.50";
@@ -63,21 +57,7 @@ bool writeAll(int fd, const std::string& text) {
 } // namespace
 
 std::string deletionLogPath() {
-    const std::string directory = programDirectory();
-    struct stat status {};
-    if (::lstat((directory + deletionLogName).c_str(), &status) == 0)
-        return directory + deletionLogName;
-    if (DIR* dir = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (equalNoCase(entry->d_name, deletionLogName)) {
-                std::string found = directory + entry->d_name;
-                ::closedir(dir);
-                return found;
-            }
-        }
-        ::closedir(dir);
-    }
-    return directory + deletionLogName;
+    return programFilePath(deletionLogName);
 }
 
 std::string deletionLogHeader() {

@@ -122,19 +122,13 @@ Finder::~Finder() {
     setProgressPort(nullptr);
     // Worker threads reach the list box, the two lines and the progress
     // indicator through the global window references, and one may still be
-    // on its way out. Their objects stay (their windows go with the canvas)
-    // and answer at once from now on.
+    // on its way out. Their objects stay (their widgets go now) and answer
+    // at once from now on; the other windows go with this one, which owns them.
     retireWindow(listBox);
     retireWindow(statusText);
     retireWindow(statisticsText);
     retireWindow(progressIndicator);
-    delete canvas;
-    for (IToolBarButton* button :
-         {settingsButton, scanButton, abortButton, findButton, folderButton, openButton, infoButton,
-          rexxButton, deleteButton}) {
-        delete button;
-    }
-    delete toolBar;
+    deleteChildren();
     delete searchTagFactory;
     delete aboutDFactory;
     delete writeCmdFactory;
@@ -156,16 +150,11 @@ Finder& Finder::initializePart() {
 
 void Finder::enableNotifications() {
     enableNotification();
-    for (INotifier* n :
-         std::initializer_list<INotifier*>{canvas,           listBox,           statusText,
-                                           statisticsText,   progressIndicator, toolBar,
-                                           settingsButton,   scanButton,        abortButton,
-                                           findButton,       folderButton,      openButton,
-                                           infoButton,       rexxButton,        deleteButton,
-                                           searchTagFactory, searchDVariable,   aboutDFactory,
-                                           aboutDVariable,   writeCmdFactory,   writeCmdVariable,
-                                           flyText,          settingsFactory,   settingsVariable,
-                                           infoFactory,      infoVariable}) {
+    enableNotificationBelow();
+    for (INotifier* n : std::initializer_list<INotifier*>{
+             searchTagFactory, searchDVariable, aboutDFactory, aboutDVariable, writeCmdFactory,
+             writeCmdVariable, flyText, settingsFactory, settingsVariable, infoFactory,
+             infoVariable}) {
         n->enableNotification();
     }
     // The menu bar is listened to by the check-mark connection of item 61.

@@ -133,10 +133,8 @@ public:
     IAccelerator* accelerator;
     IMultiCellCanvas* canvas;
     IPopUpMenu* canvasPopup;
-    IVBPopupMenuHandler* canvasPopupHandler;
     IListBox* listBox;
     IPopUpMenu* listBoxPopup;
-    IVBPopupMenuHandler* listBoxPopupHandler;
     IStaticText* statusText;
     IStaticText* statisticsText;
     IProgressIndicator* progressIndicator;
@@ -172,6 +170,10 @@ public:
     ConnectionList<Finder> connections;
 
 private:
+    // The part's own controls, which no other part reaches.
+    IVBPopupMenuHandler* canvasPopupHandler;
+    IVBPopupMenuHandler* listBoxPopupHandler;
+
     void buildMenuBar();
     void buildToolBar();
     void styleToolBar();

@@ -332,24 +332,25 @@ int setUpChildHandles(const ChildStart& start) {
     ::_exit(127);
 }
 
+// Reads a start's report from its pipe: up to `size` bytes, until the
+// writers have closed it (a successful exec closes it). Returns how many came.
+size_t readReport(int reportEnd, char* bytes, size_t size) {
+    size_t have = 0;
+    while (have < size) {
+        const ssize_t got = ::read(reportEnd, bytes + have, size - have);
+        if (got > 0)
+            have += static_cast<size_t>(got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    return have;
+}
+
 // The errno a failed exec wrote into the report pipe; 0 once the exec
 // closed it (the program runs).
 int execError(int reportEnd) {
     int error = 0;
-    size_t have = 0;
-    for (;;) {
-        ssize_t got =
-            ::read(reportEnd, reinterpret_cast<char*>(&error) + have, sizeof error - have);
-        if (got > 0) {
-            have += static_cast<size_t>(got);
-            if (have == sizeof error)
-                break;
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        break;
-    }
+    const size_t have = readReport(reportEnd, reinterpret_cast<char*>(&error), sizeof error);
     return have == sizeof error ? error : 0;
 }
 
@@ -532,6 +533,52 @@ void endRunningChildren() {
     }
 }
 
+namespace {
+
+// The detached program itself: reports its pid, then runs with its input
+// from /dev/null in the working directory, or reports the errno of what
+// failed. Only async-signal-safe calls (the fork may have happened while
+// another thread held a lock).
+[[noreturn]] void execDetached(char* const* args, const char* directory, int reportEnd) {
+    pid_t self = ::getpid();
+    ssize_t ignored = ::write(reportEnd, &self, sizeof self);
+    int error = 0;
+    int nullInput = ::open("/dev/null", O_RDONLY);
+    if (nullInput > 0) {
+        ::dup2(nullInput, 0);
+        ::close(nullInput);
+    }
+    if (directory != nullptr && ::chdir(directory) != 0) {
+        error = errno;
+    } else {
+        ::execve(args[0], args, environ);
+        error = errno;
+    }
+    ignored = ::write(reportEnd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// The middle process: a session of its own, whose child is the program; it
+// ends at once, so the program is nobody's child of ours and leaves no
+// zombie. Async-signal-safe calls only, as in the program's part.
+[[noreturn]] void startFromMiddle(char* const* args, const char* directory, int reportEnd) {
+    sigset_t empty;
+    sigemptyset(&empty);
+    ::sigprocmask(SIG_SETMASK, &empty, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGCHLD, SIG_DFL);
+    ::setsid();
+    pid_t program = ::fork();
+    if (program < 0)
+        ::_exit(1);
+    if (program == 0)
+        execDetached(args, directory, reportEnd);
+    ::_exit(0);
+}
+
+} // namespace
+
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingDirectory) {
     std::string path = resolveProgram(program);
@@ -552,37 +599,8 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
         return 0;
     }
     if (middle == 0) {
-        // Only async-signal-safe calls from here on.
         ::close(report[0]);
-        sigset_t empty;
-        sigemptyset(&empty);
-        ::sigprocmask(SIG_SETMASK, &empty, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGCHLD, SIG_DFL);
-        ::setsid();
-        pid_t program = ::fork();
-        if (program < 0)
-            ::_exit(1);
-        if (program == 0) {
-            pid_t self = ::getpid();
-            ssize_t ignored = ::write(report[1], &self, sizeof self);
-            int error = 0;
-            int nullInput = ::open("/dev/null", O_RDONLY);
-            if (nullInput > 0) {
-                ::dup2(nullInput, 0);
-                ::close(nullInput);
-            }
-            if (directory != nullptr && ::chdir(directory) != 0) {
-                error = errno;
-            } else {
-                ::execve(argv.get()[0], argv.get(), environ);
-                error = errno;
-            }
-            ignored = ::write(report[1], &error, sizeof error);
-            (void)ignored;
-            ::_exit(127);
-        }
-        ::_exit(0);
+        startFromMiddle(argv.get(), directory, report[1]);
     }
     ::close(report[1]);
     int status = 0;
@@ -591,20 +609,8 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
     pid_t started = 0;
     int error = 0;
     bool gotPid = false;
-    size_t have = 0;
     char bytes[sizeof(pid_t) + sizeof(int)];
-    for (;;) {
-        ssize_t got = ::read(report[0], bytes + have, sizeof bytes - have);
-        if (got > 0) {
-            have += static_cast<size_t>(got);
-            if (have == sizeof bytes)
-                break;
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        break;
-    }
+    const size_t have = readReport(report[0], bytes, sizeof bytes);
     ::close(report[0]);
     if (have >= sizeof(pid_t)) {
         std::memcpy(&started, bytes, sizeof(pid_t));

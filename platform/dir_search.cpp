@@ -163,6 +163,15 @@ void DirSearch::close() {
     state_.reset();
 }
 
+bool DirSearch::begin(std::unique_ptr<State> state, FindRecord& out) {
+    state_ = std::move(state);
+    if (!next(out)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
 bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecord& out) {
     close();
     // Split "C:\DIR\*.TXT" or "SUB\*.TXT" into its directory and its pattern.
@@ -203,12 +212,7 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
     if (fd < 0 || !startOn(*s, fd, std::move(pattern), attributeWord)) {
         return false;
     }
-    state_ = std::move(s);
-    if (!next(out)) {
-        close();
-        return false;
-    }
-    return true;
+    return begin(std::move(s), out);
 }
 
 bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
@@ -222,12 +226,7 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
     if (fd < 0 || !startOn(*s, fd, pattern, attributeWord, attributesRead)) {
         return false;
     }
-    state_ = std::move(s);
-    if (!next(out)) {
-        close();
-        return false;
-    }
-    return true;
+    return begin(std::move(s), out);
 }
 
 namespace {

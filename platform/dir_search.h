@@ -53,6 +53,10 @@ public:
     struct State; // what an open search holds
 
 private:
+    // Takes the state of a search just opened and reads its first match;
+    // without one the search is closed again.
+    bool begin(std::unique_ptr<State> state, FindRecord& out);
+
     std::unique_ptr<State> state_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/memory_ports.h"
 
+#include "platform/list_selection.h"
+
 #include <algorithm>
 
 using Lock = std::lock_guard<std::mutex>;
@@ -22,13 +24,9 @@ int MemoryListBox::addAsLast(const std::string& text) {
 
 void MemoryListBox::insertAt(int index, const std::string& text) {
     Lock lock(mutex_);
-    if (index < 0 || index > int(lines_.size())) {
-        index = int(lines_.size());
-    }
+    index = listselection::insertPosition(index, int(lines_.size()));
     lines_.insert(lines_.begin() + index, text);
-    if (selection_ >= index) {
-        ++selection_; // the selected line moves down with its text
-    }
+    selection_ = listselection::afterInsert(selection_, index);
 }
 
 void MemoryListBox::setItemText(int index, const std::string& text) {
@@ -44,11 +42,7 @@ void MemoryListBox::remove(int index) {
         return;
     }
     lines_.erase(lines_.begin() + index);
-    if (selection_ == index) {
-        selection_ = -1;
-    } else if (selection_ > index) {
-        --selection_;
-    }
+    selection_ = listselection::afterRemove(selection_, index);
 }
 
 void MemoryListBox::removeAll() {
@@ -72,7 +66,7 @@ void MemoryListBox::refresh() {
 
 void MemoryListBox::select(int index) {
     Lock lock(mutex_);
-    selection_ = index >= 0 && index < int(lines_.size()) ? index : -1;
+    selection_ = listselection::chosen(index, int(lines_.size()));
 }
 
 int MemoryListBox::selection() {

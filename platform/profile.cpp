@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
+#include "platform/line_escape.h"
 #include "platform/regular_file.h"
 
 #include <algorithm>
@@ -88,19 +89,7 @@ std::string_view trimmedBlanks(std::string_view text) {
 // The file as lines without their line ends (LF, or CR LF).
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') {
-            --stop;
-        }
-        lines.push_back(text.substr(start, stop - start));
-        start = end + 1;
-    }
+    forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -206,17 +195,11 @@ std::string encodeValue(const std::string& value) {
         case '\\':
             out += "\\\\";
             break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
         default:
-            out += c;
+            if (const char* escape = lineBreakEscape(c))
+                out += escape;
+            else
+                out += c;
             break;
         }
     }

@@ -70,95 +70,58 @@ public:
     // The file dialog's start: the host file or folder for the unzip path.
     void browseForUnzip();
 
+    // The controls that other parts reach by name (the window tests press
+    // and read them).
     // clang-format off
-    ICanvas*             clientCanvas;
     INotebook*           notebook;
 
-    IVBNotebookPage*     drivesPage;
     ICanvas*             drivesCanvas;
     std::array<ICheckBox*, driveCount> driveBoxes;
     IPushButton*         clearDrivesButton;
-    IStaticText*         drivesHeading;
     IPushButton*         allDrivesButton;
     ICheckBox*           crossHitsBox;
     IStaticText*         driveMapText;
 
-    IVBNotebookPage*     fileMasksPage;
-    ICanvas*             fileMasksCanvas;
-    IStaticText*         fileMaskHeading;
     IMultiLineEdit*      fileMaskEdit;
     IPopUpMenu*          fileMaskPopup;
-    IVBPopupMenuHandler* fileMaskPopupHandler;
 
-    IVBNotebookPage*     attributesPage;
-    ICanvas*             attributesCanvas;
-    IGroupBox*           readOnlyGroup;
     IRadioButton*        readOnlyDontCareRadio;
     IRadioButton*        readOnlySetRadio;
     IRadioButton*        readOnlyClearRadio;
-    IGroupBox*           archiveGroup;
     IRadioButton*        archiveDontCareRadio;
     IRadioButton*        archiveSetRadio;
     IRadioButton*        archiveClearRadio;
-    IGroupBox*           systemGroup;
     IRadioButton*        systemDontCareRadio;
     IRadioButton*        systemSetRadio;
     IRadioButton*        systemClearRadio;
-    IGroupBox*           hiddenGroup;
     IRadioButton*        hiddenDontCareRadio;
     IRadioButton*        hiddenSetRadio;
     IRadioButton*        hiddenClearRadio;
 
-    IVBNotebookPage*     exFilesPage;
-    ICanvas*             exFilesCanvas;
-    IStaticText*         exFileHeading;
     IMultiLineEdit*      exFileEdit;
     IPopUpMenu*          exFilePopup;
-    IVBPopupMenuHandler* exFilePopupHandler;
 
-    IVBNotebookPage*     incDirsPage;
-    ICanvas*             incDirsCanvas;
-    IStaticText*         incDirHeading;
     IMultiLineEdit*      incDirEdit;
     IPopUpMenu*          incDirPopup;
-    IVBPopupMenuHandler* incDirPopupHandler;
 
-    IVBNotebookPage*     exDirsPage;
-    ICanvas*             exDirsCanvas;
-    IStaticText*         exDirHeading;
     IMultiLineEdit*      exDirEdit;
     IPopUpMenu*          exDirPopup;
-    IVBPopupMenuHandler* exDirPopupHandler;
 
-    IVBNotebookPage*     zipPage;
-    ICanvas*             zipCanvas;
     ICheckBox*           lookInZipBox;
-    IStaticText*         unzipLabel;
     IEntryField*         unzipPathField;
-    IStaticText*         zipLabel;
     IEntryField*         zipPathField;
-    IStaticText*         zipNote;
     IPushButton*         browseButton;
 
-    IVBNotebookPage*     comparePage;
-    ICanvas*             compareCanvas;
-    IOutlineBox*         compareOutline;
-    IGroupBox*           compareByGroup;
     ICheckBox*           sameDateBox;
     ICheckBox*           sameSizeBox;
     ICheckBox*           showCrcBox;
     ICheckBox*           sameCrcBox;
     ICheckBox*           sameNameBox;
     IPushButton*         compareDefaultButton;
-    IGroupBox*           fileDateGroup;
     IRadioButton*        creationRadio;
     IRadioButton*        lastWrittenRadio;
     IRadioButton*        accessRadio;
 
-    IVBNotebookPage*     rangesPage;
-    ICanvas*             rangesCanvas;
-    IGroupBox*           datesGroup;
-    IGroupBox*           sizesGroup;
     ITextSpinButton*     minMonthSpin;
     INumericSpinButton*  minDaySpin;
     INumericSpinButton*  minYearSpin;
@@ -169,40 +132,18 @@ public:
     INumericSpinButton*  minSizeSpin;
     INumericSpinButton*  maxSizeSpin;
     IPushButton*         allSizesButton;
-    IStaticText*         minSizeLabel;
-    IStaticText*         maxSizeLabel;
-    IStaticText*         minDateLabel;
-    IStaticText*         maxDateLabel;
 
-    IVBNotebookPage*     groupsPage;
-    ICanvas*             groupsCanvas;
-    IGroupBox*           groupSizeGroup;
-    IStaticText*         minDupsLabel;
     INumericSpinButton*  minDupsSpin;
-    IStaticText*         maxDupsLabel;
     INumericSpinButton*  maxDupsSpin;
     IPushButton*         groupsDefaultButton;
 
-    IVBNotebookPage*     stopPage;
-    ICanvas*             stopCanvas;
-    IGroupBox*           stopCountGroup;
     INumericSpinButton*  stopCountSpin;
-    IGroupBox*           beepOnStopGroup;
-    ICheckBox*           beepOnStopBox;
     IPushButton*         stopMaximumButton;
 
-    IVBNotebookPage*     operationPage;
     ICanvas*             operationCanvas;
-    IGroupBox*           doubleClickGroup;
     ITextSpinButton*     doubleClickSpin;
-    IGroupBox*           deleteGroup;
     ITextSpinButton*     entryDeleteSpin;
-    ICheckBox*           confirmDeleteBox;
-    IGroupBox*           errorGroup;
-    ICheckBox*           errorBeepBox;
-    IGroupBox*           windowPriorityGroup;
     ISlider*             windowPrioritySlider;
-    IGroupBox*           iconPriorityGroup;
     ISlider*             iconPrioritySlider;
 
     IPushButton*         okSaveButton;
@@ -215,6 +156,71 @@ public:
     ConnectionList<Settings> connections;
 
 private:
+    // The notebook's own controls, which no other part reaches.
+    // clang-format off
+    ICanvas*             clientCanvas;
+    IVBNotebookPage*     drivesPage;
+    IStaticText*         drivesHeading;
+    IVBNotebookPage*     fileMasksPage;
+    ICanvas*             fileMasksCanvas;
+    IStaticText*         fileMaskHeading;
+    IVBPopupMenuHandler* fileMaskPopupHandler;
+    IVBNotebookPage*     attributesPage;
+    ICanvas*             attributesCanvas;
+    IGroupBox*           readOnlyGroup;
+    IGroupBox*           archiveGroup;
+    IGroupBox*           systemGroup;
+    IGroupBox*           hiddenGroup;
+    IVBNotebookPage*     exFilesPage;
+    ICanvas*             exFilesCanvas;
+    IStaticText*         exFileHeading;
+    IVBPopupMenuHandler* exFilePopupHandler;
+    IVBNotebookPage*     incDirsPage;
+    ICanvas*             incDirsCanvas;
+    IStaticText*         incDirHeading;
+    IVBPopupMenuHandler* incDirPopupHandler;
+    IVBNotebookPage*     exDirsPage;
+    ICanvas*             exDirsCanvas;
+    IStaticText*         exDirHeading;
+    IVBPopupMenuHandler* exDirPopupHandler;
+    IVBNotebookPage*     zipPage;
+    ICanvas*             zipCanvas;
+    IStaticText*         unzipLabel;
+    IStaticText*         zipLabel;
+    IStaticText*         zipNote;
+    IVBNotebookPage*     comparePage;
+    ICanvas*             compareCanvas;
+    IOutlineBox*         compareOutline;
+    IGroupBox*           compareByGroup;
+    IGroupBox*           fileDateGroup;
+    IVBNotebookPage*     rangesPage;
+    ICanvas*             rangesCanvas;
+    IGroupBox*           datesGroup;
+    IGroupBox*           sizesGroup;
+    IStaticText*         minSizeLabel;
+    IStaticText*         maxSizeLabel;
+    IStaticText*         minDateLabel;
+    IStaticText*         maxDateLabel;
+    IVBNotebookPage*     groupsPage;
+    ICanvas*             groupsCanvas;
+    IGroupBox*           groupSizeGroup;
+    IStaticText*         minDupsLabel;
+    IStaticText*         maxDupsLabel;
+    IVBNotebookPage*     stopPage;
+    ICanvas*             stopCanvas;
+    IGroupBox*           stopCountGroup;
+    IGroupBox*           beepOnStopGroup;
+    ICheckBox*           beepOnStopBox;
+    IVBNotebookPage*     operationPage;
+    IGroupBox*           doubleClickGroup;
+    IGroupBox*           deleteGroup;
+    ICheckBox*           confirmDeleteBox;
+    IGroupBox*           errorGroup;
+    ICheckBox*           errorBeepBox;
+    IGroupBox*           windowPriorityGroup;
+    IGroupBox*           iconPriorityGroup;
+    // clang-format on
+
     // The window id of a control by its place in the table of ids.
     unsigned long sub(unsigned long tableId) const;
     void buildDrivesPage();

@@ -130,13 +130,6 @@ const AttributeRow<Settings> tie[] = {
 
 // Every window of the part, parents before their children, in the order
 // they were made.
-void collectWindows(IWindow* window, std::vector<IWindow*>& into) {
-    for (IWindow* child : window->children()) {
-        into.push_back(child);
-        collectWindows(child, into);
-    }
-}
-
 } // namespace
 
 void Settings::createConnections() {
@@ -146,11 +139,7 @@ void Settings::createConnections() {
 
 void Settings::enableNotifications() {
     enableNotification();
-    std::vector<IWindow*> windows;
-    collectWindows(this, windows);
-    for (IWindow* w : windows) {
-        w->enableNotification();
-    }
+    enableNotificationBelow();
     unzipFileDialog->enableNotification();
 }
 
@@ -181,10 +170,6 @@ Settings::~Settings() {
           comparePage, rangesPage, groupsPage, stopPage, operationPage}) {
         delete page;
     }
-    std::vector<IWindow*> windows;
-    collectWindows(this, windows);
-    for (IWindow* w : windows) {
-        delete w;
-    }
     delete unzipFileDialog;
+    deleteChildren();
 }

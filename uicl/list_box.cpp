@@ -1,4 +1,5 @@
 #include "uicl/list_box.h"
+#include "platform/list_selection.h"
 #include "uicl/exception.h"
 #include "uicl/qt_support.h"
 #include "uicl/ui_thread.h"
@@ -323,13 +324,9 @@ void IListBox::insertAt(int index, const std::string& text) {
     int at = index;
     write(
         [&] {
-            if (at < 0 || at > int(lines_.size())) {
-                at = int(lines_.size());
-            }
+            at = listselection::insertPosition(at, int(lines_.size()));
             lines_.insert(lines_.begin() + at, text);
-            if (selection_ >= at) {
-                ++selection_;
-            }
+            selection_ = listselection::afterInsert(selection_, at);
             return true;
         },
         Op{Op::insert, index, text});
@@ -354,11 +351,7 @@ void IListBox::remove(int index) {
                 return false;
             }
             lines_.erase(lines_.begin() + index);
-            if (selection_ == index) {
-                selection_ = -1;
-            } else if (selection_ > index) {
-                --selection_;
-            }
+            selection_ = listselection::afterRemove(selection_, index);
             return true;
         },
         Op{Op::remove, index, {}});
@@ -390,7 +383,7 @@ void IListBox::refresh() {
 void IListBox::select(int index) {
     write(
         [&] {
-            selection_ = index >= 0 && index < int(lines_.size()) ? index : -1;
+            selection_ = listselection::chosen(index, int(lines_.size()));
             return true;
         },
         Op{Op::select, index, {}});

@@ -13,6 +13,8 @@ void retireWindow(IWindow* window) {
     // Never freed: the point is that the object outlives every caller.
     static std::mutex* mutex = new std::mutex;
     static std::vector<IWindow*>* retired = new std::vector<IWindow*>;
+    // Its parent must not delete it either.
+    window->detachFromParent();
     window->removeAllObservers();
     window->disableNotification();
     delete window->widget();

@@ -103,10 +103,7 @@ IWindow::~IWindow() {
     for (IWindow* child : children_) {
         child->parent_ = nullptr;
     }
-    if (parent_ != nullptr) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    detachFromParent();
     QWidget* w = glue_->widget();
     if (w != nullptr) {
         widgets().erase(w);
@@ -115,6 +112,30 @@ IWindow::~IWindow() {
         w->removeEventFilter(glue_.get());
         QObject::disconnect(w, nullptr, glue_.get(), nullptr);
         delete w;
+    }
+}
+
+void IWindow::detachFromParent() {
+    if (parent_ == nullptr)
+        return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void IWindow::deleteChildren() {
+    // Each child leaves children_ as it goes, after the windows below it.
+    while (!children_.empty()) {
+        IWindow* child = children_.back();
+        child->deleteChildren();
+        delete child;
+    }
+}
+
+void IWindow::enableNotificationBelow() {
+    for (IWindow* child : children_) {
+        child->enableNotification();
+        child->enableNotificationBelow();
     }
 }
 

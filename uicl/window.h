@@ -43,6 +43,11 @@ public:
     IWindow* parent() const { return parent_; }
     // The windows made with this one as parent, in the order they were made.
     const std::vector<IWindow*>& children() const { return children_; }
+    // The window leaves its parent, which then neither places nor deletes it.
+    void detachFromParent();
+    // Turns notification on for every window below this one (its children,
+    // theirs, and so on), so that a part's connections hear all its controls.
+    void enableNotificationBelow();
     IWindow* owner() const { return owner_; }
     virtual IWindow& setOwner(IWindow* owner);
 
@@ -118,6 +123,10 @@ protected:
     // A child's minimum size or font changed (a layout canvas lays out again).
     virtual void childChanged(IWindow*) {}
     void replaceChildren();
+    // Deletes every window below this one, the last made first, each with the
+    // windows below it. A part calls it from its destructor, once its
+    // connections are gone: the controls it made are its own.
+    void deleteChildren();
 
 private:
     friend class WindowGlue;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -121,6 +123,30 @@ TEST_F(FrameKeys, EnterPressesTheDefaultButtonUnlessTheFocusedControlTakesIt) {
     }
     EXPECT_EQ(edit->text(), "\n") << "the multi-line edit took its Enter";
     EXPECT_EQ(combo->count(), 0) << "Enter adds nothing to the drop-down list";
+}
+
+// An open drop-down list takes Enter: it picks the item and closes, and the
+// default button stays unpressed.
+TEST_F(FrameKeys, EnterInAnOpenDropDownListPicksTheItem) {
+    combo->addAsLast("first");
+    combo->addAsLast("second");
+    combo->setFocus();
+    realinput::key(*frame, Qt::Key_F4); // opens the list
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list dropped down";
+    // The keys go where the desktop sends them while a list is dropped: to
+    // the list in the popup.
+    auto* list = popup->findChild<QAbstractItemView*>();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    app().processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(combo->text(), "second");
+    EXPECT_EQ(clicksOf(okButton), 0);
+    // Closed again, Enter in the box is the frame's.
+    realinput::key(*frame, Qt::Key_Return);
+    EXPECT_EQ(clicksOf(okButton), 1);
 }
 
 TEST_F(FrameKeys, EnterWithoutAnEnabledDefaultButtonPressesNothing) {

@@ -46,6 +46,49 @@ TEST(FrameWindow, PositionIsTheLowerLeftCornerOnTheDesktop) {
     EXPECT_EQ(frame->widget()->frameGeometry().bottom() + 1, desktopHeight - 50);
 }
 
+// A part that deletes the controls it made through the window's own list.
+class PartWithControls : public IFrameWindow {
+public:
+    PartWithControls()
+        : IFrameWindow(100, IWindow::desktopWindow(), nullptr, {40, 50, 300, 200},
+                       IFrameWindow::defaultStyle(), "Test") {
+        canvas = new ICanvas(IWindow::clientId, this, this);
+        first = new ICanvas(7, canvas, canvas, IRectangle(10, 20, 50, 30));
+        second = new ICanvas(8, canvas, canvas, IRectangle(70, 20, 50, 30));
+        setClient(canvas);
+    }
+    ~PartWithControls() override { deleteChildren(); }
+    ICanvas* canvas;
+    ICanvas* first;
+    ICanvas* second;
+};
+
+TEST(FrameWindow, APartNotifiesAndDeletesItsControlsThroughItsOwnList) {
+    auto part = std::make_unique<PartWithControls>();
+    EXPECT_FALSE(part->first->isEnabledForNotification());
+    part->enableNotificationBelow();
+    for (IWindow* w : {static_cast<IWindow*>(part->canvas), static_cast<IWindow*>(part->first),
+                       static_cast<IWindow*>(part->second)})
+        EXPECT_TRUE(w->isEnabledForNotification()) << w->id();
+
+    // The controls go the last made first, each after the windows below it.
+    std::vector<unsigned long> gone;
+    struct Goodbye : IObserver {
+        std::vector<unsigned long>* gone;
+        IObserver& dispatchNotificationEvent(const INotificationEvent& e) override {
+            if (e.is(IWindow::deleteId))
+                gone->push_back(static_cast<const IWindow&>(e.notifier()).id());
+            return *this;
+        }
+    } goodbye;
+    goodbye.gone = &gone;
+    for (IWindow* w : {static_cast<IWindow*>(part->canvas), static_cast<IWindow*>(part->first),
+                       static_cast<IWindow*>(part->second)})
+        goodbye.handleNotificationsFor(*w);
+    part.reset();
+    EXPECT_EQ(gone, (std::vector<unsigned long>{8, 7, IWindow::clientId}));
+}
+
 TEST(FrameWindow, ChildrenKeepTheirDistanceFromTheLowerEdge) {
     auto frame = makeFrame();
     auto* canvas = new ICanvas(IWindow::clientId, frame.get(), frame.get());
