@@ -59,6 +59,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int fd() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -166,62 +171,69 @@ bool failedByItsOutput(const std::string& output) {
     return output.find("error") != std::string::npos || output.find("warning") != std::string::npos;
 }
 
-} // namespace
+// The archive as it was checked: its folder held by handle, its name there,
+// its status, and our descriptor of that very file.
+struct CheckedArchive {
+    DriveEntry entry;
+    struct stat status {};
+    Descriptor input{-1};
+};
 
-MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std::string& member,
-                                       const MemberDeleteSettings& settings) {
-    MemberDeleteResult result;
-    const std::string& program = settings.zipProgram;
-    result.argumentText = zipDeleteCommand(archivePath, member, {}, {}).argumentText;
-    auto refuse = [&](const char* reason, long code) {
-        logError(reason, program, result.argumentText, code);
-        return result;
-    };
-
-    DriveEntry archive;
+// Reaches the archive as the walk reaches a file, and only what the scan
+// lists members of: a regular .ZIP file, and a member name.
+DeleteRefusal checkArchive(const std::string& archivePath, const std::string& member,
+                           CheckedArchive& archive) {
     int error = 0;
-    switch (openDriveEntry(archivePath, archive, &error)) {
+    switch (openDriveEntry(archivePath, archive.entry, &error)) {
     case DriveEntryFault::none:
         break;
     case DriveEntryFault::notADrivePath:
     case DriveEntryFault::unmappedDrive:
-        return refuse(refusal::noDrive, 0);
+        return {refusal::noDrive, 0};
     case DriveEntryFault::folderNotReached:
-        return refuse(error == ENOENT ? refusal::gone : refusal::folderNotReached, error);
+        return {error == ENOENT ? refusal::gone : refusal::folderNotReached, error};
     }
-    // Only what the scan lists members of: a .ZIP file, and a member name.
-    if (member.empty() || !endsWithZip(archive.name))
-        return refuse(refusal::notArchive, 0);
-    struct stat checked {};
-    if (::fstatat(archive.folder.fd(), archive.name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0)
-        return refuse(refusal::gone, errno);
-    if (S_ISLNK(checked.st_mode))
-        return refuse(refusal::link, 0);
-    if (!S_ISREG(checked.st_mode))
-        return refuse(refusal::notFile, 0);
-    const Descriptor input(::openat(archive.folder.fd(), archive.name.c_str(),
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int folder = archive.entry.folder.fd();
+    const char* name = archive.entry.name.c_str();
+    if (member.empty() || !endsWithZip(archive.entry.name))
+        return {refusal::notArchive, 0};
+    if (::fstatat(folder, name, &archive.status, AT_SYMLINK_NOFOLLOW) != 0)
+        return {refusal::gone, errno};
+    if (S_ISLNK(archive.status.st_mode))
+        return {refusal::link, 0};
+    if (!S_ISREG(archive.status.st_mode))
+        return {refusal::notFile, 0};
+    archive.input.reset(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};
-    if (input.fd() < 0 || ::fstat(input.fd(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        !sameFile(opened, checked))
-        return refuse(refusal::archiveChanged, input.fd() < 0 ? errno : 0);
+    if (archive.input.fd() < 0)
+        return {refusal::archiveChanged, errno};
+    if (::fstat(archive.input.fd(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !sameFile(opened, archive.status))
+        return {refusal::archiveChanged, 0};
+    return {};
+}
 
-    const WorkFolder work(archive.folder);
-    if (!work.valid())
-        return refuse(noWorkFolder, work.error());
-    if (::symlinkat(handlePath(input.fd()).c_str(), work.fd(), inputName) != 0)
-        return refuse(noWorkFolder, errno);
-
+// Runs the zip program on the checked archive, writing the new one into the
+// work folder. False when it failed or wrote no archive without the member
+// (the error log says which); `result` takes its output.
+bool writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& work,
+                         const std::string& archivePath, const std::string& member,
+                         const MemberDeleteSettings& settings, MemberDeleteResult& result) {
+    const std::string& program = settings.zipProgram;
+    if (::symlinkat(handlePath(archive.input.fd()).c_str(), work.fd(), inputName) != 0) {
+        logError(noWorkFolder, program, result.argumentText, errno);
+        return false;
+    }
     const ZipCommand command = zipDeleteCommand(
         archivePath, member, handlePath(work.fd(), inputName), handlePath(work.fd(), outputName));
     ChildWatch watch;
     watch.runLimit = settings.runLimit;
     ZipRun run = runZipSession(program, command.arguments, command.argumentText, zipOutputLength,
-                               watch, {input.fd(), work.fd()});
-    // No session (no program, no pipe, no end): nothing was put in place,
-    // so nothing was deleted; the error log already says why.
+                               watch, {archive.input.fd(), work.fd()});
+    // No session (no program, no pipe, no end): the error log already says why.
     if (!run.ran)
-        return result;
+        return false;
     result.output = std::move(run.output);
     trimRight(result.output);
     if (failedByItsOutput(result.output)) {
@@ -230,29 +242,57 @@ MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std
             if (c == '\r')
                 c = ' ';
         logError(message, program, result.argumentText, 0);
-        return result;
+        return false;
     }
+    return true;
+}
 
+// Gives the new archive the old one's place: with its permissions, on the
+// disk first, by one rename into the folder held, and only while the name
+// there still holds the archive that was checked.
+DeleteRefusal putInPlace(const CheckedArchive& archive, const WorkFolder& work, int written) {
+    ::fchmod(written, archive.status.st_mode & 07777);
+    if (::fsync(written) != 0)
+        return {notPutInPlace, errno};
+    const int folder = archive.entry.folder.fd();
+    const char* name = archive.entry.name.c_str();
+    struct stat now {};
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+        !sameFile(now, archive.status))
+        return {refusal::archiveChanged, 0};
+    if (::renameat(work.fd(), outputName, folder, name) != 0)
+        return {notPutInPlace, errno};
+    return {};
+}
+
+} // namespace
+
+MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std::string& member,
+                                       const MemberDeleteSettings& settings) {
+    MemberDeleteResult result;
+    result.argumentText = zipDeleteCommand(archivePath, member, {}, {}).argumentText;
+    auto refuse = [&](const DeleteRefusal& refused) {
+        logError(refused.reason, settings.zipProgram, result.argumentText, refused.code);
+        return result;
+    };
+    CheckedArchive archive;
+    if (const DeleteRefusal refused = checkArchive(archivePath, member, archive); refused.refused())
+        return refuse(refused);
+    const WorkFolder work(archive.entry.folder);
+    if (!work.valid())
+        return refuse({noWorkFolder, work.error()});
+    if (!writeArchiveWithout(archive, work, archivePath, member, settings, result))
+        return result;
     const Descriptor written(
         ::openat(work.fd(), outputName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat made {};
-    // A program that wrote no new archive deleted nothing.
-    if (written.fd() < 0 || ::fstat(written.fd(), &made) != 0 || !S_ISREG(made.st_mode))
-        return refuse(memberStillThere, 0);
-    if (memberStateIn(work.fd(), archivePath, member, settings) == MemberState::present)
-        return refuse(memberStillThere, 0);
-
-    // The new archive keeps the old one's permissions, and is on the disk
-    // before it takes the old one's name.
-    ::fchmod(written.fd(), checked.st_mode & 07777);
-    if (::fsync(written.fd()) != 0)
-        return refuse(notPutInPlace, errno);
-    struct stat now {};
-    if (::fstatat(archive.folder.fd(), archive.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(now.st_mode) || !sameFile(now, checked))
-        return refuse(refusal::archiveChanged, 0);
-    if (::renameat(work.fd(), outputName, archive.folder.fd(), archive.name.c_str()) != 0)
-        return refuse(notPutInPlace, errno);
+    // A program that wrote no new archive, or one that still holds the
+    // member, deleted nothing.
+    if (written.fd() < 0 || ::fstat(written.fd(), &made) != 0 || !S_ISREG(made.st_mode) ||
+        memberStateIn(work.fd(), archivePath, member, settings) == MemberState::present)
+        return refuse({memberStillThere, 0});
+    if (const DeleteRefusal refused = putInPlace(archive, work, written.fd()); refused.refused())
+        return refuse(refused);
     result.deleted = true;
     return result;
 }

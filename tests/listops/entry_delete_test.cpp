@@ -184,10 +184,12 @@ TEST_F(SingleDelete, AFileChangedSinceTheScanIsRefused) {
         EXPECT_EQ(list.lines(), lines);
         EXPECT_EQ(scanStats.taggedCount.load(), 1);
         EXPECT_EQ(scanStats.deletedCount.load(), 0);
-        if (c.left != nullptr)
+        if (c.left != nullptr) {
             EXPECT_TRUE(fs::exists(host(c.left)));
-        if (std::string(c.name) == "link")
+        }
+        if (std::string(c.name) == "link") {
             EXPECT_TRUE(fs::is_symlink(host("x/f")));
+        }
         EXPECT_NE(errorLog().find("'" + std::string(c.reason) + "' unlink \"C:\\x\\f\""),
                   std::string::npos)
             << errorLog();
