@@ -20,13 +20,11 @@
 #include "engine/text_helpers.h"
 #include "engine/worker_settings.h"
 #include "engine/zip_listing.h"
-#include "platform/threads.h"
 
 #include <optional>
 
 namespace {
 
-constexpr unsigned batchRefreshPauseMs = 3; // lets the window repaint the bar
 constexpr int batchRefreshEvery = 20;
 
 constexpr const char* deleteQuestion = "DELETE THIS FILE?";
@@ -204,8 +202,9 @@ protected:
         answer_ = deleteEntryInBatch(work_, found_, answer_, &done_, &startLine_, &lastLine_);
         if ((visited_ - 1) % batchRefreshEvery == 0) {
             showTagSummary();
+            // No pause for the repaint: the writes never wait for the
+            // screen, which paints the newest of them when it gets to it.
             work_.setProgress(startLine_, lineCount_);
-            sleepMs(batchRefreshPauseMs);
         }
         return answer_;
     }
