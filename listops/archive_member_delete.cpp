@@ -183,26 +183,16 @@ struct CheckedArchive {
 // lists members of: a regular .ZIP file, and a member name.
 DeleteRefusal checkArchive(const std::string& archivePath, const std::string& member,
                            CheckedArchive& archive) {
-    int error = 0;
-    switch (openDriveEntry(archivePath, archive.entry, &error)) {
-    case DriveEntryFault::none:
-        break;
-    case DriveEntryFault::notADrivePath:
-    case DriveEntryFault::unmappedDrive:
-        return {refusal::noDrive, 0};
-    case DriveEntryFault::folderNotReached:
-        return {error == ENOENT ? refusal::gone : refusal::folderNotReached, error};
-    }
-    const int folder = archive.entry.folder.fd();
-    const char* name = archive.entry.name.c_str();
+    if (const DeleteRefusal refused = reachDriveEntry(archivePath, archive.entry);
+        refused.refused())
+        return refused;
     if (member.empty() || !endsWithZip(archive.entry.name))
         return {refusal::notArchive, 0};
-    if (::fstatat(folder, name, &archive.status, AT_SYMLINK_NOFOLLOW) != 0)
-        return {refusal::gone, errno};
-    if (S_ISLNK(archive.status.st_mode))
-        return {refusal::link, 0};
-    if (!S_ISREG(archive.status.st_mode))
-        return {refusal::notFile, 0};
+    if (const DeleteRefusal refused = checkRegularFile(archive.entry, archive.status);
+        refused.refused())
+        return refused;
+    const int folder = archive.entry.folder.fd();
+    const char* name = archive.entry.name.c_str();
     archive.input.reset(
         ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};

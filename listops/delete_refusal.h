@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/drive_entry.h"
+
+#include <sys/stat.h>
 
 // Why a delete did not remove what its line names, for the error log: the
 // reason, and the errno of the step that failed (0 where none did).
@@ -22,3 +25,9 @@ inline constexpr const char* archiveChanged = "Delete Refused: Archive Changed D
 // The system refused to remove the file (a folder without write permission).
 inline constexpr const char* notRemoved = "Delete Failed: File Not Removed";
 } // namespace refusal
+
+// The two checks every delete makes before it touches a name: the folder of
+// the drive path reached as the walk reaches it (openDriveEntry), and the
+// name there still a regular file, looked at without following it.
+DeleteRefusal reachDriveEntry(const std::string& drivePath, DriveEntry& entry);
+DeleteRefusal checkRegularFile(const DriveEntry& entry, struct stat& status);

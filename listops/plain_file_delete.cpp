@@ -9,23 +9,11 @@
 #include <unistd.h>
 
 DeleteRefusal reachListedFile(const ListedFile& file, DriveEntry& entry) {
-    int error = 0;
-    switch (openDriveEntry(file.path, entry, &error)) {
-    case DriveEntryFault::none:
-        break;
-    case DriveEntryFault::notADrivePath:
-    case DriveEntryFault::unmappedDrive:
-        return {refusal::noDrive, 0};
-    case DriveEntryFault::folderNotReached:
-        return {error == ENOENT ? refusal::gone : refusal::folderNotReached, error};
-    }
     struct stat status {};
-    if (::fstatat(entry.folder.fd(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return {refusal::gone, errno};
-    if (S_ISLNK(status.st_mode))
-        return {refusal::link, 0};
-    if (!S_ISREG(status.st_mode))
-        return {refusal::notFile, 0};
+    if (const DeleteRefusal refused = reachDriveEntry(file.path, entry); refused.refused())
+        return refused;
+    if (const DeleteRefusal refused = checkRegularFile(entry, status); refused.refused())
+        return refused;
     if (int64_t(status.st_size) != file.size)
         return {refusal::sizeChanged, 0};
     // The line shows the date at the two seconds that the date text keeps.
