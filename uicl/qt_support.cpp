@@ -45,7 +45,15 @@ QString familyFor(const std::string& name, bool fixed) {
 
 QFont toQFont(const IFont& font) {
     QFont f(familyFor(font.name(), font.isFixed()));
-    f.setPointSize(font.pointSize() > 0 ? font.pointSize() : 10);
+    const int points = font.pointSize() > 0 ? font.pointSize() : 10;
+    if (font.name() == "System VIO") {
+        // A console font: its cells are about as high as its points are in
+        // pixels, far smaller than a desktop face of the same size, and the
+        // windows that use it leave it that much room.
+        f.setPixelSize(points + 2);
+    } else {
+        f.setPointSize(points);
+    }
     f.setFixedPitch(font.isFixed());
     if (font.isFixed()) {
         f.setStyleHint(QFont::Monospace);
