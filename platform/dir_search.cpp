@@ -141,7 +141,6 @@ bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attribut
         (s.dir = fdopendir(fd)) == nullptr) {
         return false;
     }
-    rewinddir(s.dir); // a descriptor shared with a handle may have been read before
     s.mountId = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
     s.deviceMajor = self.stx_dev_major;
     s.deviceMinor = self.stx_dev_minor;
@@ -222,7 +221,10 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
         return false;
     }
     auto s = std::make_unique<State>();
-    const int fd = fcntl(directory.fd(), F_DUPFD_CLOEXEC, 0);
+    // A description of its own, not a duplicate of the handle's: a search's
+    // place in the directory is then its own, whoever else reads the same
+    // directory meanwhile.
+    const int fd = openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || !startOn(*s, fd, pattern, attributeWord, attributesRead)) {
         return false;
     }
