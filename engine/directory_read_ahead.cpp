@@ -99,7 +99,7 @@ DirectoryReadAhead::~DirectoryReadAhead() {
         stopped_ = true;
         stopping_.store(true);
     }
-    changed_.notify_all();
+    work_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -108,27 +108,91 @@ bool DirectoryReadAhead::goingOn() const {
     return !stopping_.load(std::memory_order_relaxed) && going_();
 }
 
-void DirectoryReadAhead::addTasks(const WalkPlace& path, const std::string& directory,
-                                  const std::shared_ptr<DirHandle>& handle,
-                                  const std::vector<std::string>& subdirectories) {
+DirectoryReadAhead::Found DirectoryReadAhead::tasksBelow(
+    const WalkPlace& path, const std::string& directory, const std::shared_ptr<DirHandle>& handle,
+    const std::vector<std::string>& subdirectories, bool filesLeft) const {
+    Found found;
+    auto add = [&](WalkPlace place, Source source) {
+        found.places.insert(place);
+        Task task;
+        task.source = std::make_shared<const Source>(std::move(source));
+        found.tasks.emplace(std::move(place), std::move(task));
+    };
     for (uint32_t number = 1; number <= subdirectories.size(); ++number) {
-        WalkPlace place = childPlace(path, number);
-        Task task;
-        task.base = handle;
-        task.directory = childDirectory(directory, subdirectories[number - 1]);
-        task.name = subdirectories[number - 1];
-        waiting_.insert(place);
-        tasks_.insert_or_assign(std::move(place), std::move(task));
+        const std::string& name = subdirectories[number - 1];
+        add(childPlace(path, number), Source{false, handle, childDirectory(directory, name), name});
     }
-    if (rules_.examinesFilesOf(directory)) {
-        WalkPlace place = placeOf(path, filesAfterSubdirectories);
-        Task task;
-        task.files = true;
-        task.base = handle;
-        task.directory = directory;
-        waiting_.insert(place);
-        tasks_.insert_or_assign(std::move(place), std::move(task));
+    if (filesLeft && rules_.examinesFilesOf(directory))
+        add(placeOf(path, filesAfterSubdirectories), Source{true, handle, directory, {}});
+    return found;
+}
+
+size_t DirectoryReadAhead::add(Found& found) {
+    if (stopped_)
+        return 0;
+    const size_t added = found.places.size();
+    tasks_.merge(found.tasks);
+    waiting_.merge(found.places);
+    return readersToWake(added);
+}
+
+void DirectoryReadAhead::drop(Tasks::iterator task, Dropped& dropped) {
+    switch (task->second.state) {
+    case Task::State::waiting:
+        waiting_.erase(task->first);
+        break;
+    case Task::State::reading:
+        break; // its thread counts it off when it finds it gone
+    case Task::State::done:
+        done_.erase(task->first);
+        --held_;
+        break;
     }
+    dropped.push_back(tasks_.extract(task));
+}
+
+bool DirectoryReadAhead::makeRoomFor(const WalkPlace& place, Dropped& dropped) {
+    if (done_.empty() || !(place < *done_.rbegin()))
+        return false;
+    const auto last = tasks_.find(*done_.rbegin());
+    // What was found below it goes with it, unless a thread reads some of it.
+    const WalkPlace& lastPlace = last->first;
+    auto isBelow = [&](const WalkPlace& other) {
+        return !last->second.source->files && other.size() > lastPlace.size() - 1 &&
+               std::equal(lastPlace.begin(), lastPlace.end() - 1, other.begin());
+    };
+    auto end = std::next(last);
+    for (; end != tasks_.end() && isBelow(end->first); ++end)
+        if (end->second.state != Task::State::waiting)
+            return false;
+    for (auto below = std::next(last); below != end;)
+        drop(below++, dropped);
+    Task& task = last->second;
+    task.listing.reset();
+    task.filesRead.reset();
+    task.state = Task::State::waiting;
+    done_.erase(last->first);
+    waiting_.insert(last->first);
+    --held_;
+    return true;
+}
+
+size_t DirectoryReadAhead::readersToWake(size_t tasks) {
+    if (!refilling_) {
+        const bool halfTaken = held_ <= window_ / 2;
+        const bool nearerTask =
+            !waiting_.empty() && !done_.empty() && *waiting_.begin() < *done_.rbegin();
+        if (!halfTaken && !nearerTask)
+            return 0;
+        refilling_ = true;
+        tasks = waiting_.size();
+    }
+    return std::min(tasks, idle_);
+}
+
+void DirectoryReadAhead::wake(size_t readers) {
+    for (; readers > 0; --readers)
+        work_.notify_one();
 }
 
 void DirectoryReadAhead::listed(const WalkPlace& path, const std::string& directory,
@@ -136,114 +200,121 @@ void DirectoryReadAhead::listed(const WalkPlace& path, const std::string& direct
                                 const std::vector<std::string>& subdirectories) {
     if (threads_.empty())
         return;
+    Found found = tasksBelow(path, directory, handle, subdirectories, true);
+    size_t readers = 0;
     {
         std::lock_guard lock(mutex_);
-        if (stopped_)
-            return;
-        addTasks(path, directory, handle, subdirectories);
+        readers = add(found);
     }
-    changed_.notify_all();
+    wake(readers);
 }
 
 DirectoryReadAhead::Task* DirectoryReadAhead::settledTask(std::unique_lock<std::mutex>& lock,
-                                                          const WalkPlace& place) {
+                                                          const WalkPlace& place,
+                                                          Dropped& dropped) {
     for (;;) {
         // The walk never comes back to what lies before it.
-        for (auto at = tasks_.begin(); at != tasks_.end() && at->first < place;) {
-            if (at->second.state == Task::State::done)
-                --held_; // a task being read is counted off when its thread finds it gone
-            waiting_.erase(at->first);
-            at = tasks_.erase(at);
-        }
+        while (!tasks_.empty() && tasks_.begin()->first < place)
+            drop(tasks_.begin(), dropped);
         auto at = tasks_.find(place);
-        if (at == tasks_.end())
+        if (at == tasks_.end()) {
             return nullptr;
+        }
         if (at->second.state == Task::State::reading) {
-            changed_.wait(lock);
+            walkWaits_ = true;
+            read_.wait(lock);
+            walkWaits_ = false;
             continue;
         }
         return &at->second;
     }
 }
 
-void DirectoryReadAhead::finish(std::map<WalkPlace, Task>::iterator task) {
-    if (task->second.state == Task::State::done)
-        --held_;
-    waiting_.erase(task->first);
-    tasks_.erase(task);
+template <class Result>
+std::optional<Result> DirectoryReadAhead::take(const WalkPlace& place,
+                                               std::optional<Result> Task::*result) {
+    // What was taken at the last look but not yet wanted.
+    while (!taken_.empty() && taken_.begin()->first < place)
+        taken_.erase(taken_.begin());
+    if (!taken_.empty() && taken_.begin()->first == place) {
+        std::optional<Result> found = std::move(taken_.begin()->second.*result);
+        taken_.erase(taken_.begin());
+        return found;
+    }
+    std::optional<Result> found;
+    Dropped dropped;
+    size_t readers = 0;
+    {
+        std::unique_lock lock(mutex_);
+        if (Task* task = settledTask(lock, place, dropped)) {
+            const bool done = task->state == Task::State::done;
+            found = std::move(task->*result); // none while it waits: the walk reads it
+            auto at = tasks_.find(place);
+            drop(at++, dropped);
+            // The tasks read right after it are the next the walk comes to:
+            // nothing can be found before them any more, since everything
+            // before them is read. Taken along, they cost no look each.
+            for (size_t more = 0; done && more < takenAlong && at != tasks_.end() &&
+                                  at->second.state == Task::State::done;
+                 ++more) {
+                done_.erase(at->first);
+                --held_;
+                taken_.insert(tasks_.extract(at++));
+            }
+            readers = readersToWake(0);
+        }
+    }
+    wake(readers);
+    return found;
 }
 
 std::optional<DirectoryListing> DirectoryReadAhead::takeListing(const WalkPlace& path,
                                                                 uint32_t number) {
     if (threads_.empty())
         return std::nullopt;
-    const WalkPlace place = childPlace(path, number);
-    std::optional<DirectoryListing> listing;
-    {
-        std::unique_lock lock(mutex_);
-        Task* task = settledTask(lock, place);
-        if (task == nullptr)
-            return std::nullopt;
-        listing = std::move(task->listing); // none while it waits: the walk reads it
-        finish(tasks_.find(place));
-    }
-    changed_.notify_all();
-    return listing;
+    return take(childPlace(path, number), &Task::listing);
 }
 
 std::optional<FilesRead> DirectoryReadAhead::takeFiles(const WalkPlace& path) {
     if (threads_.empty())
         return std::nullopt;
-    const WalkPlace place = placeOf(path, filesAfterSubdirectories);
-    std::optional<FilesRead> files;
-    {
-        std::unique_lock lock(mutex_);
-        Task* task = settledTask(lock, place);
-        if (task == nullptr)
-            return std::nullopt;
-        files = std::move(task->filesRead);
-        finish(tasks_.find(place));
-    }
-    changed_.notify_all();
-    return files;
+    return take(placeOf(path, filesAfterSubdirectories), &Task::filesRead);
 }
 
 bool DirectoryReadAhead::giveUp() {
-    std::map<WalkPlace, Task> dropped;
+    Tasks dropped;
+    bool held = false;
     {
         std::unique_lock lock(mutex_);
         stopped_ = true;
         stopping_.store(true);
-        changed_.notify_all();
+        work_.notify_all();
         // What a thread is reading holds descriptors too: wait for it.
-        changed_.wait(lock, [&] {
-            for (const auto& [place, task] : tasks_)
-                if (task.state == Task::State::reading)
-                    return false;
-            return true;
-        });
+        walkWaits_ = true;
+        read_.wait(lock, [&] { return reading_ == 0; });
+        walkWaits_ = false;
+        held = !done_.empty();
         dropped.swap(tasks_);
         waiting_.clear();
+        done_.clear();
         held_ = 0;
     }
-    for (const auto& [place, task] : dropped)
-        if (task.state == Task::State::done)
-            return true;
-    return false;
+    return held;
 }
 
-void DirectoryReadAhead::read(const Reading& reading, Task& result) {
+void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHandle>& base,
+                              Task& result) {
     const KeepGoing going = [this] { return goingOn(); };
-    if (reading.files) {
+    if (source.files) {
         FilesRead files;
-        auto examination = std::make_unique<FileExamination>(rules_, reading.base);
+        auto examination = std::make_unique<FileExamination>(rules_, base);
         if (!examination->run(files, entriesKept, going))
             files.rest = std::move(examination);
         result.filesRead = std::move(files);
         return;
     }
     DirectoryListing listing;
-    DirHandle child = DirHandle::openChild(*reading.base, reading.name);
+    DirHandle child = DirHandle::openChild(*base, source.name);
     if (!child.valid() && outOfDescriptors(errno))
         throw std::system_error(errno, std::generic_category());
     if (child.valid()) {
@@ -251,9 +322,20 @@ void DirectoryReadAhead::read(const Reading& reading, Task& result) {
         listing.identity = identityOf(*listing.handle);
         // An excluded directory is opened, so that the walk can count it,
         // but never read.
-        if (!rules_.excludesDirectory(reading.directory)) {
+        if (!rules_.excludesDirectory(source.directory)) {
             listing.subdirectories = readSubdirectories(*listing.handle, going);
             listing.listed = true;
+            if (rules_.examinesFilesOf(source.directory)) {
+                const bool leaf = listing.subdirectories.empty();
+                FilesRead files;
+                auto examination = std::make_unique<FileExamination>(rules_, listing.handle);
+                const bool whole = examination->run(
+                    files, leaf ? entriesKept : entriesKeptBesideSubdirectories, going);
+                if (!whole && leaf)
+                    files.rest = std::move(examination);
+                if (whole || leaf)
+                    listing.files = std::move(files);
+            }
         }
     }
     result.listing = std::move(listing);
@@ -262,14 +344,23 @@ void DirectoryReadAhead::read(const Reading& reading, Task& result) {
 void DirectoryReadAhead::readLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopped_ || (held_ < window_ && !waiting_.empty()); });
+        ++idle_;
+        work_.wait(lock, [&] { return stopped_ || (refilling_ && !waiting_.empty()); });
+        --idle_;
         if (stopped_)
             return;
-        const auto next = tasks_.find(*waiting_.begin());
+        Dropped dropped;
+        const WalkPlace& first = *waiting_.begin();
+        if (held_ >= window_ && !makeRoomFor(first, dropped)) {
+            refilling_ = false; // full: rest until the walk has taken half of it
+            continue;
+        }
+        const auto next = tasks_.find(first);
         waiting_.erase(waiting_.begin());
-        Reading reading{next->first, next->second.files, next->second.base.lock(),
-                        next->second.directory, next->second.name};
-        if (reading.base == nullptr) {
+        const WalkPlace place = next->first;
+        const std::shared_ptr<const Source> source = next->second.source;
+        std::shared_ptr<DirHandle> base = source->base.lock();
+        if (base == nullptr) {
             // The walk has given the directory's descriptor back (a deep
             // tree): it opens the directory again itself when it comes to it.
             tasks_.erase(next);
@@ -277,42 +368,54 @@ void DirectoryReadAhead::readLoop() {
         }
         next->second.state = Task::State::reading;
         ++held_;
+        ++reading_;
         lock.unlock();
+        dropped.clear();
 
         Task result;
         bool readWhole = true;
+        bool outOfHandles = false;
         try {
-            read(reading, result);
+            read(*source, base, result);
             readWhole = goingOn(); // a read cut short is no answer to hand on
         } catch (const std::system_error& failure) {
             readWhole = false;
-            if (outOfDescriptors(failure.code().value())) {
-                // Reading ahead no longer: the walk needs its descriptors.
-                std::lock_guard relock(mutex_);
-                stopped_ = true;
-            }
+            outOfHandles = outOfDescriptors(failure.code().value());
         } catch (...) {
             readWhole = false; // out of memory, say: the walk reads it itself, and learns
         }
-        reading.base.reset();
+        base.reset();
+        Found below;
+        const DirectoryListing* listing = result.listing ? &*result.listing : nullptr;
+        if (readWhole && listing != nullptr && listing->listed) {
+            try {
+                below = tasksBelow(WalkPlace(place.begin(), place.end() - 1), source->directory,
+                                   listing->handle, listing->subdirectories, !listing->files);
+            } catch (...) {
+                readWhole = false;
+            }
+        }
 
         lock.lock();
-        const auto task = tasks_.find(reading.place);
+        --reading_;
+        if (outOfHandles)
+            stopped_ = true; // reading ahead no longer: the walk needs its descriptors
+        size_t readers = 0;
+        const auto task = tasks_.find(place);
         if (task == tasks_.end()) {
             --held_; // the walk has passed it meanwhile
         } else if (!readWhole) {
             --held_;
-            tasks_.erase(task);
+            dropped.push_back(tasks_.extract(task));
         } else {
             task->second.state = Task::State::done;
+            done_.insert(place);
             task->second.listing = std::move(result.listing);
             task->second.filesRead = std::move(result.filesRead);
-            const DirectoryListing* listing =
-                task->second.listing ? &*task->second.listing : nullptr;
-            if (listing != nullptr && listing->listed && !stopped_)
-                addTasks(WalkPlace(reading.place.begin(), reading.place.end() - 1),
-                         reading.directory, listing->handle, listing->subdirectories);
+            readers = add(below);
         }
-        changed_.notify_all();
+        if (walkWaits_)
+            read_.notify_one();
+        wake(readers);
     }
 }

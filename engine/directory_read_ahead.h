@@ -21,15 +21,6 @@ using WalkPlace = std::vector<uint32_t>;
 inline constexpr uint32_t enteringPlace = 0;
 inline constexpr uint32_t filesAfterSubdirectories = UINT32_MAX;
 
-// What entering a directory reads: the directory opened through its
-// parent's handle and its subdirectories.
-struct DirectoryListing {
-    std::shared_ptr<DirHandle> handle; // none: the name is no directory to enter (any more)
-    FileIdentity identity;
-    bool listed = false; // false: its path excludes it, nothing was read
-    std::vector<std::string> subdirectories;
-};
-
 // What examining a directory's files found, kept for the walk in the order
 // found; the rest of a long directory is left to the walk's own run.
 class FilesRead final : public FileSink {
@@ -56,6 +47,16 @@ private:
     };
     std::vector<Found> found_;
     std::string names_;
+};
+
+// What entering a directory reads: the directory opened through its
+// parent's handle, its subdirectories and, mostly, its files.
+struct DirectoryListing {
+    std::shared_ptr<DirHandle> handle; // none: the name is no directory to enter (any more)
+    FileIdentity identity;
+    bool listed = false; // false: its path excludes it, nothing was read
+    std::vector<std::string> subdirectories;
+    std::optional<FilesRead> files; // none: they are read later, or not at all
 };
 
 // Reads the directories of a walk ahead of it, on a few threads of its own,
@@ -92,39 +93,59 @@ public:
     // taken, and reads nothing more. True when it held any.
     bool giveUp();
 
-    // The files of one directory read ahead are kept up to this many
-    // entries; the walk reads the rest of a larger directory itself.
+    // A directory's files are read with it, as one task: the walk examines
+    // them next when it has no subdirectories, and after its subtree
+    // otherwise, so they are kept up to this many entries beside
+    // subdirectories (more are read when the walk is nearer) and up to
+    // `entriesKept` without (the walk reads the rest of a larger one
+    // itself).
+    static constexpr size_t entriesKeptBesideSubdirectories = 256;
     static constexpr size_t entriesKept = 2048;
 
 private:
-    struct Task {
-        enum class State : uint8_t { waiting, reading, done } state = State::waiting;
+    // Where a task reads: set when it is found, shared with the thread that
+    // reads it (the task itself may be dropped meanwhile).
+    struct Source {
         bool files = false;            // examining files, not entering
         std::weak_ptr<DirHandle> base; // entering: the parent; files: the directory
         std::string directory;         // the drive path of the directory read
         std::string name;              // entering: its name in the parent
+    };
+    struct Task {
+        enum class State : uint8_t { waiting, reading, done } state = State::waiting;
+        std::shared_ptr<const Source> source;
         std::optional<DirectoryListing> listing;
         std::optional<FilesRead> filesRead;
     };
-
-    // What one reading thread does with one task, away from the lock.
-    struct Reading {
-        WalkPlace place;
-        bool files = false;
-        std::shared_ptr<DirHandle> base;
-        std::string directory;
-        std::string name;
+    using Tasks = std::map<WalkPlace, Task>;
+    // Tasks found or dropped, made and freed away from the lock.
+    struct Found {
+        Tasks tasks;
+        std::set<WalkPlace> places;
     };
+    using Dropped = std::vector<Tasks::node_type>;
 
-    void addTasks(const WalkPlace& path, const std::string& directory,
-                  const std::shared_ptr<DirHandle>& handle,
-                  const std::vector<std::string>& subdirectories);
+    // The tasks below a directory just listed.
+    Found tasksBelow(const WalkPlace& path, const std::string& directory,
+                     const std::shared_ptr<DirHandle>& handle,
+                     const std::vector<std::string>& subdirectories, bool filesLeft) const;
+    // Adds them; gives how many reading threads to wake. The caller holds the lock.
+    size_t add(Found& found);
     // The task at `place` once no thread reads it, everything before it
     // dropped; none when there is none. The caller holds the lock.
-    Task* settledTask(std::unique_lock<std::mutex>& lock, const WalkPlace& place);
-    void finish(std::map<WalkPlace, Task>::iterator task);
+    Task* settledTask(std::unique_lock<std::mutex>& lock, const WalkPlace& place, Dropped& dropped);
+    void drop(Tasks::iterator task, Dropped& dropped);
+    // Makes room in a full window for the task at `place` by putting back
+    // the read task the walk comes to last, when the walk comes to it after
+    // `place`; false when there is none to put back.
+    bool makeRoomFor(const WalkPlace& place, Dropped& dropped);
+    // How many idle reading threads to wake for up to `tasks` new tasks.
+    size_t readersToWake(size_t tasks);
+    void wake(size_t readers);
+    template <class Result>
+    std::optional<Result> take(const WalkPlace& place, std::optional<Result> Task::*result);
     void readLoop();
-    void read(const Reading& reading, Task& result);
+    void read(const Source& source, const std::shared_ptr<DirHandle>& base, Task& result);
     bool goingOn() const;
 
     const WalkRules& rules_;
@@ -132,11 +153,25 @@ private:
     size_t window_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<WalkPlace, Task> tasks_;
-    std::set<WalkPlace> waiting_;
-    size_t held_ = 0; // tasks being read or read and not taken
+    // Each side sleeps on its own condition, and is woken only when there is
+    // something for it: a wake-up per directory and thread would cost more
+    // than reading the directory.
+    std::condition_variable work_; // for the reading threads: a task to read, or the end
+    std::condition_variable read_; // for the walk: a task it waits for is read
+    Tasks tasks_;
+    std::set<WalkPlace> waiting_; // the places of the tasks not yet read
+    std::set<WalkPlace> done_;    // ... and of those read and not yet taken
+    size_t held_ = 0;             // tasks being read or read and not taken
+    size_t reading_ = 0;          // tasks being read
+    size_t idle_ = 0;             // reading threads asleep
+    // Whether the threads may read more: once the window is full they rest
+    // until the walk has taken half of it.
+    bool refilling_ = true;
+    bool walkWaits_ = false;
     bool stopped_ = false;
     std::atomic<bool> stopping_{false};
+    // The walk's own: tasks read that it took along with one it asked for.
+    Tasks taken_;
+    static constexpr size_t takenAlong = 16;
     std::vector<std::thread> threads_;
 };

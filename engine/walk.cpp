@@ -84,6 +84,7 @@ struct Level {
     FileIdentity identity;
     std::vector<std::string> subdirectories;
     size_t next = 0;
+    std::optional<FilesRead> files; // read ahead with it
 
     bool held() const { return handle != nullptr && handle->valid(); }
 };
@@ -213,6 +214,7 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
         reader.path.push_back(number);
     if (listing.listed) {
         level.subdirectories = std::move(listing.subdirectories);
+        level.files = std::move(listing.files);
     } else {
         level.subdirectories =
             readSubdirectories(*level.handle, [&reader] { return reader.going(); });
@@ -268,7 +270,7 @@ void insertAccepted(WalkContext& context, std::string_view name, const WalkStep&
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
-void examineFiles(Reader& reader, const Level& level) {
+void examineFiles(Reader& reader, Level& level) {
     if (!reader.going())
         return;
     std::string directory = level.directory;
@@ -281,7 +283,10 @@ void examineFiles(Reader& reader, const Level& level) {
     FeedSink sink(reader.feed, directory);
     const KeepGoing going = [&reader] { return reader.going(); };
     constexpr size_t everyEntry = SIZE_MAX;
-    if (std::optional<FilesRead> files = reader.ahead.takeFiles(reader.path)) {
+    std::optional<FilesRead> files = std::move(level.files);
+    if (!files)
+        files = reader.ahead.takeFiles(reader.path);
+    if (files) {
         files->replay(sink, going);
         if (files->rest != nullptr)
             files->rest->run(sink, everyEntry, going);
