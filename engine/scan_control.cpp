@@ -221,8 +221,7 @@ void startTheScan() {
     clearMemoryFailure();
     scanPhase = 1;
     setProgress(0, 0);
-    fileTree.clear();
-    crcTree.clear();
+    clearScanTrees();
     scanStartTime = std::time(nullptr);
     addLine("/****** Scan Started " + timeText(scanStartTime) + " ******/");
     linesExpected = 1;
@@ -273,8 +272,7 @@ void listTheTotals() {
     listDriveTotals(driveStats);
     showStatistics(0);
     showTagSummary();
-    fileTree.clear();
-    crcTree.clear();
+    clearScanTrees();
     ScanList::showUpdates();
 }
 
@@ -357,8 +355,7 @@ void scanWorker() {
         reportMemoryFailure();
         endProgressThread();
         // The trees go first: what they free makes room for the stop line.
-        fileTree.clear();
-        crcTree.clear();
+        clearScanTrees();
         try {
             addLine(stopLine());
             if (listBox != nullptr)
