@@ -83,8 +83,11 @@ constexpr unsigned helpersAddedAtOnce = 4;
 constexpr auto helperLookInterval = std::chrono::milliseconds(2);
 // Their read buffers: the first ones read from the cache, large files too;
 // those started for a disk mostly wait, and many of them would hold much.
+// The system reads ahead of a disk reader whatever its buffer, so the size
+// of its first bytes is enough: with 64 KiB the pass took no less time, and
+// 56 such readers held 2.5 MiB more at the scan's peak.
 constexpr size_t readBufferBytes = 256 * 1024;
-constexpr size_t diskReaderBufferBytes = 64 * 1024;
+constexpr size_t diskReaderBufferBytes = evidenceBytes;
 
 // The state of a group's job: no one has begun it, a thread reads it, read.
 constexpr uint8_t jobPending = 0;

@@ -253,6 +253,9 @@ void compareByCrcAndListTheGroups() {
     ScanList::clear();
     addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
     crcPass(fileTree);
+    // Its groups have given their members to crcTree: the nodes go now, so
+    // that the listing's lines can take their room.
+    fileTree.clear();
     reportScanEvent(ScanEvent::crcPassDone);
     showUpdatingStatus();
     ScanList::holdUpdates();
