@@ -121,7 +121,8 @@ Finder::~Finder() {
     retireWindow(statisticsText);
     retireWindow(progressIndicator);
     deleteChildren();
-    // The factories, the variables and the fly-over help go with the members.
+    // The factories, the variables and the fly-over help go after this body,
+    // in the reverse of their declaration (finder.h).
 }
 
 Finder& Finder::initializePart() {

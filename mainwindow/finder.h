@@ -162,7 +162,7 @@ public:
     // fly-over help outlive the windows: a window that goes tells its
     // variable. Members go in the reverse of their declaration, so these go
     // after the destructor's body: the factories first, then the variables,
-    // then the fly-over help.
+    // then the fly-over help. The connection tables name them.
     std::unique_ptr<IVBFlyText> flyText;
     std::unique_ptr<IVBVariablePart<Info>> infoVariable;
     std::unique_ptr<IVBVariablePart<Settings>> settingsVariable;

@@ -112,8 +112,8 @@ const Row rows[] = {
 
 void Settings::createConnections() {
     // The tie: OK in the dialog (or the event without an id) fills the field;
-    // a change of the field's text becomes the file the dialog opens on. It
-    // is the notebook's own table, as the dialog is the notebook's own.
+    // a change of the field's text becomes the file the dialog opens on. A
+    // member's table, so that it may name the notebook's own dialog.
     constexpr CopyOf<Settings> dialogToField = [](Settings& s) {
         s.unzipPathField->setText(s.unzipFileDialog->fileName());
     };
