@@ -141,7 +141,8 @@ void Finder::enableNotifications() {
              infoVariable.get()}) {
         n->enableNotification();
     }
-    // The menu bar is listened to by the check-mark connection of item 61.
+    // The menu bar is listened to by the connection that keeps the check mark
+    // of Toggle Flyover Help.
     menuBar->enableNotification();
 }
 
