@@ -611,6 +611,7 @@ private:
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
                     aside_.push_back({&node, *entry, known});
+                    aside_.back().entry.next = nullptr; // its group's chain is freed below
                     journal_.push_back(nullptr);
                 }
                 showProgress();
@@ -697,7 +698,6 @@ private:
             if (group == nullptr) {
                 Aside& member = aside_[nextAside++];
                 FileEntry& entry = member.entry;
-                entry.next = nullptr;
                 if (!member.known)
                     readWhole(reader_, entry);
                 if (entry.evidence & note::failed) {
