@@ -229,22 +229,22 @@ int runScan(const ScanPorts& ports,
     // end; let it finish before the process exits under it.
     waitUntil([] { return workerTable.progressThread.load() == 0; });
 
-    std::vector<std::string> lines;
+    // The lines go out one at a time, as the list holds them: a copy of the
+    // whole list here would count against the scan's peak memory.
     const int count = ports.list->count();
-    lines.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        lines.push_back(ports.list->itemText(i));
-    static char buffer[1 << 20];
+    static char buffer[64 << 10];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    for (const std::string& line : lines) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
+    std::string lastLine;
+    for (int i = 0; i < count; ++i) {
+        lastLine = ports.list->itemText(i);
+        std::fwrite(lastLine.data(), 1, lastLine.size(), stdout);
         std::fputc('\n', stdout);
     }
     std::fflush(stdout);
 
-    if (lines.empty() || !startsWith(lines.back(), "/* Scan Time ")) {
+    if (count == 0 || !startsWith(lastLine, "/* Scan Time ")) {
         std::fprintf(stderr, "%s: the scan did not run to its end (last line: '%s')\n", programName,
-                     lines.empty() ? "" : lines.back().c_str());
+                     lastLine.c_str());
         return 1;
     }
 
@@ -264,7 +264,8 @@ int runScan(const ScanPorts& ports,
     else
         std::fprintf(stderr, "crc pass          off\n");
     std::fprintf(stderr, "listing      %8.3f s  (%zu lines)\n",
-                 secondsBetween(listingStart ? listingStart : walkDone, end), lines.size());
+                 secondsBetween(listingStart ? listingStart : walkDone, end),
+                 static_cast<size_t>(count));
     std::fprintf(stderr, "total        %8.3f s  (cpu %.3f s user, %.3f s system)\n",
                  secondsBetween(start, end), cpuSeconds(usage.ru_utime),
                  cpuSeconds(usage.ru_stime));

@@ -41,5 +41,7 @@ public:
     IStaticText* creditText3;
     IPushButton* thankYouButton;
     IBitmapControl* bitmapControl;
+
+private:
     ConnectionList<AboutD> connections;
 };

@@ -78,7 +78,7 @@ IStaticText* spacer(unsigned long id, IToolBar* bar) {
 Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
            const IFrameWindow::Style& style, const char* title)
     : IFrameWindow(id, parent, owner, rect, style, title) {
-    menuBar = new IMenuBar(this);
+    menuBar = std::make_unique<IMenuBar>(this);
     menuBar->addSubmenu(id + submenuOffset, "~File Information");
     for (const MenuRow& row : menuRows) {
         if (row.kind == Kind::item) {
@@ -87,7 +87,7 @@ Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& 
             menuBar->addSeparator(id + row.offset, id + submenuOffset);
         }
     }
-    accelerator = new IAccelerator(id, this);
+    accelerator = std::make_unique<IAccelerator>(id, this);
     canvas = new IMultiCellCanvas(IWindow::clientId, this, this);
     fileNameText = new IStaticText(id + 1, canvas, canvas);
     typeText = new IStaticText(id + 2, canvas, canvas);
@@ -137,8 +137,8 @@ Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& 
 
 Info::~Info() {
     connections.clear();
-    delete menuBar;
-    delete accelerator;
+    // The menu bar and the accelerator keys serve the windows: they go first.
+    releaseInOrder(menuBar, accelerator);
     deleteChildren();
 }
 

@@ -9,6 +9,7 @@
 #include "uicl/tool_bar.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 // What the main window's Info command hands to the Information window, and
@@ -53,9 +54,11 @@ public:
     void viewFile();
     void deleteFile();
 
-    // The part's windows, in declaration order.
-    IMenuBar* menuBar;
-    IAccelerator* accelerator;
+    // The menu bar and the accelerator keys; the destructor lets them go
+    // before it deletes the windows.
+    std::unique_ptr<IMenuBar> menuBar;
+    std::unique_ptr<IAccelerator> accelerator;
+    // The part's windows, which the frame's list of children holds.
     IMultiCellCanvas* canvas;
     IStaticText* fileNameText;
     IStaticText* typeText;
@@ -68,7 +71,6 @@ public:
     IToolBarButton* exitButton;
     IToolBarButton* copyButton;
     IToolBarButton* deleteButton;
-    ConnectionList<Info> connections;
 
     // The eight lines in display order.
     std::array<IStaticText*, 8> lines() const {
@@ -84,6 +86,7 @@ private:
     IStaticText* toolBarSpacer1;
     IStaticText* toolBarSpacer2;
     IStaticText* toolBarSpacer3;
+    ConnectionList<Info> connections;
 
     void forward(unsigned long command);
 };

@@ -63,12 +63,12 @@ public:
     IComboBox* hasNotBox;
     IStaticText* hasLabel;
     IStaticText* hasNotLabel;
-    ConnectionList<SearchD> connections;
 
 private:
     // The part's own controls, which no other part reaches.
     IStaticText* headingText;
     IGroupBox* clipboardGroup;
+    ConnectionList<SearchD> connections;
 
     int32_t buttonRc_ = 0;
 };

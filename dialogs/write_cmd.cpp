@@ -23,31 +23,7 @@ constexpr const char* defaultGroupStyle = "/* Group */";
 
 constexpr unsigned long fileNameLimit = PATH_MAX - 1;
 
-struct TextRow {
-    IStaticText* WriteCmd::*member;
-    unsigned long offset;
-    const char* text;
-    IRectangle rect;
-    std::optional<IColor> foreground = std::nullopt;
-    std::optional<IColor> background = std::nullopt;
-};
-
 // clang-format off
-const TextRow textRows[] = {
-    {&WriteCmd::fileNameLabel,     4, "Rexx/Batch File Name ",                                      {9, 353, 315, 20}},
-    {&WriteCmd::exampleText,       5, "25-Dec-1998 12:34:56 312 - K:\\Sub\\Gift.Zip->.\\Inside.Txt", {5, 254, 497, 25}, IColor::black, IColor::yellow},
-    {&WriteCmd::dateHelpText,      7, "%D expands to the Date  as \"25-Dec-1998\"",                 {10, 213, 393, 22}},
-    {&WriteCmd::timeHelpText,      8, "%T Time is \"12:34:56\"",                                    {10, 197, 202, 18}},
-    {&WriteCmd::sizeHelpText,      9, "%S Size 312  %C CRC-32",                                     {253, 196, 236, 18}},
-    {&WriteCmd::driveHelpText,    10, "%L Drive Letter \"K:\"",                                     {10, 174, 202, 20}},
-    {&WriteCmd::pathHelpText,     11, "%P Path \"\\Sub\\\"",                                        {253, 173, 236, 20}},
-    {&WriteCmd::nameHelpText,     12, "%F File Name \"Gifts\"",                                     {10, 151, 202, 21}},
-    {&WriteCmd::extensionHelpText,13, "%E Extension \".Zip\"",                                      {253, 150, 236, 21}},
-    {&WriteCmd::codeLineText,     14, "    %D        %T      %S  %C%L%P %F %E->%X%Y%Z",             {5, 237, 497, 21}, IColor::white, IColor::blue},
-    {&WriteCmd::memberHelpText,   15, "Inside .ZIP: %X=path, %Y=filename, %Z=ext.",                 {10, 131, 394, 20}, IColor::darkGray},
-    {&WriteCmd::memberExampleText,21, "%X=\".\\\" %Y=\"Inside\" %Z=\".Txt\"",                       {10, 104, 394, 20}},
-};
-
 const char* const groupStyles[] = {"/* Group */", "REM /* Group */", "<No Comments>", "<Blank Line>"};
 // clang-format on
 
@@ -111,14 +87,46 @@ WindowHandle ownerHandleOf(const WriteCmd& w) {
 
 } // namespace
 
+// A static text of the window: its member, its id's offset, its text, where
+// it goes and its colours.
+struct WriteCmd::TextRow {
+    IStaticText* WriteCmd::*member;
+    unsigned long offset;
+    const char* text;
+    IRectangle rect;
+    std::optional<IColor> foreground = std::nullopt;
+    std::optional<IColor> background = std::nullopt;
+};
+
+// A member's table, so that it may name the window's own texts.
+std::span<const WriteCmd::TextRow> WriteCmd::textRows() {
+    // clang-format off
+    static const TextRow rows[] = {
+        {&WriteCmd::fileNameLabel,     4, "Rexx/Batch File Name ",                                      {9, 353, 315, 20}},
+        {&WriteCmd::exampleText,       5, "25-Dec-1998 12:34:56 312 - K:\\Sub\\Gift.Zip->.\\Inside.Txt", {5, 254, 497, 25}, IColor::black, IColor::yellow},
+        {&WriteCmd::dateHelpText,      7, "%D expands to the Date  as \"25-Dec-1998\"",                 {10, 213, 393, 22}},
+        {&WriteCmd::timeHelpText,      8, "%T Time is \"12:34:56\"",                                    {10, 197, 202, 18}},
+        {&WriteCmd::sizeHelpText,      9, "%S Size 312  %C CRC-32",                                     {253, 196, 236, 18}},
+        {&WriteCmd::driveHelpText,    10, "%L Drive Letter \"K:\"",                                     {10, 174, 202, 20}},
+        {&WriteCmd::pathHelpText,     11, "%P Path \"\\Sub\\\"",                                        {253, 173, 236, 20}},
+        {&WriteCmd::nameHelpText,     12, "%F File Name \"Gifts\"",                                     {10, 151, 202, 21}},
+        {&WriteCmd::extensionHelpText,13, "%E Extension \".Zip\"",                                      {253, 150, 236, 21}},
+        {&WriteCmd::codeLineText,     14, "    %D        %T      %S  %C%L%P %F %E->%X%Y%Z",             {5, 237, 497, 21}, IColor::white, IColor::blue},
+        {&WriteCmd::memberHelpText,   15, "Inside .ZIP: %X=path, %Y=filename, %Z=ext.",                 {10, 131, 394, 20}, IColor::darkGray},
+        {&WriteCmd::memberExampleText,21, "%X=\".\\\" %Y=\"Inside\" %Z=\".Txt\"",                       {10, 104, 394, 20}},
+    };
+    // clang-format on
+    return rows;
+}
+
 WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                    const IFrameWindow::Style& style, const char* title)
     : IFrameWindow(id, parent, owner, rect, style, title) {
     canvas = new ICanvas(IWindow::clientId, this, this);
-    popupMenu = new IPopUpMenu(id + 23, canvas);
+    popupMenu = std::make_unique<IPopUpMenu>(id + 23, canvas);
     popupMenu->addText(id + 24, "All As-Is            (%D%T%S%C%L%P%F%E)");
     popupMenu->addText(id + 25, "DEL Path\\File.Ext   (DEL \"%L%P%F%E\")");
-    popupHandler = new IVBPopupMenuHandler(popupMenu);
+    popupHandler = std::make_unique<IVBPopupMenuHandler>(popupMenu.get());
     popupHandler->handleEventsFor(canvas);
 
     taggedOnlyBox = new ICheckBox(id + 1, canvas, canvas, {13, 293, 252, 20});
@@ -128,7 +136,7 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     // characters than bytes), so that no name is cut without a word.
     fileNameField->setLimit(fileNameLimit);
     codeHelpFrame = new IOutlineBox(id + 3, canvas, canvas, {5, 98, 497, 183});
-    for (const TextRow& row : textRows) {
+    for (const TextRow& row : textRows()) {
         if (row.offset == 7) {
             // The Files button comes between the example entry and the help.
             filesButton = new IPushButton(id + 6, canvas, canvas, {382, 352, 97, 28});
@@ -159,7 +167,7 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
         }
         this->*row.member = text;
     }
-    fileDialog = new IVBFileDialog(this);
+    fileDialog = std::make_unique<IVBFileDialog>(this);
     fileDialog->setTitle("Select File To Write To");
     fileDialog->setOKButtonText("OK Select");
 
@@ -171,9 +179,8 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
 
 WriteCmd::~WriteCmd() {
     connections.clear();
-    delete fileDialog;
-    delete popupHandler;
-    delete popupMenu;
+    // The pop-up menu and its handler hang on the canvas: they go before it.
+    releaseInOrder(fileDialog, popupHandler, popupMenu);
     deleteChildren();
 }
 

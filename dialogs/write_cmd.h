@@ -12,6 +12,8 @@
 #include "uicl/spin_button.h"
 #include "uicl/static_text.h"
 
+#include <memory>
+#include <span>
 #include <string>
 
 // Where the last command-file window was closed, for this run only.
@@ -46,14 +48,27 @@ public:
     void rememberPosition();
     void showHelp();
 
-    // The part's windows, in declaration order.
+    // The pop-up menu and the file dialog; the destructor lets them go
+    // before it deletes the windows.
+    std::unique_ptr<IPopUpMenu> popupMenu;
+    std::unique_ptr<IVBFileDialog> fileDialog;
+    // The part's windows, which the frame's list of children holds.
     ICanvas* canvas;
-    IPopUpMenu* popupMenu;
     ICheckBox* taggedOnlyBox;
     IEntryField* fileNameField;
+    IPushButton* filesButton;
+    IComboBox* templateBox;
+    IPushButton* okWriteButton;
+    IPushButton* cancelButton;
+    ITextSpinButton* groupStyleBox;
+    IPushButton* helpButton;
+
+private:
+    // The part's own controls, which no other part reaches.
+    std::unique_ptr<IVBPopupMenuHandler> popupHandler;
+    IOutlineBox* codeHelpFrame;
     IStaticText* fileNameLabel;
     IStaticText* exampleText;
-    IPushButton* filesButton;
     IStaticText* dateHelpText;
     IStaticText* timeHelpText;
     IStaticText* sizeHelpText;
@@ -63,17 +78,10 @@ public:
     IStaticText* extensionHelpText;
     IStaticText* codeLineText;
     IStaticText* memberHelpText;
-    IComboBox* templateBox;
-    IPushButton* okWriteButton;
-    IPushButton* cancelButton;
-    ITextSpinButton* groupStyleBox;
-    IPushButton* helpButton;
     IStaticText* memberExampleText;
-    IVBFileDialog* fileDialog;
-    ConnectionList<WriteCmd> connections;
 
-private:
-    // The part's own controls, which no other part reaches.
-    IVBPopupMenuHandler* popupHandler;
-    IOutlineBox* codeHelpFrame;
+    // The static texts as a table (write_cmd.cpp).
+    struct TextRow;
+    static std::span<const TextRow> textRows();
+    ConnectionList<WriteCmd> connections;
 };

@@ -17,11 +17,9 @@
 #include "platform/threads.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -83,8 +81,11 @@ constexpr unsigned helpersAddedAtOnce = 4;
 constexpr auto helperLookInterval = std::chrono::milliseconds(2);
 // Their read buffers: the first ones read from the cache, large files too;
 // those started for a disk mostly wait, and many of them would hold much.
+// The system reads ahead of a disk reader whatever its buffer, so the size
+// of its first bytes is enough: with 64 KiB the pass took no less time, and
+// 56 such readers held 2.5 MiB more at the scan's peak.
 constexpr size_t readBufferBytes = 256 * 1024;
-constexpr size_t diskReaderBufferBytes = 64 * 1024;
+constexpr size_t diskReaderBufferBytes = evidenceBytes;
 
 // The state of a group's job: no one has begun it, a thread reads it, read.
 constexpr uint8_t jobPending = 0;
@@ -135,7 +136,7 @@ struct Reader {
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
         int64_t size = 0;
-        const int fd = files.open(entry.path, entry.identity, &size);
+        const int fd = files.open(entry, &size);
         if (fd < 0)
             return FileCrc();
         const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, size);
@@ -149,7 +150,7 @@ class OpenFile {
 public:
     OpenFile() = default;
     OpenFile(const Reader& reader, const FileEntry& entry) {
-        fd_ = reader.files.open(entry.path, entry.identity, &size_);
+        fd_ = reader.files.open(entry, &size_);
     }
     OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
     OpenFile& operator=(OpenFile&& other) noexcept {
@@ -364,10 +365,12 @@ void readGroup(const Reader& reader, GroupNode& node, bool useEvidence,
     }
 }
 
-std::string crcKey(const std::string& groupKey, uint32_t crc) {
+// The CrcKey of a member into `key`.
+void buildCrcKey(std::string& key, std::string_view groupKey, uint32_t crc) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "?%X", static_cast<unsigned>(crc));
-    return groupKey + hex;
+    key.assign(groupKey);
+    key += hex;
 }
 
 class Throttle {
@@ -398,7 +401,7 @@ public:
 
     // Every failed allocation of the pass, on the scan thread or a helper,
     // ends it as the scan's memory failure; the helpers are joined first.
-    void run(GroupNode& root) {
+    void run(GroupTree& root) {
         try {
             runPass(root);
         } catch (const std::bad_alloc&) {
@@ -408,7 +411,7 @@ public:
     }
 
 private:
-    void runPass(GroupNode& root) {
+    void runPass(GroupTree& root) {
         dropTreeIndex(root); // the members are freed as the pass goes
         int64_t lineBound = 1;
         int32_t largest = 0;
@@ -599,21 +602,21 @@ private:
                 char text[64];
                 std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ",
                               static_cast<unsigned>(crc), static_cast<long long>(size));
-                showStatus(text + entry->path);
+                std::string line = text;
+                entry->appendPath(line);
+                showStatus(line);
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
-                    Aside member{&node, std::move(entry->path), size,           {}, crc,
-                                 known, entry->archiveMember,   entry->identity};
-                    std::memcpy(member.dateText.data(), entry->dateText, member.dateText.size());
-                    aside_.push_back(std::move(member));
+                    aside_.push_back({&node, *entry, known});
+                    aside_.back().entry.next = nullptr; // its group's chain is freed below
                     journal_.push_back(nullptr);
                 }
                 showProgress();
                 continue;
             }
-            GroupNode* group = insertFileInto(crcTree, crcKey(node.key, crc), entry->path, size,
-                                              entry->dateText, crc, entry->archiveMember);
+            buildCrcKey(key_, node.key, crc);
+            GroupNode* group = insertMember(crcTree, key_, *entry);
             if (group != nullptr && keepAside_)
                 journal_.push_back(group);
             reportLimit();
@@ -681,10 +684,9 @@ private:
     // into a fresh crcTree in the order of the pass, as if nothing had been
     // kept aside.
     void rebuild() {
-        // The old tree is taken apart as the new one is built: each path moves
-        // from its old member to its new one, so the members are never held
-        // twice, however many there are.
-        GroupNode old;
+        // The old tree is taken apart as the new one is built: its members
+        // are freed only with it, after each has a copy in the new one.
+        GroupTree old;
         old.swapContents(crcTree);
         scanStats.duplicates.store(0, std::memory_order_relaxed);
         linesExpected = 1;
@@ -693,18 +695,15 @@ private:
         for (GroupNode* group : journal_) {
             if (group == nullptr) {
                 Aside& member = aside_[nextAside++];
-                FileEntry entry;
-                entry.set(std::move(member.path), member.size, std::string(), member.crc,
-                          member.archiveMember);
-                entry.identity = member.identity;
+                FileEntry& entry = member.entry;
                 if (!member.known)
                     readWhole(reader_, entry);
                 if (entry.evidence & note::failed) {
                     scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
                     continue;
                 }
-                insertFileInto(crcTree, crcKey(member.group->key, entry.crc), std::move(entry.path),
-                               entry.size, member.dateText.data(), entry.crc, member.archiveMember);
+                buildCrcKey(key_, member.group->key, entry.crc);
+                insertMember(crcTree, key_, entry);
                 continue;
             }
             // The journal names the groups of the old tree; their members come
@@ -713,21 +712,15 @@ private:
             auto [at, fresh] = nextMember.try_emplace(source, &source->entries);
             FileEntry* entry = at->second;
             at->second = entry->next;
-            insertFileInto(crcTree, source->key, std::move(entry->path), entry->size,
-                           entry->dateText, entry->crc, entry->archiveMember);
+            insertMember(crcTree, source->key, *entry);
         }
         old.clear();
     }
 
     struct Aside {
         const GroupNode* group; // its key is the pass-1 key
-        std::string path;
-        int64_t size;
-        std::array<char, FileEntry::dateTextSize> dateText;
-        uint32_t crc;
-        bool known; // false: not read whole
-        bool archiveMember;
-        FileIdentity identity;
+        FileEntry entry;        // its crc, size and place, without its chain
+        bool known;             // false: not read whole
     };
 
     const SettingsHolder& settings_;
@@ -752,10 +745,11 @@ private:
     std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside
     Throttle lineThrottle_;
     Throttle statisticsThrottle_;
+    std::string key_; // the CrcKey being built
 };
 
 } // namespace
 
-void crcPass(GroupNode& root) {
+void crcPass(GroupTree& root) {
     CrcPassRun(*currentSettings()).run(root);
 }

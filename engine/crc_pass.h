@@ -1,6 +1,6 @@
 #pragma once
 
-struct GroupNode;
+struct GroupTree;
 
 // The CRC pass: every member of each group of fileTree with at least
 // minDupsInGroup members, in descending key order, is re-keyed into crcTree
@@ -9,4 +9,4 @@ struct GroupNode;
 // at the duplicate limit (which, as in the walk, stops the scan with its stop
 // line); a file being read stops between two blocks. A member not read as the
 // walk saw it is in no group and is counted in scanStats.filesUnreadable.
-void crcPass(GroupNode& root);
+void crcPass(GroupTree& root);

@@ -1,4 +1,5 @@
 #include "engine/duplicate_tree.h"
+#include "engine/date_helpers.h"
 #include "engine/engine_state.h"
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
@@ -18,8 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
-GroupNode fileTree;
-GroupNode crcTree;
+GroupTree fileTree;
+GroupTree crcTree;
+FolderTable memberFolders;
+TextArena memberNames;
 
 namespace {
 
@@ -76,6 +79,22 @@ struct FoldedEqual {
     bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) == 0; }
 };
 
+// A member's path, hashed and compared as the text its folder and name make
+// together, without putting it together.
+struct PathHash {
+    size_t operator()(const FileEntry* entry) const {
+        uint64_t hash = 14695981039346656037ull;
+        for (std::string_view part :
+             {memberFolders.text(entry->folder), memberNames.text(entry->name)})
+            for (char c : part)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+struct PathEqual {
+    bool operator()(const FileEntry* a, const FileEntry* b) const { return a->samePath(*b); }
+};
+
 // Up to this many members the same-path test reads the chain; above it a
 // group keeps a set of its paths (groups of thousands of empty files are
 // common, and a chain walk per insert would make them quadratic).
@@ -99,7 +118,8 @@ struct TreeIndex {
         groups;                                                 // views of the nodes' keys
     std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
     bool deep = false;
-    std::unordered_map<const GroupNode*, std::unordered_set<std::string_view>> paths;
+    std::unordered_map<const GroupNode*, std::unordered_set<const FileEntry*, PathHash, PathEqual>>
+        paths;
 };
 
 int compareKeys(std::string_view a, std::string_view b) {
@@ -143,48 +163,144 @@ int compareKeys(std::string_view a, std::string_view b) {
 }
 
 namespace {
-uint16_t tagOf(std::string_view path) {
-    uint32_t hash = 2166136261u;
-    for (char c : path)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return static_cast<uint16_t>(hash ^ (hash >> 16));
+
+// The walk's date in 32 bits, as the file system's own date words are:
+// seconds in two-second units, minutes, hours, day, month and the year from
+// 1980, each in the bits it needs. A date outside them (before 1980, after
+// 2107) is kept as text instead.
+struct DateBits {
+    int FileDateTime::*field;
+    unsigned shift;
+    unsigned bits;
+};
+// clang-format off
+constexpr DateBits dateBits[] = {
+    {&FileDateTime::twoSeconds, 0,  5},
+    {&FileDateTime::minutes,    5,  6},
+    {&FileDateTime::hours,      11, 5},
+    {&FileDateTime::day,        16, 5},
+    {&FileDateTime::month,      21, 4},
+    {&FileDateTime::year1980,   25, 7},
+};
+// clang-format on
+
+bool packDate(const FileDateTime& date, uint32_t& packed) {
+    packed = 0;
+    for (const DateBits& part : dateBits) {
+        const int value = date.*part.field;
+        if (value < 0 || value >= (1 << part.bits))
+            return false;
+        packed |= static_cast<uint32_t>(value) << part.shift;
+    }
+    return true;
 }
+
+FileDateTime unpackDate(uint32_t packed) {
+    FileDateTime date;
+    for (const DateBits& part : dateBits)
+        date.*part.field = static_cast<int>((packed >> part.shift) & ((1u << part.bits) - 1));
+    return date;
+}
+
+std::string_view cutDateText(std::string_view text) {
+    return text.substr(0, FileEntry::dateTextSize - 1);
+}
+
+// Where a path's folder ends: after the first "->" of an archive member, after
+// the last backslash of a file. Any place gives the same path back; this one
+// lets the members of a folder share it.
+size_t folderEnd(std::string_view path, bool archiveMember) {
+    if (archiveMember) {
+        const size_t arrow = path.find("->");
+        if (arrow != std::string_view::npos)
+            return arrow + 2;
+    }
+    const size_t backslash = path.rfind('\\');
+    return backslash == std::string_view::npos ? 0 : backslash + 1;
+}
+
+// A member's facts from its whole path and its date text.
+FileEntry memberOf(std::string_view path, int64_t size, std::string_view dateText, uint32_t crc,
+                   bool archiveMember) {
+    FileEntry entry;
+    const size_t split = folderEnd(path, archiveMember);
+    entry.folder = memberFolders.folderOf(path.substr(0, split));
+    entry.name = memberNames.keep(path.substr(split));
+    entry.size = size;
+    entry.crc = crc;
+    entry.archiveMember = archiveMember;
+    entry.date = memberNames.keep(cutDateText(dateText));
+    entry.dateIsText = true;
+    return entry;
+}
+
 } // namespace
 
-void FileEntry::set(const std::string& newPath, int64_t newSize, const std::string& newDateText,
-                    uint32_t newCrc, bool newArchiveMember) {
-    std::string copy = newPath;
-    set(std::move(copy), newSize, newDateText, newCrc, newArchiveMember);
+std::string FileEntry::path() const {
+    std::string text;
+    appendPath(text);
+    return text;
 }
 
-void FileEntry::set(std::string&& newPath, int64_t newSize, const std::string& newDateText,
-                    uint32_t newCrc, bool newArchiveMember) {
-    pathTag = tagOf(newPath);
-    path = std::move(newPath);
-    archiveMember = newArchiveMember;
-    size = newSize;
-    crc = newCrc;
-    evidence = 0;
-    // A longer date text is cut to the field.
-    const size_t length =
-        newDateText.size() < dateTextSize - 1 ? newDateText.size() : dateTextSize - 1;
-    std::memcpy(dateText, newDateText.data(), length);
-    dateText[length] = '\0';
+void FileEntry::appendPath(std::string& text) const {
+    text += memberFolders.text(folder);
+    text += memberNames.text(name);
 }
 
-FileEntry* FileEntry::append(FileEntry& first, const std::string& path, int64_t size,
-                             const std::string& dateText, uint32_t crc) {
+bool FileEntry::hasPath(std::string_view path) const {
+    const std::string_view folderText = memberFolders.text(folder);
+    const std::string_view nameText = memberNames.text(name);
+    return path.size() == folderText.size() + nameText.size() &&
+           path.substr(0, folderText.size()) == folderText &&
+           path.substr(folderText.size()) == nameText;
+}
+
+bool FileEntry::samePath(const FileEntry& other) const {
+    if (folder == other.folder)
+        return name == other.name || memberNames.text(name) == memberNames.text(other.name);
+    std::string_view folderA = memberFolders.text(folder), nameA = memberNames.text(name);
+    std::string_view folderB = memberFolders.text(other.folder),
+                     nameB = memberNames.text(other.name);
+    if (folderA.size() + nameA.size() != folderB.size() + nameB.size())
+        return false;
+    if (folderA.size() > folderB.size()) {
+        std::swap(folderA, folderB);
+        std::swap(nameA, nameB);
+    }
+    // The longer folder runs into the other one's name.
+    const size_t overlap = folderB.size() - folderA.size();
+    return folderB.substr(0, folderA.size()) == folderA &&
+           nameA.substr(0, overlap) == folderB.substr(folderA.size()) &&
+           nameA.substr(overlap) == nameB;
+}
+
+char FileEntry::pathStart() const {
+    const std::string_view folderText = memberFolders.text(folder);
+    if (!folderText.empty())
+        return folderText[0];
+    const std::string_view nameText = memberNames.text(name);
+    return nameText.empty() ? '\0' : nameText[0];
+}
+
+std::string FileEntry::dateText() const {
+    if (dateIsText)
+        return std::string(memberNames.text(date));
+    return std::string(cutDateText(formatFileDate(unpackDate(date))));
+}
+
+FileEntry* FileEntry::append(FileEntry& first, std::string_view path, int64_t size,
+                             std::string_view dateText, uint32_t crc) {
     FileEntry* lastEntry = &first;
     while (lastEntry->next != nullptr)
         lastEntry = lastEntry->next;
-    auto* entry = new FileEntry;
-    entry->set(path, size, dateText, crc);
+    auto* entry = new FileEntry(memberOf(path, size, dateText, crc, false));
     lastEntry->next = entry;
     return entry;
 }
 
 void FileEntry::clear(FileEntry& entry) {
-    std::string().swap(entry.path);
+    entry.folder = FolderTable::none;
+    entry.name = TextArena::none;
     FileEntry* next = entry.next;
     entry.next = nullptr;
     while (next != nullptr) {
@@ -199,7 +315,6 @@ GroupNode::~GroupNode() {
 }
 
 void GroupNode::clear() {
-    dropTreeIndex(*this);
     // Flatten the subtrees by rotations and delete as we go: no recursion and
     // no stack however deep the tree is.
     GroupNode* node = less;
@@ -221,14 +336,28 @@ void GroupNode::clear() {
             }
         }
     }
-    std::string().swap(key);
+    key = {};
     FileEntry::clear(entries);
-    entries.size = 0;
-    entries.crc = 0;
-    entries.archiveMember = false;
-    entries.dateText[0] = '\0';
+    entries = FileEntry();
     count = 0;
     last = nullptr;
+}
+
+GroupTree::~GroupTree() {
+    clear();
+}
+
+void GroupTree::clear() {
+    dropTreeIndex(*this);
+    GroupNode::clear();
+    keys.clear();
+}
+
+void clearScanTrees() {
+    fileTree.clear();
+    crcTree.clear();
+    memberFolders.clear();
+    memberNames.clear();
 }
 
 namespace {
@@ -282,21 +411,14 @@ void clearMemoryFailure() {
     }
 }
 
-void GroupNode::swapContents(GroupNode& other) {
+void GroupTree::swapContents(GroupTree& other) {
     std::swap(key, other.key);
     std::swap(less, other.less);
     std::swap(greater, other.greater);
     std::swap(count, other.count);
     std::swap(index, other.index);
-    std::swap(entries.path, other.entries.path);
-    std::swap(entries.next, other.entries.next);
-    std::swap(entries.size, other.entries.size);
-    std::swap(entries.crc, other.entries.crc);
-    std::swap(entries.evidence, other.entries.evidence);
-    std::swap(entries.archiveMember, other.entries.archiveMember);
-    std::swap(entries.pathTag, other.entries.pathTag);
-    std::swap(entries.dateText, other.entries.dateText);
-    std::swap(entries.identity, other.entries.identity);
+    std::swap(entries, other.entries);
+    keys.swap(other.keys);
     // A one-member group's last member is its embedded first one.
     FileEntry* mine = other.last == &other.entries ? &entries : other.last;
     FileEntry* theirs = last == &entries ? &other.entries : last;
@@ -304,7 +426,7 @@ void GroupNode::swapContents(GroupNode& other) {
     other.last = theirs;
 }
 
-void dropTreeIndex(GroupNode& root) {
+void dropTreeIndex(GroupTree& root) {
     delete root.index;
     root.index = nullptr;
 }
@@ -315,26 +437,23 @@ void memoryFailure() {
     reportMemoryFailure();
 }
 
-bool holdsPath(TreeIndex& index, GroupNode& group, const std::string& path) {
+bool holdsPath(TreeIndex& index, GroupNode& group, const FileEntry& member) {
     if (group.count <= linearPathLimit) {
-        const uint16_t tag = tagOf(path);
         for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
-            if (entry->pathTag == tag && entry->path == path)
+            if (entry->samePath(member))
                 return true;
         return false;
     }
     auto& paths = index.paths[&group];
     if (paths.empty())
         for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
-            paths.insert(entry->path);
-    return paths.count(path) != 0;
+            paths.insert(entry);
+    return paths.count(&member) != 0;
 }
 
-template <class Path>
-void fillEmpty(GroupNode& node, const std::string& key, Path&& path, int64_t size,
-               const std::string& dateText, uint32_t crc, bool archiveMember) {
-    node.key = key;
-    node.entries.set(std::forward<Path>(path), size, dateText, crc, archiveMember);
+void fillEmpty(GroupNode& node, TextArena& keys, std::string_view key, const FileEntry& member) {
+    node.key = keys.text(keys.keep(key));
+    node.entries = member;
     node.entries.next = nullptr;
     node.less = node.greater = nullptr;
     node.last = &node.entries;
@@ -343,16 +462,11 @@ void fillEmpty(GroupNode& node, const std::string& key, Path&& path, int64_t siz
 
 } // namespace
 
-void insertFile(GroupNode& root, const std::string& key, const std::string& path, int64_t size,
-                const std::string& dateText, uint32_t crc, bool archiveMember) {
-    insertFileInto(root, key, path, size, dateText, crc, archiveMember);
-}
-
 namespace {
 
 // The insert's look-up of a tree, made on the first insert into a tree that
 // was filled before it existed (or after it was dropped).
-TreeIndex& indexOf(GroupNode& root) {
+TreeIndex& indexOf(GroupTree& root) {
     if (root.index != nullptr)
         return *root.index;
     auto* index = new TreeIndex;
@@ -372,15 +486,13 @@ TreeIndex& indexOf(GroupNode& root) {
 }
 
 // A member for a group that has the key already; it counts as a duplicate.
-template <class Path>
-GroupNode* addMember(TreeIndex& index, GroupNode& group, Path&& path, int64_t size,
-                     const std::string& dateText, uint32_t crc, bool archiveMember,
+GroupNode* addMember(TreeIndex& index, GroupNode& group, const FileEntry& member,
                      const SettingsHolder& settings, bool limited) {
     const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
     if (limited && duplicates >= settings.stopCount)
         stopAtDuplicateLimit(duplicates, settings.stopCount);
-    auto* entry = new FileEntry;
-    entry->set(std::forward<Path>(path), size, dateText, crc, archiveMember);
+    auto* entry = new FileEntry(member);
+    entry->next = nullptr;
     FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
     while (tail->next != nullptr)
         tail = tail->next;
@@ -390,7 +502,7 @@ GroupNode* addMember(TreeIndex& index, GroupNode& group, Path&& path, int64_t si
     if (group.count > linearPathLimit) {
         auto set = index.paths.find(&group);
         if (set != index.paths.end())
-            set->second.insert(entry->path);
+            set->second.insert(entry);
     }
     linesExpected += group.count == 2 ? 3 : 1;
     if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
@@ -404,10 +516,10 @@ struct NewNodePlace {
     bool asGreater = false;
 };
 
-NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, const std::string& key) {
+NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view key) {
     NewNodePlace place;
     if (index.deep) {
-        auto at = index.ordered.lower_bound(std::string_view(key));
+        auto at = index.ordered.lower_bound(key);
         if (at != index.ordered.begin()) {
             GroupNode* predecessor = std::prev(at)->second;
             if (predecessor->greater == nullptr)
@@ -434,18 +546,18 @@ NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, const std::strin
     return place;
 }
 
-template <class Path>
-GroupNode* addGroup(TreeIndex& index, GroupNode& root, const std::string& key, Path&& path,
-                    int64_t size, const std::string& dateText, uint32_t crc, bool archiveMember) {
+GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
+                    const FileEntry& member) {
     const NewNodePlace place = placeOfNewGroup(index, root, key);
     auto* node = new GroupNode;
-    fillEmpty(*node, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
     try {
+        fillEmpty(*node, root.keys, key, member);
         index.groups.emplace(node->key, node);
         if (index.deep)
             index.ordered.emplace(node->key, node);
     } catch (...) {
-        index.groups.erase(std::string_view(node->key));
+        if (!node->key.empty())
+            index.groups.erase(node->key);
         delete node;
         throw;
     }
@@ -456,31 +568,29 @@ GroupNode* addGroup(TreeIndex& index, GroupNode& root, const std::string& key, P
 // Files of one key form a group, a node of the tree by key; the same file
 // found twice is one member. Nothing enters once the duplicate limit is
 // reached (without a CRC pass, which reads the limit itself) or memory ran
-// out.
-template <class Path>
-GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int64_t size,
-                      const std::string& dateText, uint32_t crc, bool archiveMember,
-                      bool pathIsNew = false) {
+// out. `memberToAdd` gives the member's facts, kept only once it may enter.
+template <class MemberToAdd>
+GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& memberToAdd,
+                      bool pathIsNew) {
     const SettingsHolder& settings = *currentSettings();
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
         return nullptr;
     try {
+        const FileEntry member = memberToAdd();
         if (root.empty()) {
             dropTreeIndex(root);
-            fillEmpty(root, key, std::forward<Path>(path), size, dateText, crc, archiveMember);
+            fillEmpty(root, root.keys, key, member);
             return &root;
         }
         TreeIndex& index = indexOf(root);
-        auto found = index.groups.find(std::string_view(key));
+        auto found = index.groups.find(key);
         if (found == index.groups.end())
-            return addGroup(index, root, key, std::forward<Path>(path), size, dateText, crc,
-                            archiveMember);
+            return addGroup(index, root, key, member);
         GroupNode& group = *found->second;
-        if (!pathIsNew && holdsPath(index, group, path))
+        if (!pathIsNew && holdsPath(index, group, member))
             return nullptr;
-        return addMember(index, group, std::forward<Path>(path), size, dateText, crc, archiveMember,
-                         settings, limited);
+        return addMember(index, group, member, settings, limited);
     } catch (const std::bad_alloc&) {
         memoryFailure();
         return nullptr;
@@ -489,26 +599,56 @@ GroupNode* insertInto(GroupNode& root, const std::string& key, Path&& path, int6
 
 } // namespace
 
-GroupNode* insertFileInto(GroupNode& root, const std::string& key, const std::string& path,
-                          int64_t size, const std::string& dateText, uint32_t crc,
+void insertFile(GroupTree& root, std::string_view key, std::string_view path, int64_t size,
+                std::string_view dateText, uint32_t crc, bool archiveMember) {
+    insertFileInto(root, key, path, size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertFileInto(GroupTree& root, std::string_view key, std::string_view path,
+                          int64_t size, std::string_view dateText, uint32_t crc,
                           bool archiveMember) {
-    return insertInto(root, key, path, size, dateText, crc, archiveMember);
+    return insertInto(
+        root, key, [&] { return memberOf(path, size, dateText, crc, archiveMember); }, false);
 }
 
-GroupNode* insertFileInto(GroupNode& root, const std::string& key, std::string&& path, int64_t size,
-                          const std::string& dateText, uint32_t crc, bool archiveMember) {
-    return insertInto(root, key, std::move(path), size, dateText, crc, archiveMember);
+GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view folder,
+                         std::string_view name, int64_t size, const FileDateTime& date,
+                         const FileIdentity& identity) {
+    return insertInto(
+        root, key,
+        [&] {
+            FileEntry entry;
+            entry.folder = memberFolders.folderOf(folder);
+            entry.name = memberNames.keep(name);
+            entry.size = size;
+            entry.identity = identity;
+            if (!packDate(date, entry.date)) {
+                entry.date = memberNames.keep(cutDateText(formatFileDate(date)));
+                entry.dateIsText = true;
+            }
+            return entry;
+        },
+        true);
 }
 
-GroupNode* insertNewFile(GroupNode& root, const std::string& key, const std::string& path,
-                         int64_t size, const std::string& dateText) {
-    return insertInto(root, key, path, size, dateText, 0, false, true);
+GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& member) {
+    return insertInto(
+        root, key,
+        [&] {
+            FileEntry entry = member;
+            entry.next = nullptr;
+            entry.evidence = 0;
+            return entry;
+        },
+        false);
 }
 
 bool membersOnSeveralDrives(const GroupNode& node) {
-    const char first = node.entries.path.empty() ? '\0' : node.entries.path[0];
-    for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next)
-        if (!entry->path.empty() && entry->path[0] != first)
+    const char first = node.entries.pathStart();
+    for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next) {
+        const char start = entry->pathStart();
+        if (start != '\0' && start != first)
             return true;
+    }
     return false;
 }

@@ -30,7 +30,7 @@ public:
 
     // A failed allocation ends the listing as the scan's memory failure; what
     // was written stays.
-    void run(GroupNode& root) {
+    void run(GroupTree& root) {
         try {
             dropTreeIndex(root); // the members are freed as the walk goes
             if (!crcTreeLines_ && settings_.showCrc != 0)
@@ -89,8 +89,8 @@ private:
         ++nextGroupNumber;
         ++linesAdded;
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
-            const std::string& path = entry->path;
-            if (path.empty() || path[0] < 'C' || path[0] > 'Z')
+            const char drive = entry->pathStart();
+            if (drive < 'C' || drive > 'Z')
                 continue;
             if (!roomForLine())
                 return;
@@ -106,10 +106,12 @@ private:
                         column = CrcColumn::unknown;
                 }
             }
-            const int letter = path[0] - 'A';
+            const int letter = drive - 'A';
             driveStats.files[letter] += 1;
             driveStats.bytes[letter] += entry->size;
-            add(entryLine(entry->dateText, entry->size, column, entry->crc, path));
+            path_.clear();
+            entry->appendPath(path_);
+            add(entryLine(entry->dateText(), entry->size, column, entry->crc, path_));
             ++nextEntryNumber;
             ++linesAdded;
             progressStep(*entry);
@@ -119,7 +121,7 @@ private:
     // The CRC of a member's file as the walk saw it (the same file, whole);
     // nothing when it cannot be read so, or the main window closes meanwhile.
     std::optional<uint32_t> fileCrc(const FileEntry& entry) const {
-        const int fd = files_->open(entry.path, entry.identity);
+        const int fd = files_->open(entry);
         if (fd < 0)
             return std::nullopt;
         const FileCrc read = readFileCrc(fd, 0, 0, -1, &closing_);
@@ -142,7 +144,7 @@ private:
         if (!crcTreeLines_ && settings_.showCrc != 0) {
             std::snprintf(text, sizeof text, "Pass 2: (%ld%%) CRC-32 %X %lld ", percent,
                           static_cast<unsigned>(entry.crc), static_cast<long long>(entry.size));
-            showStatus(text + entry.path);
+            showStatus(text + path_);
         } else {
             std::snprintf(text, sizeof text, "Busy... Adding Entry %ld of %ld (%ld%%)",
                           static_cast<long>(linesAdded), static_cast<long>(linesExpected), percent);
@@ -158,16 +160,17 @@ private:
     int32_t lines_;
     bool full_ = false;
     std::optional<MemberFiles> files_; // with the CRC column only
+    std::string path_;                 // of the entry being listed
     const ReadStopTest closing_ = [] { return finderClosing.load() != 0; };
 };
 
 } // namespace
 
-void listGroups(GroupNode& root) {
+void listGroups(GroupTree& root) {
     Listing(listLimitGroups, false).run(root);
 }
 
-void listCrcGroups(GroupNode& root) {
+void listCrcGroups(GroupTree& root) {
     Listing(listLimitCrcGroups, true).run(root);
 }
 

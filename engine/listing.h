@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-struct GroupNode;
+struct GroupTree;
 struct DriveStatistics;
 
 // The list box holds at most 32,767 lines; the listings stop adding groups
@@ -11,8 +11,8 @@ inline constexpr int32_t listLimitCrcGroups = 32702;
 
 // Writes the groups of fileTree (no CRC pass) in descending key order, with
 // the CRC column computed now when showCrc is on.
-void listGroups(GroupNode& root);
+void listGroups(GroupTree& root);
 // Writes the groups of crcTree; every entry carries its stored CRC.
-void listCrcGroups(GroupNode& root);
+void listCrcGroups(GroupTree& root);
 // One line per drive letter with listed entries.
 void listDriveTotals(const DriveStatistics& statistics);

@@ -1,5 +1,6 @@
 #include "engine/member_file.h"
 
+#include "engine/duplicate_tree.h"
 #include "platform/ascii.h"
 #include "platform/drive_map.h"
 
@@ -11,7 +12,11 @@ MemberFiles::MemberFiles() {
     }
 }
 
-int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity,
+int MemberFiles::open(const FileEntry& member, int64_t* size) const {
+    return open(member.path(), member.identity, size);
+}
+
+int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
                       int64_t* size) const {
     // "C:\DIR\NAME": the drive and the names below its root. A name never
     // holds a backslash (the search does not return one), nor a slash.
@@ -20,7 +25,7 @@ int MemberFiles::open(const std::string& drivePath, const FileIdentity& identity
     const char letter = upperAscii(drivePath[0]);
     if (letter < 'A' || letter > 'Z')
         return -1;
-    std::string relative = drivePath.substr(3);
+    std::string relative(drivePath.substr(3));
     for (char& c : relative)
         if (c == '\\')
             c = '/';

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+
+struct FileEntry;
 
 // Opens the files of the members of a scan as the walk saw them: beneath the
 // root of the member's drive, without following a link or crossing a mount
@@ -14,7 +17,9 @@ public:
     MemberFiles();
     // The descriptor, which the caller closes, or -1; and, when asked, the
     // size the open file has.
-    [[nodiscard]] int open(const std::string& drivePath, const FileIdentity& identity,
+    [[nodiscard]] int open(const FileEntry& member, int64_t* size = nullptr) const;
+    // The same for a file at a drive path ("C:\DIR\NAME").
+    [[nodiscard]] int open(std::string_view drivePath, const FileIdentity& identity,
                            int64_t* size = nullptr) const;
 
 private:

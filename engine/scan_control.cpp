@@ -221,8 +221,7 @@ void startTheScan() {
     clearMemoryFailure();
     scanPhase = 1;
     setProgress(0, 0);
-    fileTree.clear();
-    crcTree.clear();
+    clearScanTrees();
     scanStartTime = std::time(nullptr);
     addLine("/****** Scan Started " + timeText(scanStartTime) + " ******/");
     linesExpected = 1;
@@ -254,6 +253,9 @@ void compareByCrcAndListTheGroups() {
     ScanList::clear();
     addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
     crcPass(fileTree);
+    // Its groups have given their members to crcTree: the nodes go now, so
+    // that the listing's lines can take their room.
+    fileTree.clear();
     reportScanEvent(ScanEvent::crcPassDone);
     showUpdatingStatus();
     ScanList::holdUpdates();
@@ -273,8 +275,7 @@ void listTheTotals() {
     listDriveTotals(driveStats);
     showStatistics(0);
     showTagSummary();
-    fileTree.clear();
-    crcTree.clear();
+    clearScanTrees();
     ScanList::showUpdates();
 }
 
@@ -357,8 +358,7 @@ void scanWorker() {
         reportMemoryFailure();
         endProgressThread();
         // The trees go first: what they free makes room for the stop line.
-        fileTree.clear();
-        crcTree.clear();
+        clearScanTrees();
         try {
             addLine(stopLine());
             if (listBox != nullptr)

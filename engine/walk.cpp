@@ -36,10 +36,10 @@ bool running() {
     return workerTable.scanThread.load(std::memory_order_relaxed) != 0;
 }
 
-bool endsWithZip(const std::string& path) {
+bool endsWithZip(std::string_view path) {
     if (path.size() <= 4)
         return false;
-    return equalNoCase(std::string_view(path).substr(path.size() - 4), ".ZIP");
+    return equalNoCase(path.substr(path.size() - 4), ".ZIP");
 }
 
 // Everything the walk needs for one scan, set up once by the drive loop.
@@ -50,10 +50,8 @@ struct WalkContext {
 
     ReachedFiles reached; // the members so far, by device and inode
 
-    // Buffers the inserting side reuses for every file.
+    // The inserting side reuses it for every file.
     std::string key;
-    std::string path;
-    std::string dateText;
 
     explicit WalkContext(const SettingsHolder& s) : settings(s) {}
 };
@@ -240,8 +238,9 @@ private:
     const std::string& directory_;
 };
 
-// A file the reading side found, with its path in context.path.
-void insertAccepted(WalkContext& context, std::string_view name, const WalkStep& found) {
+// A file the reading side found at `path`, whose last part is `name`.
+void insertAccepted(WalkContext& context, std::string_view path, std::string_view name,
+                    const WalkStep& found) {
     const SettingsHolder& settings = context.settings;
     const FileDateTime& date = found.date;
     const auto size = static_cast<int64_t>(found.size);
@@ -253,20 +252,17 @@ void insertAccepted(WalkContext& context, std::string_view name, const WalkStep&
     // drive inside another): the first path stays. The same path again (two
     // masks) is the same file found twice, nothing more.
     if (const FileEntry* first = context.reached.find(found.identity)) {
-        if (first->path != context.path)
+        if (!first->hasPath(path))
             scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     buildSortKey(context.key, settings, name, size, date);
-    context.dateText = formatFileDate(date);
+    const std::string_view folder = path.substr(0, path.size() - name.size());
     if (GroupNode* group =
-            insertNewFile(fileTree, context.key, context.path, size, context.dateText)) {
-        FileEntry* member = group->last != nullptr ? group->last : &group->entries;
-        member->identity = found.identity;
-        context.reached.add(member);
-    }
-    if (settings.lookInZip != 0 && endsWithZip(context.path))
-        listZipFile(context.path);
+            insertNewFile(fileTree, context.key, folder, name, size, date, found.identity))
+        context.reached.add(group->last != nullptr ? group->last : &group->entries);
+    if (settings.lookInZip != 0 && endsWithZip(path))
+        listZipFile(std::string(path));
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
@@ -358,8 +354,7 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
             break;
         case WalkStep::Kind::fileFound:
             scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
-            context.path.assign(batch.pathOf(step));
-            insertAccepted(context, batch.nameOf(step), step);
+            insertAccepted(context, batch.pathOf(step), batch.nameOf(step), step);
             break;
         }
     }

@@ -29,7 +29,7 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     addHandleAlias(static_cast<const FinderCore*>(this));
 
     buildMenuBar();
-    accelerator = new IAccelerator(id, this);
+    accelerator = std::make_unique<IAccelerator>(id, this);
 
     canvas = new IMultiCellCanvas(clientId, this, this);
     canvasPopup = makeClientPopup(id, canvas);
@@ -44,17 +44,17 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     buildToolBar();
 
     bindFactoryParts();
-    searchTagFactory = new FinderSearchTagFacFactory(id);
-    searchDVariable = new IVBVariablePart<SearchD>;
-    aboutDFactory = new FinderAboutDFacFactory(id);
-    aboutDVariable = new IVBVariablePart<AboutD>;
-    writeCmdFactory = new FinderWriteCmdFacFactory(id);
-    writeCmdVariable = new IVBVariablePart<WriteCmd>;
-    flyText = new IVBFlyText(this);
-    settingsFactory = new FinderSettingsFacFactory(id);
-    settingsVariable = new IVBVariablePart<Settings>;
-    infoFactory = new FinderInfoFacFactory(id);
-    infoVariable = new IVBVariablePart<Info>;
+    searchTagFactory = std::make_unique<FinderSearchTagFacFactory>(id);
+    searchDVariable = std::make_unique<IVBVariablePart<SearchD>>();
+    aboutDFactory = std::make_unique<FinderAboutDFacFactory>(id);
+    aboutDVariable = std::make_unique<IVBVariablePart<AboutD>>();
+    writeCmdFactory = std::make_unique<FinderWriteCmdFacFactory>(id);
+    writeCmdVariable = std::make_unique<IVBVariablePart<WriteCmd>>();
+    flyText = std::make_unique<IVBFlyText>(this);
+    settingsFactory = std::make_unique<FinderSettingsFacFactory>(id);
+    settingsVariable = std::make_unique<IVBVariablePart<Settings>>();
+    infoFactory = std::make_unique<FinderInfoFacFactory>(id);
+    infoVariable = std::make_unique<IVBVariablePart<Info>>();
 
     createConnections();
 
@@ -62,7 +62,7 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     // 11 of its row. Only the list box's row grows with the window: the one-
     // line rows under it keep their height, so the statistics line stays just
     // below the list. Columns 2 to 11 grow.
-    canvasPopupHandler = new IVBPopupMenuHandler(canvasPopup);
+    canvasPopupHandler = std::make_unique<IVBPopupMenuHandler>(canvasPopup.get());
     canvasPopupHandler->handleEventsFor(canvas);
     canvas->addToCell(listBox, 2, 2, 10, 1);
     canvas->addToCell(statisticsText, 2, 3, 10, 1);
@@ -83,7 +83,7 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     canvas->setRowHeight(8, IMultiCellCanvas::defaultCellHeight, false);
     canvas->setColumnWidth(12, IMultiCellCanvas::defaultCellWidth, false);
 
-    listBoxPopupHandler = new IVBPopupMenuHandler(listBoxPopup);
+    listBoxPopupHandler = std::make_unique<IVBPopupMenuHandler>(listBoxPopup.get());
     listBoxPopupHandler->handleEventsFor(listBox);
     const IFont fixed = IFont("System Monospaced", 10).setFixed();
     listBox->setFont(fixed);
@@ -105,20 +105,12 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
 Finder::~Finder() {
     // Connections first: nothing may run on a half-destroyed part.
     connections.clear();
-    delete menuBar;
-    delete canvasPopupHandler;
-    delete canvasPopup;
-    delete listBoxPopupHandler;
-    delete listBoxPopup;
-    delete settingsButtonPopupHandler;
-    delete settingsButtonPopup;
-    delete findButtonPopupHandler;
-    delete findButtonPopup;
-    delete openButtonPopupHandler;
-    delete openButtonPopup;
-    delete deleteButtonPopupHandler;
-    delete deleteButtonPopup;
-    delete accelerator;
+    // The menus and the accelerator keys hang on the windows below, and each
+    // pop-up handler on its pop-up and its window.
+    releaseInOrder(menuBar, canvasPopupHandler, canvasPopup, listBoxPopupHandler, listBoxPopup,
+                   settingsButtonPopupHandler, settingsButtonPopup, findButtonPopupHandler,
+                   findButtonPopup, openButtonPopupHandler, openButtonPopup,
+                   deleteButtonPopupHandler, deleteButtonPopup, accelerator);
     setProgressPort(nullptr);
     // Worker threads reach the list box, the two lines and the progress
     // indicator through the global window references, and one may still be
@@ -129,17 +121,8 @@ Finder::~Finder() {
     retireWindow(statisticsText);
     retireWindow(progressIndicator);
     deleteChildren();
-    delete searchTagFactory;
-    delete aboutDFactory;
-    delete writeCmdFactory;
-    delete settingsFactory;
-    delete infoFactory;
-    delete searchDVariable;
-    delete aboutDVariable;
-    delete writeCmdVariable;
-    delete settingsVariable;
-    delete infoVariable;
-    delete flyText;
+    // The factories, the variables and the fly-over help go after this body,
+    // in the reverse of their declaration (finder.h).
 }
 
 Finder& Finder::initializePart() {
@@ -152,12 +135,14 @@ void Finder::enableNotifications() {
     enableNotification();
     enableNotificationBelow();
     for (INotifier* n : std::initializer_list<INotifier*>{
-             searchTagFactory, searchDVariable, aboutDFactory, aboutDVariable, writeCmdFactory,
-             writeCmdVariable, flyText, settingsFactory, settingsVariable, infoFactory,
-             infoVariable}) {
+             searchTagFactory.get(), searchDVariable.get(), aboutDFactory.get(),
+             aboutDVariable.get(), writeCmdFactory.get(), writeCmdVariable.get(), flyText.get(),
+             settingsFactory.get(), settingsVariable.get(), infoFactory.get(),
+             infoVariable.get()}) {
         n->enableNotification();
     }
-    // The menu bar is listened to by the check-mark connection of item 61.
+    // The menu bar is listened to by the connection that keeps the check mark
+    // of Toggle Flyover Help.
     menuBar->enableNotification();
 }
 

@@ -17,6 +17,8 @@
 #include "uicl/variable_part.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 class SearchD;
@@ -128,51 +130,66 @@ public:
     void doubleClickAction();
     void showHelp(const std::string& topic = std::string());
 
-    // The part's windows and objects, in declaration order.
-    IMenuBar* menuBar;
-    IAccelerator* accelerator;
+    // The part's windows, which the frame's list of children holds; the
+    // destructor deletes them.
     IMultiCellCanvas* canvas;
-    IPopUpMenu* canvasPopup;
     IListBox* listBox;
-    IPopUpMenu* listBoxPopup;
     IStaticText* statusText;
     IStaticText* statisticsText;
     IProgressIndicator* progressIndicator;
     IToolBar* toolBar;
     IToolBarButton* settingsButton;
-    IPopUpMenu* settingsButtonPopup;
-    IVBPopupMenuHandler* settingsButtonPopupHandler;
     IToolBarButton* scanButton;
     IToolBarButton* abortButton;
     IToolBarButton* findButton;
-    IPopUpMenu* findButtonPopup;
-    IVBPopupMenuHandler* findButtonPopupHandler;
     IToolBarButton* folderButton;
     IToolBarButton* openButton;
-    IPopUpMenu* openButtonPopup;
-    IVBPopupMenuHandler* openButtonPopupHandler;
     IToolBarButton* infoButton;
     IToolBarButton* rexxButton;
     IToolBarButton* deleteButton;
-    IPopUpMenu* deleteButtonPopup;
-    IVBPopupMenuHandler* deleteButtonPopupHandler;
-    FinderSearchTagFacFactory* searchTagFactory;
-    IVBVariablePart<SearchD>* searchDVariable;
-    FinderAboutDFacFactory* aboutDFactory;
-    IVBVariablePart<AboutD>* aboutDVariable;
-    FinderWriteCmdFacFactory* writeCmdFactory;
-    IVBVariablePart<WriteCmd>* writeCmdVariable;
-    IVBFlyText* flyText;
-    FinderSettingsFacFactory* settingsFactory;
-    IVBVariablePart<Settings>* settingsVariable;
-    FinderInfoFacFactory* infoFactory;
-    IVBVariablePart<Info>* infoVariable;
-    ConnectionList<Finder> connections;
+
+    // The menus hang on the windows: the destructor lets them go before it
+    // deletes the windows.
+    std::unique_ptr<IMenuBar> menuBar;
+    std::unique_ptr<IPopUpMenu> canvasPopup;
+    std::unique_ptr<IPopUpMenu> listBoxPopup;
+    std::unique_ptr<IPopUpMenu> settingsButtonPopup;
+    std::unique_ptr<IPopUpMenu> findButtonPopup;
+    std::unique_ptr<IPopUpMenu> openButtonPopup;
+    std::unique_ptr<IPopUpMenu> deleteButtonPopup;
+
+    // The factories, the variables that hold the windows they make and the
+    // fly-over help outlive the windows: a window that goes tells its
+    // variable. Members go in the reverse of their declaration, so these go
+    // after the destructor's body: the factories first, then the variables,
+    // then the fly-over help. The connection tables name them.
+    std::unique_ptr<IVBFlyText> flyText;
+    std::unique_ptr<IVBVariablePart<Info>> infoVariable;
+    std::unique_ptr<IVBVariablePart<Settings>> settingsVariable;
+    std::unique_ptr<IVBVariablePart<WriteCmd>> writeCmdVariable;
+    std::unique_ptr<IVBVariablePart<AboutD>> aboutDVariable;
+    std::unique_ptr<IVBVariablePart<SearchD>> searchDVariable;
+    std::unique_ptr<FinderInfoFacFactory> infoFactory;
+    std::unique_ptr<FinderSettingsFacFactory> settingsFactory;
+    std::unique_ptr<FinderWriteCmdFacFactory> writeCmdFactory;
+    std::unique_ptr<FinderAboutDFacFactory> aboutDFactory;
+    std::unique_ptr<FinderSearchTagFacFactory> searchTagFactory;
 
 private:
-    // The part's own controls, which no other part reaches.
-    IVBPopupMenuHandler* canvasPopupHandler;
-    IVBPopupMenuHandler* listBoxPopupHandler;
+    // What no other part reaches: the accelerator keys and the pop-up
+    // handlers, which go with the menus, and the connections.
+    std::unique_ptr<IAccelerator> accelerator;
+    std::unique_ptr<IVBPopupMenuHandler> canvasPopupHandler;
+    std::unique_ptr<IVBPopupMenuHandler> listBoxPopupHandler;
+    std::unique_ptr<IVBPopupMenuHandler> settingsButtonPopupHandler;
+    std::unique_ptr<IVBPopupMenuHandler> findButtonPopupHandler;
+    std::unique_ptr<IVBPopupMenuHandler> openButtonPopupHandler;
+    std::unique_ptr<IVBPopupMenuHandler> deleteButtonPopupHandler;
+    ConnectionList<Finder> connections;
+
+    // The tool-bar buttons as a table (finder_toolbar.cpp).
+    struct ToolBarButton;
+    static std::span<const ToolBarButton> toolBarButtons();
 
     void buildMenuBar();
     void buildToolBar();

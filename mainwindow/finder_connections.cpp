@@ -81,7 +81,7 @@ template <auto Variable> bool holdsWindow(Finder& f) {
 
 // The three rows on a factory's announcement of a new window, in this order:
 // Variable takes the window, the window gets the focus, it is shown modally.
-template <class Factory> Factory factoryOf(Factory* Finder::*);
+template <class Factory> Factory factoryOf(std::unique_ptr<Factory> Finder::*);
 template <auto Factory, auto Variable> constexpr std::array<Row, 3> newWindowRows() {
     const NotificationId* created = &decltype(factoryOf(Factory))::newObjectCreatedId;
     return {{

@@ -183,18 +183,18 @@ void addRows(IMenu& menu, std::span<const MenuRow> rows, unsigned long base,
 } // namespace
 
 void Finder::buildMenuBar() {
-    menuBar = new IMenuBar(this);
+    menuBar = std::make_unique<IMenuBar>(this);
     addRows(*menuBar, menuBarRows, id());
 }
 
-IPopUpMenu* makeClientPopup(unsigned long base, IWindow* owner) {
-    auto* menu = new IPopUpMenu(commandIn(base, popupMenu), owner);
+std::unique_ptr<IPopUpMenu> makeClientPopup(unsigned long base, IWindow* owner) {
+    auto menu = std::make_unique<IPopUpMenu>(commandIn(base, popupMenu), owner);
     addRows(*menu, clientPopupRows, base);
     return menu;
 }
 
-IPopUpMenu* makeButtonPopup(unsigned long base, CommandId popup, IWindow* owner) {
-    auto* menu = new IPopUpMenu(commandIn(base, popup), owner);
+std::unique_ptr<IPopUpMenu> makeButtonPopup(unsigned long base, CommandId popup, IWindow* owner) {
+    auto menu = std::make_unique<IPopUpMenu>(commandIn(base, popup), owner);
     // clang-format off
     struct Menu { CommandId popup; std::span<const MenuRow> rows; };
     const Menu menus[] = {

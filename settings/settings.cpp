@@ -99,7 +99,7 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     applyButton = new IPushButton(sub(15256), clientCanvas, clientCanvas);
     cancelButton = new IPushButton(sub(15257), clientCanvas, clientCanvas);
     helpButton = new IPushButton(sub(15258), clientCanvas, clientCanvas);
-    unzipFileDialog = new IVBFileDialog(this);
+    unzipFileDialog = std::make_unique<IVBFileDialog>(this);
     createConnections();
 
     clientCanvas->setBackgroundColor(IColor::paleGray);
@@ -150,7 +150,7 @@ void Settings::buildDrivesPage() {
     allDrivesButton = new IPushButton(sub(15161), drivesCanvas, drivesCanvas);
     crossHitsBox = new ICheckBox(sub(15162), drivesCanvas, drivesCanvas);
     driveMapText = new IStaticText(sub(15287), drivesCanvas, drivesCanvas);
-    drivesPage = new IVBNotebookPage(notebook, drivesCanvas);
+    drivesPage = std::make_unique<IVBNotebookPage>(notebook, drivesCanvas);
     drivesPage->setTabText("Drives");
 
     for (int n = 0; n < driveCount; ++n) {
@@ -189,12 +189,12 @@ void Settings::buildListPage(int which) {
     ICanvas* canvas = new ICanvas(sub(spec.headingId - 1), notebook, notebook);
     auto* heading = new IStaticText(sub(spec.headingId), canvas, canvas);
     auto* edit = new IMultiLineEdit(sub(spec.headingId + 1), canvas, canvas);
-    auto* menu = new IPopUpMenu(sub(spec.menuId), edit);
+    auto menu = std::make_unique<IPopUpMenu>(sub(spec.menuId), edit);
     menu->addText(sub(spec.menuId + 1), spec.exampleItem);
     for (unsigned long n = 0; n < std::size(editItems); ++n) {
         menu->addText(sub(spec.menuId + 2 + n), editItems[n]);
     }
-    auto* page = new IVBNotebookPage(notebook, canvas);
+    auto page = std::make_unique<IVBNotebookPage>(notebook, canvas);
     static const char* const tabs[] = {"Filemasks", "Ex-Files", "Inc-Dirs", "Ex-Dirs"};
     page->setTabText(tabs[which]);
 
@@ -204,7 +204,7 @@ void Settings::buildListPage(int which) {
     if (which == 1) {
         heading->setFont(proportional);
     }
-    auto* handler = new IVBPopupMenuHandler(menu);
+    auto handler = std::make_unique<IVBPopupMenuHandler>(menu.get());
     handler->handleEventsFor(edit);
     edit->setLimit(32768);
     edit->setForegroundColor(IColor::darkGreen);
@@ -217,19 +217,23 @@ void Settings::buildListPage(int which) {
     switch (which) {
     case 0:
         fileMasksCanvas = canvas, fileMaskHeading = heading, fileMaskEdit = edit;
-        fileMaskPopup = menu, fileMaskPopupHandler = handler, fileMasksPage = page;
+        fileMaskPopup = std::move(menu), fileMaskPopupHandler = std::move(handler);
+        fileMasksPage = std::move(page);
         break;
     case 1:
         exFilesCanvas = canvas, exFileHeading = heading, exFileEdit = edit;
-        exFilePopup = menu, exFilePopupHandler = handler, exFilesPage = page;
+        exFilePopup = std::move(menu), exFilePopupHandler = std::move(handler);
+        exFilesPage = std::move(page);
         break;
     case 2:
         incDirsCanvas = canvas, incDirHeading = heading, incDirEdit = edit;
-        incDirPopup = menu, incDirPopupHandler = handler, incDirsPage = page;
+        incDirPopup = std::move(menu), incDirPopupHandler = std::move(handler);
+        incDirsPage = std::move(page);
         break;
     default:
         exDirsCanvas = canvas, exDirHeading = heading, exDirEdit = edit;
-        exDirPopup = menu, exDirPopupHandler = handler, exDirsPage = page;
+        exDirPopup = std::move(menu), exDirPopupHandler = std::move(handler);
+        exDirsPage = std::move(page);
         break;
     }
 }
@@ -258,7 +262,7 @@ void Settings::buildAttributesPage() {
         row.set = new IRadioButton(sub(next++), attributesCanvas, attributesCanvas);
         row.clear = new IRadioButton(sub(next++), attributesCanvas, attributesCanvas);
     }
-    attributesPage = new IVBNotebookPage(notebook, attributesCanvas);
+    attributesPage = std::make_unique<IVBNotebookPage>(notebook, attributesCanvas);
     attributesPage->setTabText("Attributes");
 
     IGridLayout grid(attributesCanvas);
@@ -291,7 +295,7 @@ void Settings::buildZipPage() {
     zipPathField = new IEntryField(sub(15197), zipCanvas, zipCanvas);
     zipNote = new IStaticText(sub(15198), zipCanvas, zipCanvas);
     browseButton = new IPushButton(sub(15199), zipCanvas, zipCanvas);
-    zipPage = new IVBNotebookPage(notebook, zipCanvas);
+    zipPage = std::make_unique<IVBNotebookPage>(notebook, zipCanvas);
     zipPage->setTabText("Zip");
 
     lookInZipBox->setText("~Look Inside .ZIP Files");
@@ -334,7 +338,7 @@ void Settings::buildComparePage() {
     creationRadio = new IRadioButton(sub(15210), compareCanvas, compareCanvas);
     lastWrittenRadio = new IRadioButton(sub(15211), compareCanvas, compareCanvas);
     accessRadio = new IRadioButton(sub(15212), compareCanvas, compareCanvas);
-    comparePage = new IVBNotebookPage(notebook, compareCanvas);
+    comparePage = std::make_unique<IVBNotebookPage>(notebook, compareCanvas);
     comparePage->setTabText("Compare");
 
     compareByGroup->setText("Compare By");
@@ -389,7 +393,7 @@ void Settings::buildRangesPage() {
     maxSizeLabel = new IStaticText(sub(15227), rangesCanvas, rangesCanvas);
     minDateLabel = new IStaticText(sub(15228), rangesCanvas, rangesCanvas);
     maxDateLabel = new IStaticText(sub(15229), rangesCanvas, rangesCanvas);
-    rangesPage = new IVBNotebookPage(notebook, rangesCanvas);
+    rangesPage = std::make_unique<IVBNotebookPage>(notebook, rangesCanvas);
     rangesPage->setTabText("Ranges");
 
     datesGroup->setText("Dates");
@@ -463,7 +467,7 @@ void Settings::buildGroupsPage() {
     maxDupsLabel = new IStaticText(sub(15234), groupsCanvas, groupsCanvas);
     maxDupsSpin = new INumericSpinButton(sub(15235), groupsCanvas, groupsCanvas);
     groupsDefaultButton = new IPushButton(sub(15236), groupsCanvas, groupsCanvas);
-    groupsPage = new IVBNotebookPage(notebook, groupsCanvas);
+    groupsPage = std::make_unique<IVBNotebookPage>(notebook, groupsCanvas);
     groupsPage->setTabText("Groups");
 
     groupSizeGroup->setText("Group Size To Show");
@@ -497,7 +501,7 @@ void Settings::buildStopPage() {
     beepOnStopGroup = new IGroupBox(sub(15240), stopCanvas, stopCanvas);
     beepOnStopBox = new ICheckBox(sub(15241), stopCanvas, stopCanvas);
     stopMaximumButton = new IPushButton(sub(15242), stopCanvas, stopCanvas);
-    stopPage = new IVBNotebookPage(notebook, stopCanvas);
+    stopPage = std::make_unique<IVBNotebookPage>(notebook, stopCanvas);
     stopPage->setTabText("Stop");
 
     stopCountGroup->setText("Stop after 'N' Duplicates found (1-10000)");
@@ -537,7 +541,7 @@ void Settings::buildOperationPage() {
     windowPrioritySlider = new ISlider(sub(15252), operationCanvas, operationCanvas, 4);
     iconPriorityGroup = new IGroupBox(sub(15253), operationCanvas, operationCanvas);
     iconPrioritySlider = new ISlider(sub(15254), operationCanvas, operationCanvas, 4);
-    operationPage = new IVBNotebookPage(notebook, operationCanvas);
+    operationPage = std::make_unique<IVBNotebookPage>(notebook, operationCanvas);
     operationPage->setTabText("Operation");
 
     doubleClickGroup->setText("Double Click On Entry");

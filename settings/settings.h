@@ -4,6 +4,7 @@
 #include "uicl/frame_window.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 class ICanvas;
@@ -73,153 +74,152 @@ public:
     // The controls that other parts reach by name (the window tests press
     // and read them).
     // clang-format off
-    INotebook*           notebook;
+    INotebook*                           notebook;
 
-    ICanvas*             drivesCanvas;
-    std::array<ICheckBox*, driveCount> driveBoxes;
-    IPushButton*         clearDrivesButton;
-    IPushButton*         allDrivesButton;
-    ICheckBox*           crossHitsBox;
-    IStaticText*         driveMapText;
+    ICanvas*                             drivesCanvas;
+    std::array<ICheckBox*, driveCount>   driveBoxes;
+    IPushButton*                         clearDrivesButton;
+    IPushButton*                         allDrivesButton;
+    ICheckBox*                           crossHitsBox;
+    IStaticText*                         driveMapText;
 
-    IMultiLineEdit*      fileMaskEdit;
-    IPopUpMenu*          fileMaskPopup;
+    IMultiLineEdit*                      fileMaskEdit;
+    std::unique_ptr<IPopUpMenu>          fileMaskPopup;
 
-    IRadioButton*        readOnlyDontCareRadio;
-    IRadioButton*        readOnlySetRadio;
-    IRadioButton*        readOnlyClearRadio;
-    IRadioButton*        archiveDontCareRadio;
-    IRadioButton*        archiveSetRadio;
-    IRadioButton*        archiveClearRadio;
-    IRadioButton*        systemDontCareRadio;
-    IRadioButton*        systemSetRadio;
-    IRadioButton*        systemClearRadio;
-    IRadioButton*        hiddenDontCareRadio;
-    IRadioButton*        hiddenSetRadio;
-    IRadioButton*        hiddenClearRadio;
+    IRadioButton*                        readOnlyDontCareRadio;
+    IRadioButton*                        readOnlySetRadio;
+    IRadioButton*                        readOnlyClearRadio;
+    IRadioButton*                        archiveDontCareRadio;
+    IRadioButton*                        archiveSetRadio;
+    IRadioButton*                        archiveClearRadio;
+    IRadioButton*                        systemDontCareRadio;
+    IRadioButton*                        systemSetRadio;
+    IRadioButton*                        systemClearRadio;
+    IRadioButton*                        hiddenDontCareRadio;
+    IRadioButton*                        hiddenSetRadio;
+    IRadioButton*                        hiddenClearRadio;
 
-    IMultiLineEdit*      exFileEdit;
-    IPopUpMenu*          exFilePopup;
+    IMultiLineEdit*                      exFileEdit;
+    std::unique_ptr<IPopUpMenu>          exFilePopup;
 
-    IMultiLineEdit*      incDirEdit;
-    IPopUpMenu*          incDirPopup;
+    IMultiLineEdit*                      incDirEdit;
+    std::unique_ptr<IPopUpMenu>          incDirPopup;
 
-    IMultiLineEdit*      exDirEdit;
-    IPopUpMenu*          exDirPopup;
+    IMultiLineEdit*                      exDirEdit;
+    std::unique_ptr<IPopUpMenu>          exDirPopup;
 
-    ICheckBox*           lookInZipBox;
-    IEntryField*         unzipPathField;
-    IEntryField*         zipPathField;
-    IPushButton*         browseButton;
+    ICheckBox*                           lookInZipBox;
+    IEntryField*                         unzipPathField;
+    IEntryField*                         zipPathField;
+    IPushButton*                         browseButton;
 
-    ICheckBox*           sameDateBox;
-    ICheckBox*           sameSizeBox;
-    ICheckBox*           showCrcBox;
-    ICheckBox*           sameCrcBox;
-    ICheckBox*           sameNameBox;
-    IPushButton*         compareDefaultButton;
-    IRadioButton*        creationRadio;
-    IRadioButton*        lastWrittenRadio;
-    IRadioButton*        accessRadio;
+    ICheckBox*                           sameDateBox;
+    ICheckBox*                           sameSizeBox;
+    ICheckBox*                           showCrcBox;
+    ICheckBox*                           sameCrcBox;
+    ICheckBox*                           sameNameBox;
+    IPushButton*                         compareDefaultButton;
+    IRadioButton*                        creationRadio;
+    IRadioButton*                        lastWrittenRadio;
+    IRadioButton*                        accessRadio;
 
-    ITextSpinButton*     minMonthSpin;
-    INumericSpinButton*  minDaySpin;
-    INumericSpinButton*  minYearSpin;
-    ITextSpinButton*     maxMonthSpin;
-    INumericSpinButton*  maxDaySpin;
-    INumericSpinButton*  maxYearSpin;
-    IPushButton*         allDatesButton;
-    INumericSpinButton*  minSizeSpin;
-    INumericSpinButton*  maxSizeSpin;
-    IPushButton*         allSizesButton;
+    ITextSpinButton*                     minMonthSpin;
+    INumericSpinButton*                  minDaySpin;
+    INumericSpinButton*                  minYearSpin;
+    ITextSpinButton*                     maxMonthSpin;
+    INumericSpinButton*                  maxDaySpin;
+    INumericSpinButton*                  maxYearSpin;
+    IPushButton*                         allDatesButton;
+    INumericSpinButton*                  minSizeSpin;
+    INumericSpinButton*                  maxSizeSpin;
+    IPushButton*                         allSizesButton;
 
-    INumericSpinButton*  minDupsSpin;
-    INumericSpinButton*  maxDupsSpin;
-    IPushButton*         groupsDefaultButton;
+    INumericSpinButton*                  minDupsSpin;
+    INumericSpinButton*                  maxDupsSpin;
+    IPushButton*                         groupsDefaultButton;
 
-    INumericSpinButton*  stopCountSpin;
-    IPushButton*         stopMaximumButton;
+    INumericSpinButton*                  stopCountSpin;
+    IPushButton*                         stopMaximumButton;
 
-    ICanvas*             operationCanvas;
-    ITextSpinButton*     doubleClickSpin;
-    ITextSpinButton*     entryDeleteSpin;
-    ISlider*             windowPrioritySlider;
-    ISlider*             iconPrioritySlider;
+    ICanvas*                             operationCanvas;
+    ITextSpinButton*                     doubleClickSpin;
+    ITextSpinButton*                     entryDeleteSpin;
+    ISlider*                             windowPrioritySlider;
+    ISlider*                             iconPrioritySlider;
 
-    IPushButton*         okSaveButton;
-    IPushButton*         applyButton;
-    IPushButton*         cancelButton;
-    IPushButton*         helpButton;
-    IVBFileDialog*       unzipFileDialog;
+    IPushButton*                         okSaveButton;
+    IPushButton*                         applyButton;
+    IPushButton*                         cancelButton;
+    IPushButton*                         helpButton;
     // clang-format on
-
-    ConnectionList<Settings> connections;
 
 private:
-    // The notebook's own controls, which no other part reaches.
+    // The notebook's own controls and objects, which no other part reaches.
     // clang-format off
-    ICanvas*             clientCanvas;
-    IVBNotebookPage*     drivesPage;
-    IStaticText*         drivesHeading;
-    IVBNotebookPage*     fileMasksPage;
-    ICanvas*             fileMasksCanvas;
-    IStaticText*         fileMaskHeading;
-    IVBPopupMenuHandler* fileMaskPopupHandler;
-    IVBNotebookPage*     attributesPage;
-    ICanvas*             attributesCanvas;
-    IGroupBox*           readOnlyGroup;
-    IGroupBox*           archiveGroup;
-    IGroupBox*           systemGroup;
-    IGroupBox*           hiddenGroup;
-    IVBNotebookPage*     exFilesPage;
-    ICanvas*             exFilesCanvas;
-    IStaticText*         exFileHeading;
-    IVBPopupMenuHandler* exFilePopupHandler;
-    IVBNotebookPage*     incDirsPage;
-    ICanvas*             incDirsCanvas;
-    IStaticText*         incDirHeading;
-    IVBPopupMenuHandler* incDirPopupHandler;
-    IVBNotebookPage*     exDirsPage;
-    ICanvas*             exDirsCanvas;
-    IStaticText*         exDirHeading;
-    IVBPopupMenuHandler* exDirPopupHandler;
-    IVBNotebookPage*     zipPage;
-    ICanvas*             zipCanvas;
-    IStaticText*         unzipLabel;
-    IStaticText*         zipLabel;
-    IStaticText*         zipNote;
-    IVBNotebookPage*     comparePage;
-    ICanvas*             compareCanvas;
-    IOutlineBox*         compareOutline;
-    IGroupBox*           compareByGroup;
-    IGroupBox*           fileDateGroup;
-    IVBNotebookPage*     rangesPage;
-    ICanvas*             rangesCanvas;
-    IGroupBox*           datesGroup;
-    IGroupBox*           sizesGroup;
-    IStaticText*         minSizeLabel;
-    IStaticText*         maxSizeLabel;
-    IStaticText*         minDateLabel;
-    IStaticText*         maxDateLabel;
-    IVBNotebookPage*     groupsPage;
-    ICanvas*             groupsCanvas;
-    IGroupBox*           groupSizeGroup;
-    IStaticText*         minDupsLabel;
-    IStaticText*         maxDupsLabel;
-    IVBNotebookPage*     stopPage;
-    ICanvas*             stopCanvas;
-    IGroupBox*           stopCountGroup;
-    IGroupBox*           beepOnStopGroup;
-    ICheckBox*           beepOnStopBox;
-    IVBNotebookPage*     operationPage;
-    IGroupBox*           doubleClickGroup;
-    IGroupBox*           deleteGroup;
-    ICheckBox*           confirmDeleteBox;
-    IGroupBox*           errorGroup;
-    ICheckBox*           errorBeepBox;
-    IGroupBox*           windowPriorityGroup;
-    IGroupBox*           iconPriorityGroup;
+    ICanvas*                             clientCanvas;
+    std::unique_ptr<IVBFileDialog>       unzipFileDialog;
+    std::unique_ptr<IVBNotebookPage>     drivesPage;
+    IStaticText*                         drivesHeading;
+    std::unique_ptr<IVBNotebookPage>     fileMasksPage;
+    ICanvas*                             fileMasksCanvas;
+    IStaticText*                         fileMaskHeading;
+    std::unique_ptr<IVBPopupMenuHandler> fileMaskPopupHandler;
+    std::unique_ptr<IVBNotebookPage>     attributesPage;
+    ICanvas*                             attributesCanvas;
+    IGroupBox*                           readOnlyGroup;
+    IGroupBox*                           archiveGroup;
+    IGroupBox*                           systemGroup;
+    IGroupBox*                           hiddenGroup;
+    std::unique_ptr<IVBNotebookPage>     exFilesPage;
+    ICanvas*                             exFilesCanvas;
+    IStaticText*                         exFileHeading;
+    std::unique_ptr<IVBPopupMenuHandler> exFilePopupHandler;
+    std::unique_ptr<IVBNotebookPage>     incDirsPage;
+    ICanvas*                             incDirsCanvas;
+    IStaticText*                         incDirHeading;
+    std::unique_ptr<IVBPopupMenuHandler> incDirPopupHandler;
+    std::unique_ptr<IVBNotebookPage>     exDirsPage;
+    ICanvas*                             exDirsCanvas;
+    IStaticText*                         exDirHeading;
+    std::unique_ptr<IVBPopupMenuHandler> exDirPopupHandler;
+    std::unique_ptr<IVBNotebookPage>     zipPage;
+    ICanvas*                             zipCanvas;
+    IStaticText*                         unzipLabel;
+    IStaticText*                         zipLabel;
+    IStaticText*                         zipNote;
+    std::unique_ptr<IVBNotebookPage>     comparePage;
+    ICanvas*                             compareCanvas;
+    IOutlineBox*                         compareOutline;
+    IGroupBox*                           compareByGroup;
+    IGroupBox*                           fileDateGroup;
+    std::unique_ptr<IVBNotebookPage>     rangesPage;
+    ICanvas*                             rangesCanvas;
+    IGroupBox*                           datesGroup;
+    IGroupBox*                           sizesGroup;
+    IStaticText*                         minSizeLabel;
+    IStaticText*                         maxSizeLabel;
+    IStaticText*                         minDateLabel;
+    IStaticText*                         maxDateLabel;
+    std::unique_ptr<IVBNotebookPage>     groupsPage;
+    ICanvas*                             groupsCanvas;
+    IGroupBox*                           groupSizeGroup;
+    IStaticText*                         minDupsLabel;
+    IStaticText*                         maxDupsLabel;
+    std::unique_ptr<IVBNotebookPage>     stopPage;
+    ICanvas*                             stopCanvas;
+    IGroupBox*                           stopCountGroup;
+    IGroupBox*                           beepOnStopGroup;
+    ICheckBox*                           beepOnStopBox;
+    std::unique_ptr<IVBNotebookPage>     operationPage;
+    IGroupBox*                           doubleClickGroup;
+    IGroupBox*                           deleteGroup;
+    ICheckBox*                           confirmDeleteBox;
+    IGroupBox*                           errorGroup;
+    ICheckBox*                           errorBeepBox;
+    IGroupBox*                           windowPriorityGroup;
+    IGroupBox*                           iconPriorityGroup;
     // clang-format on
+    ConnectionList<Settings> connections;
 
     // The window id of a control by its place in the table of ids.
     unsigned long sub(unsigned long tableId) const;

@@ -108,31 +108,27 @@ const Row rows[] = {
 };
 // clang-format on
 
-// The tie: OK in the dialog (or the event without an id) fills the field;
-// a change of the field's text becomes the file the dialog opens on.
-void dialogToField(Settings& s) {
-    s.unzipPathField->setText(s.unzipFileDialog->fileName());
-}
-void fieldToDialog(Settings& s) {
-    s.unzipFileDialog->setFileName(s.unzipPathField->text());
-}
-
-constexpr SourceOf<Settings> dialog = part<&Settings::unzipFileDialog>;
-constexpr SourceOf<Settings> field = part<&Settings::unzipPathField>;
-
-const AttributeRow<Settings> tie[] = {
-    {{dialog, field},
-     nullptr,
-     {{{&IVBFileDialog::pressedOkId, dialog, dialogToField},
-       {nullptr, nullptr, dialogToField},
-       {&ITextControl::textId, field, fieldToDialog}}}},
-};
-
-// Every window of the part, parents before their children, in the order
-// they were made.
 } // namespace
 
 void Settings::createConnections() {
+    // The tie: OK in the dialog (or the event without an id) fills the field;
+    // a change of the field's text becomes the file the dialog opens on. A
+    // member's table, so that it may name the notebook's own dialog.
+    constexpr CopyOf<Settings> dialogToField = [](Settings& s) {
+        s.unzipPathField->setText(s.unzipFileDialog->fileName());
+    };
+    constexpr CopyOf<Settings> fieldToDialog = [](Settings& s) {
+        s.unzipFileDialog->setFileName(s.unzipPathField->text());
+    };
+    constexpr SourceOf<Settings> dialog = part<&Settings::unzipFileDialog>;
+    constexpr SourceOf<Settings> field = part<&Settings::unzipPathField>;
+    static const AttributeRow<Settings> tie[] = {
+        {{dialog, field},
+         nullptr,
+         {{{&IVBFileDialog::pressedOkId, dialog, dialogToField},
+           {nullptr, nullptr, dialogToField},
+           {&ITextControl::textId, field, fieldToDialog}}}},
+    };
     connections.addEvents(rows, id());
     connections.addAttributes(tie);
 }
@@ -158,18 +154,11 @@ Settings& Settings::initializePart() {
 Settings::~Settings() {
     // Connections first: nothing may run on a half-destroyed part.
     connections.clear();
-    for (IVBPopupMenuHandler* handler :
-         {fileMaskPopupHandler, exFilePopupHandler, incDirPopupHandler, exDirPopupHandler}) {
-        delete handler;
-    }
-    for (IPopUpMenu* menu : {fileMaskPopup, exFilePopup, incDirPopup, exDirPopup}) {
-        delete menu;
-    }
-    for (IVBNotebookPage* page :
-         {drivesPage, fileMasksPage, attributesPage, exFilesPage, incDirsPage, exDirsPage, zipPage,
-          comparePage, rangesPage, groupsPage, stopPage, operationPage}) {
-        delete page;
-    }
-    delete unzipFileDialog;
+    // The pop-up menus and their handlers hang on the list edits, the pages on
+    // the notebook: they go before the windows.
+    releaseInOrder(fileMaskPopupHandler, exFilePopupHandler, incDirPopupHandler, exDirPopupHandler,
+                   fileMaskPopup, exFilePopup, incDirPopup, exDirPopup, drivesPage, fileMasksPage,
+                   attributesPage, exFilesPage, incDirsPage, exDirsPage, zipPage, comparePage,
+                   rangesPage, groupsPage, stopPage, operationPage, unzipFileDialog);
     deleteChildren();
 }

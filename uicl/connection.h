@@ -2,6 +2,7 @@
 #include "uicl/command_event.h"
 #include "uicl/exception.h"
 #include "uicl/notification.h"
+#include "uicl/owned.h"
 
 #include <array>
 #include <functional>
@@ -41,9 +42,10 @@ template <class Part> using GuardOf = bool (*)(Part&);
 template <class Part> INotifier* partItself(Part& part) {
     return &part;
 }
-// A pointer member of the part as a source.
+// A pointer member of the part as a source (a plain pointer or a
+// std::unique_ptr).
 template <class Part, auto Member> INotifier* partMember(Part& part) {
-    return part.*Member;
+    return objectOf(part.*Member);
 }
 // A member action of the part, with constant arguments.
 template <class Part, auto Member, auto... Args>

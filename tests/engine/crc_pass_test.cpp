@@ -59,10 +59,10 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
     return out;
 }
 
-std::string crcKey(const std::string& key, uint32_t crc) {
+std::string crcKey(std::string_view key, uint32_t crc) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "?%X", crc);
-    return key + hex;
+    return std::string(key) + hex;
 }
 
 // The pass as written: recursive, every member of a qualifying group read
@@ -79,9 +79,9 @@ void plainPass(GroupNode& node) {
         for (FileEntry* e = &node.entries; e; e = e->next) {
             uint32_t crc = e->crc;
             int64_t size = e->size;
-            if (!e->archiveMember && !crcFile(e->path, crc, &size))
+            if (!e->archiveMember && !crcFile(e->path(), crc, &size))
                 continue;
-            insertFile(crcTree, crcKey(node.key, crc), e->path, size, e->dateText, crc,
+            insertFile(crcTree, crcKey(node.key, crc), e->path(), size, e->dateText(), crc,
                        e->archiveMember);
         }
         FileEntry::clear(node.entries);
@@ -102,9 +102,9 @@ std::string shapeOf(const GroupNode* root) {
             text += "-";
             continue;
         }
-        text += "(" + node->key;
+        text += "(" + std::string(node->key);
         for (const FileEntry* e = &node->entries; e; e = e->next)
-            text += " " + e->path + "/" + std::to_string(e->size);
+            text += " " + e->path() + "/" + std::to_string(e->size);
         text += ")";
         stack.push_back(node->greater);
         stack.push_back(node->less);

@@ -1,3 +1,4 @@
+#include "engine/date_helpers.h"
 #include "engine/duplicate_tree.h"
 #include "engine/engine_state.h"
 #include "engine/scan_statistics.h"
@@ -44,20 +45,20 @@ protected:
             [&](GroupNode& node) {
                 if (compareKeys(node.key, key) == 0)
                     for (const FileEntry* e = &node.entries; e; e = e->next)
-                        paths.push_back(e->path);
+                        paths.push_back(e->path());
             });
         return paths;
     }
     std::vector<std::string> keysInOrder() {
         std::vector<std::string> keys;
         walkDescending(
-            root_, [] { return true; }, [&](GroupNode& node) { keys.push_back(node.key); });
+            root_, [] { return true; }, [&](GroupNode& node) { keys.emplace_back(node.key); });
         return keys;
     }
 
     SettingsHolder settings_;
     SettingsHolder* old_ = nullptr;
-    GroupNode root_;
+    GroupTree root_;
 };
 
 // The tree as plain descending from the root builds it, for comparing shapes.
@@ -91,8 +92,8 @@ std::string shapeOf(const PlainNode* node) {
 std::string shapeOf(const GroupNode* node) {
     if (!node)
         return "-";
-    return "(" + node->key + ":" + std::to_string(node->count) + " " + shapeOf(node->less) + " " +
-           shapeOf(node->greater) + ")";
+    return "(" + std::string(node->key) + ":" + std::to_string(node->count) + " " +
+           shapeOf(node->less) + " " + shapeOf(node->greater) + ")";
 }
 
 TEST_F(DuplicateTree, ShapeIsThatOfPlainDescending) {
@@ -253,18 +254,57 @@ TEST_F(DuplicateTree, LongMemberChainsAppendAndFreeWithoutRecursion) {
     EXPECT_EQ(root_.count, 200000);
     FileEntry::clear(root_.entries);
     EXPECT_EQ(root_.entries.next, nullptr);
-    EXPECT_TRUE(root_.entries.path.empty());
+    EXPECT_TRUE(root_.entries.path().empty());
+}
+
+TEST_F(DuplicateTree, SamePathIsTheTextWhereverItsFolderEnds) {
+    // A member keeps its folder and name apart; two members whose folders end
+    // at different places are still the same path when the texts are.
+    insertFile(root_, "K", "C:\\X.ZIP->a\\b", 1, "d", 0, true); // folder "C:\X.ZIP->"
+    add("K", "C:\\X.ZIP->a\\b");                                // folder "C:\X.ZIP->a\"
+    add("K", "C:\\X.ZIP->a\\c");
+    insertFile(root_, "K", "C:\\X.ZIP->a\\c", 1, "d", 0, true);
+    add("K", "NOFOLDER");
+    add("K", "NOFOLDER");
+    EXPECT_EQ(membersOf("K"),
+              (std::vector<std::string>{"C:\\X.ZIP->a\\b", "C:\\X.ZIP->a\\c", "NOFOLDER"}));
+    EXPECT_EQ(scanStats.duplicates.load(), 2);
+}
+
+TEST_F(DuplicateTree, AFileKeepsTheDateTheWalkFoundAndListsItAsText) {
+    // clang-format off
+    const FileDateTime dates[] = {
+        {46, 12, 16, 18, 42, 29},  // 2026, the last two seconds of a minute
+        {0,  1,  1,  0,  0,  0},   // the first day of 1980
+        {127, 12, 31, 23, 59, 29}, // the last the packed form holds (2107)
+        {128, 1,  1,  0,  0,  0},  // 2108 on, kept as text
+        {-5, 1,  1,  0,  0,  0},   // 1975
+        {44, 0,  0,  0,  0,  0},   // no such date: month 0
+        {1,  2,  40, 99, 99, 49},  // no calendar's, in the widest text form
+        {99999999, 5, 2000000000, 5, 5, 5}, // a text longer than the field
+    };
+    // clang-format on
+    for (const FileDateTime& date : dates) {
+        root_.clear();
+        const std::string name = "F" + std::to_string(date.year1980);
+        GroupNode* group = insertNewFile(root_, "K", "C:\\DIR\\", name, 7, date, {1, 2});
+        ASSERT_NE(group, nullptr);
+        const std::string expected = formatFileDate(date).substr(0, 31);
+        EXPECT_EQ(group->entries.dateText(), expected) << expected;
+        EXPECT_EQ(group->entries.path(), "C:\\DIR\\" + name);
+        EXPECT_EQ(group->entries.identity, (FileIdentity{1, 2}));
+    }
 }
 
 TEST(FileEntry, AppendWalksToTheEndAndCutsTheDateText) {
     FileEntry first;
-    first.set("C:\\A", 1, std::string(40, 'd'), 5);
-    EXPECT_EQ(std::string(first.dateText), std::string(31, 'd'));
-    FileEntry::append(first, "C:\\B", 2, "x", 0);
+    FileEntry* second = FileEntry::append(first, "C:\\B", 2, std::string(40, 'd'), 0);
+    EXPECT_EQ(second->dateText(), std::string(31, 'd'));
     FileEntry* third = FileEntry::append(first, "C:\\C", 3, "y", 7);
-    ASSERT_NE(first.next, nullptr);
-    EXPECT_EQ(first.next->next, third);
-    EXPECT_EQ(third->path, "C:\\C");
+    ASSERT_EQ(first.next, second);
+    EXPECT_EQ(second->next, third);
+    EXPECT_EQ(third->path(), "C:\\C");
+    EXPECT_EQ(third->dateText(), "y");
     FileEntry::clear(first);
     EXPECT_EQ(first.next, nullptr);
 }
@@ -286,7 +326,7 @@ TEST(TreeWalk, StopOnEnteringStillVisitsTheNodesItIsInside) {
     walkDescending(
         root, [&] { return !stop; },
         [&](GroupNode& node) {
-            visited.push_back(node.key);
+            visited.emplace_back(node.key);
             if (node.key == "Z")
                 stop = true;
         });

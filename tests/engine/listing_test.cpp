@@ -159,7 +159,7 @@ protected:
 
     SettingsHolder settings_;
     SettingsHolder* old_ = nullptr;
-    GroupNode root_;
+    GroupTree root_;
     MemoryListBox list_;
     MemoryText status_;
     MemoryProgress progress_;

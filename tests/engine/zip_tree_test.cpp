@@ -50,9 +50,9 @@ protected:
             [&](GroupNode& node) {
                 if (node.key.empty())
                     return;
-                std::vector<Member>& members = result[node.key];
+                std::vector<Member>& members = result[std::string(node.key)];
                 for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next)
-                    members.push_back({entry->path, entry->size, entry->crc, entry->dateText});
+                    members.push_back({entry->path(), entry->size, entry->crc, entry->dateText()});
             });
         return result;
     }

@@ -29,8 +29,8 @@ protected:
     // Runs inside the modal loop of the window that the action opens, with
     // that window; returns once the window has been dismissed.
     template <class Part>
-    Part* whileOpen(IVBVariablePart<Part>* Finder::*variable, const std::function<void()>& action,
-                    const std::function<void(Part&)>& inside) {
+    Part* whileOpen(std::unique_ptr<IVBVariablePart<Part>> Finder::*variable,
+                    const std::function<void()>& action, const std::function<void(Part&)>& inside) {
         Part* seen = nullptr;
         uithread::post([&] {
             seen = (window_->*variable)->target();

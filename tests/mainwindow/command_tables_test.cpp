@@ -93,13 +93,13 @@ struct Shown {
 };
 
 std::vector<Shown> everyMenu(Finder& f) {
-    return {{f.menuBar, &f},
-            {f.listBoxPopup, f.listBox},
-            {f.canvasPopup, f.canvas},
-            {f.settingsButtonPopup, f.settingsButton},
-            {f.findButtonPopup, f.findButton},
-            {f.openButtonPopup, f.openButton},
-            {f.deleteButtonPopup, f.deleteButton}};
+    return {{f.menuBar.get(), &f},
+            {f.listBoxPopup.get(), f.listBox},
+            {f.canvasPopup.get(), f.canvas},
+            {f.settingsButtonPopup.get(), f.settingsButton},
+            {f.findButtonPopup.get(), f.findButton},
+            {f.openButtonPopup.get(), f.openButton},
+            {f.deleteButtonPopup.get(), f.deleteButton}};
 }
 
 TEST_F(FinderTest, MenuKeyNamesAndTheAcceleratorTableAgree) {

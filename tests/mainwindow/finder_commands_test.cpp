@@ -55,9 +55,12 @@ TEST_F(FinderTest, APopUpCommandReachesOnlyItsOwner) {
         std::size_t items;
     };
     const Case cases[] = {
-        {finder->listBoxPopup, logs.listBox, 22},         {finder->canvasPopup, logs.canvas, 22},
-        {finder->settingsButtonPopup, logs.settings, 12}, {finder->findButtonPopup, logs.find, 6},
-        {finder->openButtonPopup, logs.open, 4},          {finder->deleteButtonPopup, logs.del, 4},
+        {finder->listBoxPopup.get(), logs.listBox, 22},
+        {finder->canvasPopup.get(), logs.canvas, 22},
+        {finder->settingsButtonPopup.get(), logs.settings, 12},
+        {finder->findButtonPopup.get(), logs.find, 6},
+        {finder->openButtonPopup.get(), logs.open, 4},
+        {finder->deleteButtonPopup.get(), logs.del, 4},
     };
     for (const Case& c : cases) {
         const auto items = textItems(*c.menu);

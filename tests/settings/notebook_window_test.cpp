@@ -95,10 +95,10 @@ TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
         unsigned long id;
         const char* first;
     };
-    const Menu menus[] = {{s->fileMaskPopup, 15259, "Insert Example Masks"},
-                          {s->exFilePopup, 15266, "Insert Example Exclude List"},
-                          {s->incDirPopup, 15273, "Insert Example Include Directories"},
-                          {s->exDirPopup, 15280, "Insert Example Exclude Directories"}};
+    const Menu menus[] = {{s->fileMaskPopup.get(), 15259, "Insert Example Masks"},
+                          {s->exFilePopup.get(), 15266, "Insert Example Exclude List"},
+                          {s->incDirPopup.get(), 15273, "Insert Example Include Directories"},
+                          {s->exDirPopup.get(), 15280, "Insert Example Exclude Directories"}};
     for (const Menu& m : menus) {
         const std::vector<unsigned long> ids = m.menu->itemIds();
         ASSERT_EQ(ids.size(), 6u);
@@ -117,10 +117,10 @@ TEST_F(NotebookTest, ARightClickInAListEditShowsThatPagesMenu) {
         IMultiLineEdit* edit;
         IPopUpMenu* menu;
     };
-    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup},
-                          {4, nb().exFileEdit, nb().exFilePopup},
-                          {5, nb().incDirEdit, nb().incDirPopup},
-                          {6, nb().exDirEdit, nb().exDirPopup}};
+    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup.get()},
+                          {4, nb().exFileEdit, nb().exFilePopup.get()},
+                          {5, nb().incDirEdit, nb().incDirPopup.get()},
+                          {6, nb().exDirEdit, nb().exDirPopup.get()}};
     for (const Edit& e : edits) {
         nb().notebook->turnToPage(e.page);
         app().processEvents();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,11 +15,12 @@ const NotificationId clickId{"Test::click"};
 const NotificationId valueAId{"Test::valueA"};
 const NotificationId valueBId{"Test::valueB"};
 
-// A small part: itself and a button as sources, and two attributes that a
-// two-way connection ties together.
+// A small part: itself, a button and a menu it owns as sources, and two
+// attributes that a two-way connection ties together.
 struct Part : IStandardNotifier {
     IStandardNotifier buttonObject;
     IStandardNotifier* button = &buttonObject;
+    std::unique_ptr<IStandardNotifier> menu = std::make_unique<IStandardNotifier>();
     std::vector<std::string> log;
     int a = 0;
     int b = 0;
@@ -58,6 +60,7 @@ const EventRow<Part> events[] = {
     {partItself<Part>,                &commandId, 42,        callMember<Part, &Part::crash>},
     {partItself<Part>,                &commandId, 367,       callMember<Part, &Part::page, 1>},
     {partMember<Part, &Part::button>, &clickId,   noCommand, callMember<Part, &Part::page, 12>},
+    {partMember<Part, &Part::menu>,   &commandId, 43,        callMember<Part, &Part::page, 43>},
 };
 
 // a follows b and b follows a; a copy must not bounce back.
@@ -76,6 +79,7 @@ struct ConnectionTest : ::testing::Test {
     void SetUp() override {
         part.enableNotification();
         part.button->enableNotification();
+        part.menu->enableNotification();
         list.addEvents(events, 15000);
         list.addAttributes(attributes);
         part.b = 7;
@@ -90,7 +94,9 @@ TEST_F(ConnectionTest, ACommandRowRunsOnlyForItsIdOnItsWindow) {
     command(*part.button, 15040);  // waited for on the part only
     part.notifyObservers(clickId); // the click row listens to the button
     part.button->notifyObservers(clickId);
-    EXPECT_EQ(part.log, (std::vector<std::string>{"open", "page 1", "page 12"}));
+    command(part, 15043);       // waited for on the menu only
+    command(*part.menu, 15043); // a source the part holds through a unique_ptr
+    EXPECT_EQ(part.log, (std::vector<std::string>{"open", "page 1", "page 12", "page 43"}));
 }
 
 TEST_F(ConnectionTest, AClassLibraryFailureIsDroppedAndTheNextObserverRuns) {
