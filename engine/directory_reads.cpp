@@ -26,8 +26,8 @@ std::vector<std::string> readSubdirectories(const DirHandle& directory, const Ke
     std::vector<std::string> names;
     DirSearch search;
     FindRecord entry;
-    for (bool found = search.first(directory, "*", subdirectorySearch, entry); found && going();
-         found = search.next(entry)) {
+    for (bool found = search.first(directory, "*", subdirectorySearch, entry, ~uint32_t(0), 0);
+         found && going(); found = search.next(entry)) {
         if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
             continue;
         names.push_back(entry.name);
@@ -41,8 +41,13 @@ FileExamination::FileExamination(const WalkRules& rules, std::shared_ptr<const D
 bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going) {
     const SettingsHolder& settings = rules_.settings;
     const auto fileAttr = static_cast<uint32_t>(settings.fileAttr);
-    // The only attributes read here: the ones filtered on and the directory bit.
+    // The only attributes read here: the ones filtered on and the directory bit;
+    // the only dates: the last write and the one the scan asks for.
     const uint32_t attributesFiltered = (fileAttributeBits & ~fileAttr) | attr::directory;
+    const uint32_t datesRead =
+        founddate::lastWrite | (settings.whichDate == 0   ? founddate::creation
+                                : settings.whichDate == 2 ? founddate::lastAccess
+                                                          : 0);
     size_t looked = 0;
     for (; maskAt_ < rules_.masks.size(); ++maskAt_) {
         const std::string& mask = *rules_.masks[maskAt_];
@@ -50,8 +55,9 @@ bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going
             if (isRemark(mask))
                 continue;
             sink.maskBegins(&mask);
-            searching_ = directory_ != nullptr &&
-                         search_.first(*directory_, mask, fileAttr, record_, attributesFiltered);
+            searching_ =
+                directory_ != nullptr &&
+                search_.first(*directory_, mask, fileAttr, record_, attributesFiltered, datesRead);
         }
         for (; searching_; searching_ = search_.next(record_)) {
             if (!going()) {
