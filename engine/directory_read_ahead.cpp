@@ -3,19 +3,11 @@
 #include "engine/worker_table.h"
 #include "platform/threads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace {
-
-// "C:\DIR" and "NAME" -> "C:\DIR\NAME".
-std::string childDirectory(const std::string& directory, const std::string& name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += name;
-    return path;
-}
 
 WalkPlace placeOf(const WalkPlace& path, uint32_t last) {
     WalkPlace place;
@@ -88,6 +80,8 @@ void FilesRead::replay(FileSink& sink, const KeepGoing& going) const {
 DirectoryReadAhead::DirectoryReadAhead(const WalkRules& rules, KeepGoing going, unsigned threads,
                                        size_t window)
     : rules_(rules), going_(std::move(going)), window_(window) {
+    if (window_ == 0)
+        threads = 0; // no room for anything read ahead
     try {
         for (unsigned n = 0; n < threads; ++n)
             threads_.emplace_back([this] { readLoop(); });
@@ -121,7 +115,8 @@ DirectoryReadAhead::Found DirectoryReadAhead::tasksBelow(
         task.source = std::make_shared<const Source>(std::move(source));
         found.tasks.emplace(std::move(place), std::move(task));
     };
-    for (uint32_t number = 1; number <= subdirectories.size(); ++number) {
+    const size_t ahead = std::min(subdirectories.size(), subdirectoriesAhead);
+    for (uint32_t number = 1; number <= ahead; ++number) {
         const std::string& name = subdirectories[number - 1];
         add(childPlace(path, number), Source{false, handle, childDirectory(directory, name), name});
     }
@@ -158,15 +153,17 @@ bool DirectoryReadAhead::makeRoomFor(const WalkPlace& place, Dropped& dropped) {
     if (done_.empty() || !(place < *done_.rbegin()))
         return false;
     const auto last = tasks_.find(*done_.rbegin());
-    // What was found below it goes with it, unless a thread reads some of it.
+    // What was found below it goes with it, unless a thread reads some of
+    // it, or it is so much that putting it back would cost more than it frees.
     const WalkPlace& lastPlace = last->first;
     auto isBelow = [&](const WalkPlace& other) {
         return !last->second.source->files && other.size() > lastPlace.size() - 1 &&
                std::equal(lastPlace.begin(), lastPlace.end() - 1, other.begin());
     };
+    constexpr size_t mostPutBack = 64;
     auto end = std::next(last);
-    for (; end != tasks_.end() && isBelow(end->first); ++end)
-        if (end->second.state != Task::State::waiting)
+    for (size_t below = 0; end != tasks_.end() && isBelow(end->first); ++end, ++below)
+        if (end->second.state != Task::State::waiting || below == mostPutBack)
             return false;
     for (auto below = std::next(last); below != end;)
         drop(below++, dropped);

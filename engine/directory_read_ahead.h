@@ -101,6 +101,10 @@ public:
     // itself).
     static constexpr size_t entriesKeptBesideSubdirectories = 256;
     static constexpr size_t entriesKept = 2048;
+    // Of a directory's subdirectories this many are read ahead at most; the
+    // walk reads those after them itself (a task per subdirectory costs more
+    // than its name, and few directories hold more).
+    static constexpr size_t subdirectoriesAhead = 4096;
 
 private:
     // Where a task reads: set when it is found, shared with the thread that

@@ -157,15 +157,6 @@ void giveBackAllButEnds(std::vector<Level>& levels) {
         levels[k].handle.reset();
 }
 
-// "C:\DIR" and "NAME" -> "C:\DIR\NAME".
-std::string childDirectory(const std::string& directory, const std::string& name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += name;
-    return path;
-}
-
 // Opens subdirectory `name` of the top level here, when it was not read
 // ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
 // or a mount point) gives no handle and is skipped with its subtree.

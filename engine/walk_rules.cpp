@@ -53,6 +53,14 @@ bool isRemark(const std::string& mask) {
     return mask.compare(0, 4, "REM ") == 0;
 }
 
+std::string childDirectory(const std::string& directory, const std::string& name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += name;
+    return path;
+}
+
 std::string directoryText(const std::string& directory) {
     std::string text = directory;
     for (char& c : text)

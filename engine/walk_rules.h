@@ -34,6 +34,10 @@ struct WalkRules {
 // A comment line of a mask list ("REM - All Files").
 bool isRemark(const std::string& mask);
 
+// The drive path of a subdirectory: "C:\DIR" and "NAME" -> "C:\DIR\NAME",
+// "C:\" and "NAME" -> "C:\NAME".
+std::string childDirectory(const std::string& directory, const std::string& name);
+
 // The directory text the directory patterns are matched against:
 // "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
 std::string directoryText(const std::string& directory);

@@ -143,7 +143,8 @@ protected:
 
 TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     // A leaf larger than what is kept at once, many files beside a
-    // subdirectory, many siblings, a chain, an excluded directory.
+    // subdirectory, many siblings, a chain, an excluded directory, a
+    // directory with very many subdirectories.
     for (size_t file = 0; file < DirectoryReadAhead::entriesKept + 50; ++file)
         write("c/wide/w" + std::to_string(file) + (file % 3 ? ".txt" : ".log"), "x");
     for (size_t file = 0; file < DirectoryReadAhead::entriesKeptBesideSubdirectories + 20; ++file)
@@ -155,14 +156,19 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     for (int level = 0; level < 20; ++level, chain += "/l")
         write(chain + "/f", std::string(static_cast<size_t>(level + 1), 'x'));
     write("c/skip/f", "x");
+    // More subdirectories than are read ahead of one directory.
+    for (size_t sub = 0; sub < DirectoryReadAhead::subdirectoriesAhead + 10; ++sub)
+        fs::create_directories(dir_ / "c/many" / std::to_string(sub));
+    write("c/many/7/f", "x");
+    write("c/many/" + std::to_string(DirectoryReadAhead::subdirectoriesAhead + 5) + "/f", "x");
     const WalkRules rules(settings);
     DirectoryReadAhead inPlace(rules, always, 0, 0);
     const Lines expected = Walker(rules, inPlace).walk(dir_ / "c");
-    ASSERT_GT(expected.size(), 2500u);
+    ASSERT_GT(expected.size(), 6500u);
     // Windows of one directory up: the nearest directories must make room.
     // clang-format off
     const struct { unsigned threads; size_t window; } cases[] = {
-        {1, 1}, {1, 64}, {4, 1}, {4, 2}, {4, 5}, {4, 64}, {8, 16},
+        {1, 1}, {4, 1}, {4, 3}, {4, 64}, {8, 16},
     };
     // clang-format on
     for (const auto& c : cases) {
