@@ -109,6 +109,8 @@ DirectoryReadAhead::Found DirectoryReadAhead::tasksBelow(
     const WalkPlace& path, const std::string& directory, const std::shared_ptr<DirHandle>& handle,
     const std::vector<std::string>& subdirectories, bool filesLeft) const {
     Found found;
+    if (path.size() >= deepestAhead)
+        return found;
     auto add = [&](WalkPlace place, Source source) {
         found.places.insert(place);
         Task task;
@@ -270,13 +272,13 @@ std::optional<Result> DirectoryReadAhead::take(const WalkPlace& place,
 
 std::optional<DirectoryListing> DirectoryReadAhead::takeListing(const WalkPlace& path,
                                                                 uint32_t number) {
-    if (threads_.empty())
+    if (threads_.empty() || path.size() >= deepestAhead)
         return std::nullopt;
     return take(childPlace(path, number), &Task::listing);
 }
 
 std::optional<FilesRead> DirectoryReadAhead::takeFiles(const WalkPlace& path) {
-    if (threads_.empty())
+    if (threads_.empty() || path.size() >= deepestAhead)
         return std::nullopt;
     return take(placeOf(path, filesAfterSubdirectories), &Task::filesRead);
 }

@@ -143,8 +143,8 @@ protected:
 
 TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     // A leaf larger than what is kept at once, many files beside a
-    // subdirectory, many siblings, a chain, an excluded directory, a
-    // directory with very many subdirectories.
+    // subdirectory, many siblings, a chain deeper than what is read ahead,
+    // an excluded directory, a directory with very many subdirectories.
     for (size_t file = 0; file < DirectoryReadAhead::entriesKept + 50; ++file)
         write("c/wide/w" + std::to_string(file) + (file % 3 ? ".txt" : ".log"), "x");
     for (size_t file = 0; file < DirectoryReadAhead::entriesKeptBesideSubdirectories + 20; ++file)
@@ -153,8 +153,8 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     for (int sibling = 0; sibling < 30; ++sibling)
         write("c/s" + std::to_string(sibling) + "/t/f" + std::to_string(sibling), "xyz");
     std::string chain = "c/chain";
-    for (int level = 0; level < 20; ++level, chain += "/l")
-        write(chain + "/f", std::string(static_cast<size_t>(level + 1), 'x'));
+    for (size_t level = 0; level < DirectoryReadAhead::deepestAhead + 6; ++level, chain += "/l")
+        write(chain + "/f", std::string(level % 20 + 1, 'x'));
     write("c/skip/f", "x");
     // More subdirectories than are read ahead of one directory.
     for (size_t sub = 0; sub < DirectoryReadAhead::subdirectoriesAhead + 10; ++sub)
