@@ -26,10 +26,6 @@ WalkPlace childPlace(const WalkPlace& path, uint32_t number) {
     return place;
 }
 
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
 } // namespace
 
 void FilesRead::maskBegins(const std::string* mask) {

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +63,11 @@ public:
         if (!listing) {
             listing.emplace();
             DirHandle child = DirHandle::openChild(parent, name);
+            if (!child.valid() && errno == EMFILE) {
+                EXPECT_TRUE(ahead_.giveUp());
+                ++gaveUp_;
+                child = DirHandle::openChild(parent, name);
+            }
             if (child.valid())
                 listing->handle = std::make_shared<DirHandle>(std::move(child));
         }
@@ -68,7 +76,20 @@ public:
         return listing;
     }
 
+    // As the walk does when no descriptor is left: what was read ahead is
+    // given back, and the read is made once more.
+    template <class Read> void outOfDescriptorsOnce(const Read& read) {
+        try {
+            read();
+        } catch (const std::system_error&) {
+            ASSERT_TRUE(ahead_.giveUp());
+            ++gaveUp_;
+            read();
+        }
+    }
+
     const Lines& lines() const { return lines_; }
+    int gaveUp() const { return gaveUp_; }
 
     void enter(WalkPlace& path, const std::string& directory, DirectoryListing listing) {
         lines_.push_back("enter " + directory);
@@ -77,7 +98,8 @@ public:
             return;
         }
         if (!listing.listed) {
-            listing.subdirectories = readSubdirectories(*listing.handle, always);
+            outOfDescriptorsOnce(
+                [&] { listing.subdirectories = readSubdirectories(*listing.handle, always); });
             ahead_.listed(path, directory, listing.handle, listing.subdirectories);
         }
         for (uint32_t number = 1; number <= listing.subdirectories.size(); ++number) {
@@ -100,9 +122,10 @@ public:
         if (files) {
             files->replay(sink, always);
             if (files->rest != nullptr)
-                files->rest->run(sink, SIZE_MAX, always);
+                outOfDescriptorsOnce([&] { files->rest->run(sink, SIZE_MAX, always); });
         } else {
-            FileExamination(rules_, listing.handle).run(sink, SIZE_MAX, always);
+            FileExamination examination(rules_, listing.handle);
+            outOfDescriptorsOnce([&] { examination.run(sink, SIZE_MAX, always); });
         }
     }
 
@@ -110,6 +133,7 @@ private:
     const WalkRules& rules_;
     DirectoryReadAhead& ahead_;
     Lines lines_;
+    int gaveUp_ = 0;
 };
 
 class ReadAhead : public TempFiles {
@@ -176,6 +200,63 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
         EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected)
             << c.threads << " threads, window " << c.window;
     }
+}
+
+// Lowers the process's descriptor limit to `room` above the descriptors
+// open now, for as long as it lives.
+class DescriptorRoom {
+public:
+    explicit DescriptorRoom(rlim_t room) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lower = saved_;
+        lower.rlim_cur = openNow() + room;
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+    }
+    ~DescriptorRoom() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    static rlim_t openNow() {
+        rlim_t open = 0;
+        for (const auto& ignored : fs::directory_iterator("/proc/self/fd")) {
+            (void)ignored;
+            ++open;
+        }
+        return open - 1; // the iterator's own
+    }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(ReadAhead, RunningOutOfDescriptorsItReadsNoMoreAndGivesBackWhatItHolds) {
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 6; ++sub)
+            write("c/t" + std::to_string(top) + "/s" + std::to_string(sub) + "/f", "x");
+    const WalkRules rules(settings);
+    DirectoryReadAhead inPlace(rules, always, 0, 0);
+    const Lines expected = Walker(rules, inPlace).walk(dir_ / "c");
+    // A window far wider than the descriptors left: the threads run out and
+    // leave the rest to the walk, which finds everything.
+    for (const rlim_t room : {8, 12, 16}) {
+        DirectoryReadAhead ahead(rules, always, 4, 64);
+        const DescriptorRoom limit(room);
+        EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected) << room;
+    }
+    // The walk itself runs out: what was read ahead is closed, and the walk
+    // reads the rest itself.
+    DirectoryReadAhead ahead(rules, always, 4, 64);
+    DirectoryListing start;
+    start.handle = std::make_shared<DirHandle>(DirHandle::open((dir_ / "c").string(), true));
+    start.subdirectories = readSubdirectories(*start.handle, always);
+    const rlim_t before = DescriptorRoom::openNow();
+    ahead.listed({}, "C:", start.handle, start.subdirectories);
+    ASSERT_TRUE(waitUntil([&] { return DescriptorRoom::openNow() >= before + 60; },
+                          std::chrono::seconds(10)));
+    EXPECT_TRUE(ahead.giveUp());
+    EXPECT_LE(DescriptorRoom::openNow(), before);
+    EXPECT_FALSE(ahead.giveUp()); // nothing left to give
+    Walker walker(rules, ahead);
+    WalkPlace path;
+    walker.enter(path, "C:", std::move(start));
+    EXPECT_EQ(walker.lines(), expected);
 }
 
 TEST_F(ReadAhead, ADirectorySwappedForALinkAfterItWasReadAheadLeadsNowhereElse) {
