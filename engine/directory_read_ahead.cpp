@@ -90,6 +90,7 @@ DirectoryReadAhead::~DirectoryReadAhead() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        ending_ = true;
         stopping_.store(true);
     }
     work_.notify_all();
@@ -314,7 +315,7 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
     DirectoryListing listing;
     DirHandle child = DirHandle::openChild(*base, source.name);
     if (!child.valid() && outOfDescriptors(errno))
-        throw std::system_error(errno, std::generic_category());
+        throw OutOfDescriptors{errno};
     if (child.valid()) {
         listing.handle = std::make_shared<DirHandle>(std::move(child));
         listing.identity = identityOf(*listing.handle);
@@ -372,9 +373,11 @@ void DirectoryReadAhead::readLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
-        work_.wait(lock, [&] { return stopped_ || (refilling_ && !waiting_.empty()); });
+        // Stopped, a thread waits for the end (it need not end at a moment
+        // when the process may have no descriptor to spare).
+        work_.wait(lock, [&] { return ending_ || (!stopped_ && refilling_ && !waiting_.empty()); });
         --idle_;
-        if (stopped_)
+        if (ending_)
             return;
         Dropped dropped;
         const WalkPlace& first = *waiting_.begin();
@@ -405,9 +408,9 @@ void DirectoryReadAhead::readLoop() {
         try {
             read(*source, base, result);
             readWhole = goingOn(); // a read cut short is no answer to hand on
-        } catch (const std::system_error& failure) {
+        } catch (const OutOfDescriptors&) {
             readWhole = false;
-            outOfHandles = outOfDescriptors(failure.code().value());
+            outOfHandles = true;
         } catch (...) {
             readWhole = false; // out of memory, say: the walk reads it itself, and learns
         }

@@ -176,7 +176,8 @@ private:
     // until the walk has taken half of it.
     bool refilling_ = true;
     bool walkWaits_ = false;
-    bool stopped_ = false;
+    bool stopped_ = false; // nothing more is read ahead
+    bool ending_ = false;  // the threads are to end
     std::atomic<bool> stopping_{false};
     // The walk's own: tasks read that it took along with one it asked for.
     Tasks taken_;

@@ -3,7 +3,6 @@
 #include "engine/walk.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -32,7 +31,7 @@ bool outOfDescriptors(int error) {
 namespace {
 void throwWhenOutOfDescriptors(const DirSearch& search) {
     if (outOfDescriptors(search.error()))
-        throw std::system_error(search.error(), std::generic_category());
+        throw OutOfDescriptors{search.error()};
 }
 } // namespace
 

@@ -25,7 +25,6 @@
 #include <cerrno>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include <sys/resource.h>
@@ -180,12 +179,12 @@ template <class Read>
 void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const Read& read) {
     try {
         read();
-    } catch (const std::system_error& failure) {
-        if (!outOfDescriptors(failure.code().value()) || !freeDescriptors(reader, levels))
+    } catch (const OutOfDescriptors&) {
+        if (!freeDescriptors(reader, levels))
             return;
         try {
             read();
-        } catch (const std::system_error&) {
+        } catch (const OutOfDescriptors&) {
         }
     }
 }

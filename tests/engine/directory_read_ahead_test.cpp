@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <sys/resource.h>
@@ -81,7 +80,7 @@ public:
     template <class Read> void outOfDescriptorsOnce(const Read& read) {
         try {
             read();
-        } catch (const std::system_error&) {
+        } catch (const OutOfDescriptors&) {
             ASSERT_TRUE(ahead_.giveUp());
             ++gaveUp_;
             read();
