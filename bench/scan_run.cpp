@@ -270,5 +270,15 @@ int runScan(const ScanPorts& ports,
                  secondsBetween(start, end), cpuSeconds(usage.ru_utime),
                  cpuSeconds(usage.ru_stime));
     std::fprintf(stderr, "peak memory  %8.1f MiB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
+    // Every counter of the scan, so that two builds can be held against each other.
+    std::fprintf(stderr,
+                 "counts       dirs %d, files %d, files excluded %d, dirs excluded %d, zips %d, "
+                 "members %d, duplicates %d, reached twice %d, unreadable %d, hidden %d/%d/%d\n",
+                 scanStats.dirsScanned.load(), scanStats.filesExamined.load(),
+                 scanStats.filesExcluded.load(), scanStats.dirsExcluded.load(),
+                 scanStats.zipsListed.load(), scanStats.zipMembers.load(),
+                 scanStats.duplicates.load(), scanStats.filesReachedTwice.load(),
+                 scanStats.filesUnreadable.load(), scanStats.nonCrossHidden.load(),
+                 scanStats.smallGroupsHidden.load(), scanStats.largeGroupsHidden.load());
     return 0;
 }

@@ -391,4 +391,7 @@ void applyPriority() {
           &workerTable.writerThread, &workerTable.walkReaderThread})
         if (const uint32_t thread = slot->load(); thread != 0)
             setThreadPriority(thread, priority);
+    for (const auto& slot : workerTable.walkReadAheadThreads)
+        if (const uint32_t thread = slot.load(); thread != 0)
+            setThreadPriority(thread, priority);
 }

@@ -1,6 +1,8 @@
 #include "engine/walk.h"
 
 #include "engine/date_helpers.h"
+#include "engine/directory_read_ahead.h"
+#include "engine/directory_reads.h"
 #include "engine/duplicate_tree.h"
 #include "engine/engine_state.h"
 #include "engine/reached_files.h"
@@ -8,6 +10,7 @@
 #include "engine/scan_statistics.h"
 #include "engine/settings_holder.h"
 #include "engine/walk_feed.h"
+#include "engine/walk_rules.h"
 #include "engine/window_refs.h"
 #include "engine/worker_settings.h"
 #include "engine/worker_table.h"
@@ -22,7 +25,6 @@
 #include <cerrno>
 #include <new>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include <sys/resource.h>
@@ -30,38 +32,8 @@
 
 namespace {
 
-constexpr uint32_t fileAttributeBits =
-    attr::readOnly | attr::hidden | attr::system | attr::archived;
-// The subdirectory search asks for directories only (the must-have bit, eight
-// places higher): the walk uses nothing else from it, and the search then
-// need not look at the files at all.
-constexpr uint32_t subdirectorySearch = attr::directory | attr::mustHave(attr::directory);
-
 bool running() {
     return workerTable.scanThread.load(std::memory_order_relaxed) != 0;
-}
-
-// The non-empty patterns of a list of 100, in order: the walk tests them for
-// every directory or file, and most of the 100 are empty.
-std::vector<const std::string*>
-patternsOf(const std::array<std::string, SettingsHolder::maskCount>& list) {
-    std::vector<const std::string*> patterns;
-    for (const auto& pattern : list)
-        if (!pattern.empty())
-            patterns.push_back(&pattern);
-    return patterns;
-}
-
-bool matchesAny(const std::vector<const std::string*>& patterns, const std::string& text) {
-    for (const std::string* pattern : patterns)
-        if (searchMaskMatches(*pattern, text))
-            return true;
-    return false;
-}
-
-// A comment line of a mask list ("REM - All Files").
-bool isRemark(const std::string& mask) {
-    return mask.compare(0, 4, "REM ") == 0;
 }
 
 bool endsWithZip(std::string_view path) {
@@ -73,35 +45,27 @@ bool endsWithZip(std::string_view path) {
 // Everything the walk needs for one scan, set up once by the drive loop.
 struct WalkContext {
     const SettingsHolder& settings;
-    std::vector<const std::string*> exDirs = patternsOf(settings.exDirs);
-    std::vector<const std::string*> incDirs = patternsOf(settings.incDirs);
-    std::vector<const std::string*> excludeFiles = patternsOf(settings.excludeFiles);
-    std::vector<const std::string*> masks;
+    WalkRules rules{settings};
     bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
 
     ReachedFiles reached; // the members so far, by device and inode
 
-    // Buffers reused for every file: the reading side's...
-    FindRecord record;
-    // ...and the inserting side's.
+    // The inserting side reuses it for every file.
     std::string key;
 
-    explicit WalkContext(const SettingsHolder& s) : settings(s) {
-        for (const auto& mask : settings.fileMasks) {
-            if (mask.empty())
-                break; // an empty mask ends the list
-            masks.push_back(&mask);
-        }
-    }
+    explicit WalkContext(const SettingsHolder& s) : settings(s) {}
 };
 
 WalkContext* activeContext = nullptr;
 
 // The side of a walk that reads the directories: what it finds goes to the
-// feed, which the inserting side applies in the same order.
+// feed, which the inserting side applies in the same order. Directories may
+// have been read ahead; everything else happens here, in walk order.
 struct Reader {
     WalkContext& context;
     WalkFeed& feed;
+    DirectoryReadAhead& ahead;
+    WalkPlace path; // the subdirectory numbers from the start to the deepest level
     bool going() const { return running() && !feed.abandoned(); }
 };
 
@@ -112,20 +76,16 @@ struct Reader {
 // name and identity let the walk open it again, and only as the same
 // directory.
 struct Level {
-    DirHandle handle;
-    std::string directory; // "C:\" at a root, "C:\DIR\SUB" below
-    std::string name;      // in its parent's level; empty at the start
+    std::shared_ptr<DirHandle> handle; // shared with what is read ahead below it
+    std::string directory;             // "C:\" at a root, "C:\DIR\SUB" below
+    std::string name;                  // in its parent's level; empty at the start
     FileIdentity identity;
     std::vector<std::string> subdirectories;
     size_t next = 0;
-};
+    std::optional<FilesRead> files; // read ahead with it
 
-FileIdentity identityOf(const DirHandle& handle) {
-    struct stat status {};
-    if (::fstat(handle.fd(), &status) != 0)
-        return {};
-    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-}
+    bool held() const { return handle != nullptr && handle->valid(); }
+};
 
 // How many levels keep their descriptors: a quarter of the process's limit
 // (the searches, the archive lister and the rest of the program need theirs
@@ -138,11 +98,26 @@ size_t heldLevels() {
     return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 4), 4, 256);
 }
 
+// How many directories may be read ahead and not yet taken: each holds a
+// descriptor or two, so a sixteenth of the limit, at most 64 (enough to keep
+// the readers busy while the walk takes one after the other).
+size_t readAheadWindow() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 64;
+    return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
+}
+
+// Four threads read ahead: the status of each entry is what the walk waits
+// for, and more readers than this gain little beside the walk's own two
+// threads and whatever else the machine runs.
+constexpr unsigned readAheadThreads = 4;
+
 // Keeps the start and the deepest levels open, so the walk of a tree deeper
 // than the descriptor limit loses no level.
 void giveBackDescriptors(std::vector<Level>& levels, size_t held) {
     if (levels.size() > held)
-        levels[levels.size() - held].handle = DirHandle();
+        levels[levels.size() - held].handle.reset();
 }
 
 // Opens level `at` again, name by name from the nearest level that still
@@ -151,22 +126,22 @@ void giveBackDescriptors(std::vector<Level>& levels, size_t held) {
 // `held` levels. False when a name is gone or leads elsewhere now: the level
 // is then left as a vanished directory would be.
 bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
-    if (levels[at].handle.valid())
+    if (levels[at].held())
         return true;
     size_t from = at;
-    while (from > 0 && !levels[from].handle.valid())
+    while (from > 0 && !levels[from].held())
         --from;
-    if (!levels[from].handle.valid())
+    if (!levels[from].held())
         return false;
     DirHandle passing;
-    const DirHandle* parent = &levels[from].handle;
+    const DirHandle* parent = levels[from].handle.get();
     for (size_t k = from + 1; k <= at; ++k) {
         DirHandle child = DirHandle::openChild(*parent, levels[k].name);
         if (!child.valid() || identityOf(child) != levels[k].identity)
             return false;
         if (k + held >= at + 2) { // within the window the walk keeps open
-            levels[k].handle = std::move(child);
-            parent = &levels[k].handle;
+            levels[k].handle = std::make_shared<DirHandle>(std::move(child));
+            parent = levels[k].handle.get();
         } else {
             passing = std::move(child);
             parent = &passing;
@@ -179,59 +154,80 @@ bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
 // process has run out of them after all (other threads hold theirs too).
 void giveBackAllButEnds(std::vector<Level>& levels) {
     for (size_t k = 1; k + 1 < levels.size(); ++k)
-        levels[k].handle = DirHandle();
+        levels[k].handle.reset();
 }
 
-// "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
-std::string directoryText(const std::string& directory) {
-    std::string text = directory;
-    for (char& c : text)
-        c = upperAscii(c);
-    if (text.empty() || text.back() != '\\')
-        text += '\\';
-    return text;
-}
-
-// "C:\DIR" and "NAME" -> "C:\DIR\NAME".
-std::string childDirectory(const std::string& directory, const std::string& name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += name;
-    return path;
+// Opens subdirectory `name` of the top level here, when it was not read
+// ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
+// or a mount point) gives no handle and is skipped with its subtree.
+DirectoryListing openSubdirectory(Reader& reader, std::vector<Level>& levels,
+                                  const std::string& name) {
+    DirectoryListing listing;
+    DirHandle child = DirHandle::openChild(*levels.back().handle, name);
+    if (!child.valid() && (errno == EMFILE || errno == ENFILE)) {
+        bool freed = reader.ahead.giveUp();
+        if (levels.size() > 2) {
+            giveBackAllButEnds(levels);
+            freed = true;
+        }
+        if (freed)
+            child = DirHandle::openChild(*levels.back().handle, name);
+    }
+    if (child.valid()) {
+        listing.handle = std::make_shared<DirHandle>(std::move(child));
+        listing.identity = identityOf(*listing.handle);
+    }
+    return listing;
 }
 
 // Steps 1 to 4 of a directory: false when the walk is not to go into it.
-bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirHandle handle,
-                    std::string directory, std::string name) {
+// `number` is its place among its parent's subdirectories (0 at the start).
+bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing listing,
+                    std::string directory, std::string name, uint32_t number) {
     if (!reader.going())
         return false;
-    WalkContext& context = reader.context;
     currentDir.set(directory);
     if (scanEventHookSet())
         reader.feed.settle(); // a hook sees the counts and the tree as far as the walk is
     reportScanEvent(ScanEvent::directoryEntered);
-    if (matchesAny(context.exDirs, directoryText(directory))) {
+    if (reader.context.rules.excludesDirectory(directory)) {
         reader.feed.add(WalkStep::Kind::directoryExcluded);
         return false;
     }
     Level level;
-    level.handle = std::move(handle);
+    level.handle = std::move(listing.handle);
     level.directory = std::move(directory);
     level.name = std::move(name);
-    level.identity = identityOf(level.handle);
-    DirSearch search;
-    FindRecord& entry = context.record;
-    for (bool found = search.first(level.handle, "*", subdirectorySearch, entry);
-         found && reader.going(); found = search.next(entry)) {
-        if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
-            continue;
-        level.subdirectories.push_back(entry.name);
+    level.identity = listing.identity;
+    if (!levels.empty())
+        reader.path.push_back(number);
+    if (listing.listed) {
+        level.subdirectories = std::move(listing.subdirectories);
+        level.files = std::move(listing.files);
+    } else {
+        level.subdirectories =
+            readSubdirectories(*level.handle, [&reader] { return reader.going(); });
+        reader.ahead.listed(reader.path, level.directory, level.handle, level.subdirectories);
     }
-    search.close();
     levels.push_back(std::move(level));
     return true;
 }
+
+// Hands the files examined to the inserting side, in the order found.
+class FeedSink final : public FileSink {
+public:
+    FeedSink(WalkFeed& feed, const std::string& directory) : feed_(feed), directory_(directory) {}
+    void maskBegins(const std::string* mask) override { currentMask.store(mask); }
+    void fileExcluded() override { feed_.add(WalkStep::Kind::fileExcluded); }
+    void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
+                   const FileIdentity& identity) override {
+        feed_.addFile(directory_, name, size, date, identity);
+    }
+
+private:
+    WalkFeed& feed_;
+    const std::string& directory_;
+};
 
 // A file the reading side found at `path`, whose last part is `name`.
 void insertAccepted(WalkContext& context, std::string_view path, std::string_view name,
@@ -261,57 +257,29 @@ void insertAccepted(WalkContext& context, std::string_view path, std::string_vie
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
-void examineFiles(Reader& reader, const Level& level) {
+void examineFiles(Reader& reader, Level& level) {
     if (!reader.going())
         return;
-    WalkContext& context = reader.context;
     std::string directory = level.directory;
     if (directory.empty() || directory.back() != '\\')
         directory += '\\';
     currentDir.set(directory);
-    if (!matchesAny(context.incDirs, directoryText(directory)))
+    if (!reader.context.rules.examinesFilesOf(directory))
         return;
     reader.feed.add(WalkStep::Kind::directoryScanned);
-
-    const SettingsHolder& settings = context.settings;
-    const auto fileAttr = static_cast<uint32_t>(settings.fileAttr);
-    // The only attributes read here: the ones filtered on and the directory bit.
-    const uint32_t attributesFiltered = (fileAttributeBits & ~fileAttr) | attr::directory;
-    FindRecord& entry = context.record;
-    DirSearch search;
-    // A file that two masks match ("*" and "*.JPG", or the "*" that an empty
-    // first mask becomes beside the example block's "*") is one file: it is
-    // counted, excluded or handed on once, by the first mask that finds it.
-    const auto searchMasks = std::count_if(context.masks.begin(), context.masks.end(),
-                                           [](const std::string* m) { return !isRemark(*m); });
-    std::unordered_set<std::string> namesFound;
-    for (const std::string* mask : context.masks) {
-        if (isRemark(*mask))
-            continue;
-        currentMask.store(mask);
-        for (bool found = search.first(level.handle, *mask, fileAttr, entry, attributesFiltered);
-             found && reader.going(); found = search.next(entry)) {
-            // The search returns read-only and archived files whatever the word
-            // says: the filter is ours.
-            if ((entry.attributes & fileAttributeBits & ~fileAttr) != 0)
-                continue;
-            // A directory is no file to compare, even when a hand-made
-            // attribute word lets the search return one.
-            if ((entry.attributes & attr::directory) != 0)
-                continue;
-            if (searchMasks > 1 && !namesFound.insert(entry.name).second)
-                continue;
-            if (matchesAny(context.excludeFiles, entry.name)) {
-                reader.feed.add(WalkStep::Kind::fileExcluded);
-                continue;
-            }
-            reader.feed.addFile(
-                directory, entry.name, entry.size,
-                chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite),
-                entry.identity);
-        }
-        search.close();
+    FeedSink sink(reader.feed, directory);
+    const KeepGoing going = [&reader] { return reader.going(); };
+    constexpr size_t everyEntry = SIZE_MAX;
+    std::optional<FilesRead> files = std::move(level.files);
+    if (!files)
+        files = reader.ahead.takeFiles(reader.path);
+    if (files) {
+        files->replay(sink, going);
+        if (files->rest != nullptr)
+            files->rest->run(sink, everyEntry, going);
+        return;
     }
+    FileExamination(reader.context.rules, level.handle).run(sink, everyEntry, going);
 }
 
 // The reading side of the walk, from the directory `handle` holds. Every
@@ -321,25 +289,27 @@ void examineFiles(Reader& reader, const Level& level) {
 void readTree(Reader& reader, DirHandle handle, std::string start) {
     const size_t held = heldLevels();
     std::vector<Level> levels;
-    if (!enterDirectory(reader, levels, std::move(handle), std::move(start), std::string()))
+    DirectoryListing startListing;
+    startListing.handle = std::make_shared<DirHandle>(std::move(handle));
+    startListing.identity = identityOf(*startListing.handle);
+    if (!enterDirectory(reader, levels, std::move(startListing), std::move(start), std::string(),
+                        0))
         return;
     while (!levels.empty()) {
         const size_t at = levels.size() - 1;
         const bool holding = holdLevel(levels, at, held);
         Level& top = levels.back();
         if (holding && reader.going() && top.next < top.subdirectories.size()) {
-            const std::string& name = top.subdirectories[top.next++];
-            // A subdirectory that cannot be opened (gone, unreadable, now a
-            // link or a mount point) is skipped with its subtree.
-            DirHandle child = DirHandle::openChild(top.handle, name);
-            if (!child.valid() && (errno == EMFILE || errno == ENFILE) && levels.size() > 2) {
-                giveBackAllButEnds(levels);
-                child = DirHandle::openChild(top.handle, name);
-            }
-            if (child.valid()) {
-                std::string parent = top.directory;
+            const auto number = static_cast<uint32_t>(++top.next);
+            std::string name = top.subdirectories[number - 1];
+            std::string parent = top.directory;
+            std::optional<DirectoryListing> listing = reader.ahead.takeListing(reader.path, number);
+            if (!listing)
+                listing = openSubdirectory(reader, levels, name);
+            if (listing->handle != nullptr) {
                 std::string directory = childDirectory(parent, name);
-                if (!enterDirectory(reader, levels, std::move(child), std::move(directory), name))
+                if (!enterDirectory(reader, levels, std::move(*listing), std::move(directory),
+                                    std::move(name), number))
                     currentDir.set(parent); // left at once: back as the recursion would be
                 else
                     giveBackDescriptors(levels, held);
@@ -349,8 +319,10 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
         if (holding)
             examineFiles(reader, top);
         levels.pop_back();
-        if (!levels.empty())
+        if (!levels.empty()) {
+            reader.path.pop_back();
             currentDir.set(levels.back().directory);
+        }
     }
 }
 
@@ -400,7 +372,13 @@ void walkWith(WalkContext& context) {
                 workerTable.walkReaderThread = 0;
             }
         } registered;
-        Reader reader{context, feed};
+        // A hook watches the walk as one thread walks it: nothing is read
+        // before the walk comes to it.
+        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads;
+        DirectoryReadAhead ahead(
+            context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
+            readAheadWindow());
+        Reader reader{context, feed, ahead, {}};
         readTree(reader, std::move(handle), std::move(start));
     });
 }

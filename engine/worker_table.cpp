@@ -15,6 +15,8 @@ void WorkerTable::clearAll() {
     listRunning = 0;
     writerThread = 0;
     walkReaderThread = 0;
+    for (auto& slot : walkReadAheadThreads)
+        slot = 0;
 }
 
 bool WorkerTable::isBusy() const {

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The worker-thread table. A thread's slot holds its id while it runs and is
@@ -17,6 +19,9 @@ public:
     // The walk's reading thread while it runs: only so that a change of
     // priority reaches it too (it stops with scanThread).
     std::atomic<uint32_t> walkReaderThread{0};
+    // ...and the threads that read directories ahead of it.
+    static constexpr size_t walkReadAheadSlots = 8;
+    std::array<std::atomic<uint32_t>, walkReadAheadSlots> walkReadAheadThreads{};
     std::atomic<uint32_t> report{0}; // 1: busy and end-of-job boxes are shown
 
     void reset();

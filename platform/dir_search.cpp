@@ -120,6 +120,7 @@ struct DirSearch::State {
     // file system without extended attributes we stop after the first no.
     bool dosAttributesWanted = true;
     bool noExtendedAttributes = false;
+    uint32_t datesWanted = founddate::all;
 
     ~State() {
         if (dir) {
@@ -141,7 +142,6 @@ bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attribut
         (s.dir = fdopendir(fd)) == nullptr) {
         return false;
     }
-    rewinddir(s.dir); // a descriptor shared with a handle may have been read before
     s.mountId = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
     s.deviceMajor = self.stx_dev_major;
     s.deviceMinor = self.stx_dev_minor;
@@ -216,16 +216,21 @@ bool DirSearch::first(const std::string& mask, uint32_t attributeWord, FindRecor
 }
 
 bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
-                      uint32_t attributeWord, FindRecord& out, uint32_t attributesRead) {
+                      uint32_t attributeWord, FindRecord& out, uint32_t attributesRead,
+                      uint32_t datesRead) {
     close();
     if (!directory.valid() || pattern.empty()) {
         return false;
     }
     auto s = std::make_unique<State>();
-    const int fd = fcntl(directory.fd(), F_DUPFD_CLOEXEC, 0);
+    // A description of its own, not a duplicate of the handle's: a search's
+    // place in the directory is then its own, whoever else reads the same
+    // directory meanwhile.
+    const int fd = openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || !startOn(*s, fd, pattern, attributeWord, attributesRead)) {
         return false;
     }
+    s->datesWanted = datesRead;
     return begin(std::move(s), out);
 }
 
@@ -309,10 +314,22 @@ bool DirSearch::next(FindRecord& out) {
         out.attributes = a;
         out.identity = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
         out.size = isDirectory ? 0 : sx.stx_size;
-        const FileDates dates = hostFileDates(sx);
-        out.creation = dates.creation;
-        out.lastAccess = dates.lastAccess;
-        out.lastWrite = dates.lastWrite;
+        if (s.datesWanted == founddate::all) {
+            const FileDates dates = hostFileDates(sx);
+            out.creation = dates.creation;
+            out.lastAccess = dates.lastAccess;
+            out.lastWrite = dates.lastWrite;
+            return true;
+        }
+        out.creation = (s.datesWanted & founddate::creation) != 0 && (sx.stx_mask & STATX_BTIME)
+                           ? toFileDateTime(std::time_t(sx.stx_btime.tv_sec))
+                           : FileDateTime{};
+        out.lastAccess = (s.datesWanted & founddate::lastAccess) != 0
+                             ? toFileDateTime(std::time_t(sx.stx_atime.tv_sec))
+                             : FileDateTime{};
+        out.lastWrite = (s.datesWanted & founddate::lastWrite) != 0
+                            ? toFileDateTime(std::time_t(sx.stx_mtime.tv_sec))
+                            : FileDateTime{};
         return true;
     }
     return false;

@@ -17,6 +17,15 @@ struct FindRecord {
     FileIdentity identity; // device and inode: one file however many paths reach it
 };
 
+// The dates of a FindRecord that a caller reads; the others are left with
+// month 0. A date costs a conversion to local time per entry.
+namespace founddate {
+inline constexpr uint32_t creation = 0x1;
+inline constexpr uint32_t lastAccess = 0x2;
+inline constexpr uint32_t lastWrite = 0x4;
+inline constexpr uint32_t all = creation | lastAccess | lastWrite;
+} // namespace founddate
+
 // The directory search: a mask ("*.TXT", "C:\DIR\*") in the current directory
 // of the layer or with a drive path, and an attribute word. One entry per call.
 // Files with hidden, system or directory attributes are returned only when the
@@ -43,9 +52,11 @@ public:
     // the caller can tell the DOS attributes Samba keeps from the host's own
     // (a word that admits hidden and system files, a caller that reads no
     // DOS bit), they are not read, which saves a system call per entry.
+    // `datesRead` names the dates the caller reads (founddate::).
     [[nodiscard]] bool first(const DirHandle& directory, const std::string& pattern,
                              uint32_t attributeWord, FindRecord& out,
-                             uint32_t attributesRead = ~uint32_t(0));
+                             uint32_t attributesRead = ~uint32_t(0),
+                             uint32_t datesRead = founddate::all);
     // The next entry; false when no entry is left.
     [[nodiscard]] bool next(FindRecord& out);
     void close();

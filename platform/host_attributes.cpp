@@ -16,11 +16,9 @@ constexpr uid_t firstUserAccount = 1000;
 
 } // namespace
 
-FileDateTime toFileDateTime(std::time_t seconds) {
-    struct tm local {};
-    if (localtime_r(&seconds, &local) == nullptr) {
-        return {};
-    }
+namespace {
+
+FileDateTime fromLocalTime(const struct tm& local) {
     FileDateTime d;
     d.year1980 = local.tm_year + 1900 - 1980;
     d.month = local.tm_mon + 1;
@@ -30,6 +28,59 @@ FileDateTime toFileDateTime(std::time_t seconds) {
     // A leap second (60) still has to fit the two-second field's 0..29.
     d.twoSeconds = (local.tm_sec > 59 ? 59 : local.tm_sec) / 2;
     return d;
+}
+
+// localtime_r takes a lock of the whole process for every call, and the walk
+// converts a date for every file on several threads at once. So each thread
+// keeps the local time of the hours it converted last: within an hour whose
+// local clock runs evenly (no change of offset, no leap second: checked at
+// its last second) a time is its hour's start plus the seconds since. The
+// zone is read once, as localtime_r reads it once.
+struct HourStart {
+    std::time_t hour = 1; // never a multiple of 3600: no hour yet
+    bool even = false;
+    struct tm start {};
+};
+constexpr size_t hoursKept = 256; // the hours of ten days and more
+constexpr std::time_t secondsPerHour = 3600;
+
+int secondsOfDay(const struct tm& local) {
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+} // namespace
+
+FileDateTime toFileDateTime(std::time_t seconds) {
+    thread_local HourStart hours[hoursKept];
+    std::time_t hour = seconds - seconds % secondsPerHour;
+    if (seconds % secondsPerHour < 0)
+        hour -= secondsPerHour;
+    HourStart& kept = hours[static_cast<size_t>(hour / secondsPerHour) % hoursKept];
+    if (kept.hour != hour) {
+        kept.hour = hour;
+        struct tm last {};
+        const std::time_t lastSecond = hour + secondsPerHour - 1;
+        kept.even =
+            localtime_r(&hour, &kept.start) != nullptr &&
+            localtime_r(&lastSecond, &last) != nullptr && last.tm_gmtoff == kept.start.tm_gmtoff &&
+            last.tm_sec <= 59 &&
+            (secondsOfDay(last) - secondsOfDay(kept.start) + 86400) % 86400 == secondsPerHour - 1;
+    }
+    const int since = static_cast<int>(seconds - hour);
+    const int ofDay = secondsOfDay(kept.start) + since;
+    if (!kept.even || ofDay >= 86400) {
+        // Past midnight within the hour (a zone a part of an hour off), or
+        // an uneven hour: as the system says.
+        struct tm local {};
+        if (localtime_r(&seconds, &local) == nullptr)
+            return {};
+        return fromLocalTime(local);
+    }
+    struct tm local = kept.start;
+    local.tm_hour = ofDay / 3600;
+    local.tm_min = ofDay / 60 % 60;
+    local.tm_sec = ofDay % 60;
+    return fromLocalTime(local);
 }
 
 FileDates hostFileDates(const struct statx& status) {

@@ -272,6 +272,77 @@ TEST_F(Walk, WithoutAHookTheReadingSideRunsAheadAndTheResultStaysTheSame) {
     }
 }
 
+// Without a hook the walk has directories read ahead on other threads; with
+// one it reads each itself as it comes to it. Both must find the same, for
+// every filter, in the same order: a tree with a leaf directory larger than
+// what is read ahead at once, one with many files beside a subdirectory,
+// many siblings, a chain, an excluded and a hidden directory.
+TEST_F(Walk, ReadingAheadFindsWhatTheWalkFindsItself) {
+    auto sized = [](int n) { return std::string(static_cast<size_t>(1 + n % 23), 'x'); };
+    for (int file = 0; file < 2100; ++file)
+        write("c/wide/w" + std::to_string(file) + (file % 3 == 0 ? ".txt" : ".log"), sized(file));
+    for (int file = 0; file < 300; ++file)
+        write("c/big/b" + std::to_string(file) + ".txt", sized(file));
+    write("c/big/sub/b0.txt", sized(0));
+    for (int sibling = 0; sibling < 40; ++sibling)
+        for (int file = 0; file <= sibling % 4; ++file)
+            write("c/s" + std::to_string(sibling) + (sibling % 5 == 0 ? "/in/" : "/") + "f" +
+                      std::to_string(file) + ".txt",
+                  sized(sibling + file));
+    std::string chain = "c/chain";
+    for (int level = 0; level < 30; ++level, chain += "/l")
+        write(chain + "/f.txt", sized(level));
+    write("c/skip/f.txt", sized(1));
+    write("c/skip/below/f.txt", sized(1));
+    write("c/.hidden/f.txt", sized(2));
+    write("c/.dot.txt", sized(3));
+    write("c/ro.txt", sized(4));
+    ::chmod(host("c/ro.txt").c_str(), 0444);
+    write("d/f.txt", sized(5));
+    write("d/e/f.log", sized(6));
+
+    struct Counts {
+        int32_t dirs, files, excluded, dirsExcluded, duplicates, twice;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [&] {
+        return Counts{count(scanStats.dirsScanned),   count(scanStats.filesExamined),
+                      count(scanStats.filesExcluded), count(scanStats.dirsExcluded),
+                      count(scanStats.duplicates),    count(scanStats.filesReachedTwice)};
+    };
+    const SettingsHolder plain = settings;
+    // clang-format off
+    const struct { const char* name; std::function<void(SettingsHolder&)> set; } rows[] = {
+        {"every file",        [](SettingsHolder&) {}},
+        {"masks and a rem",   [](SettingsHolder& s) { s.fileMasks[0] = "*.TXT"; s.fileMasks[1] = "REM -";
+                                                      s.fileMasks[2] = "*"; s.fileMasks[3] = "w1*"; }},
+        {"an empty mask ends",[](SettingsHolder& s) { s.fileMasks[0] = "*.log"; s.fileMasks[1] = "";
+                                                      s.fileMasks[2] = "*"; }},
+        {"excluded dirs",     [](SettingsHolder& s) { s.exDirs[0] = "C:\\SKIP\\"; s.exDirs[1] = "*\\L\\L\\*";
+                                                      s.exDirs[2] = "c:\\wide\\"; }},
+        {"included dirs",     [](SettingsHolder& s) { s.incDirs[0] = "C:\\S1*"; s.incDirs[1] = "*\\BIG\\*"; }},
+        {"no included dir",   [](SettingsHolder& s) { s.incDirs[0] = ""; }},
+        {"excluded files",    [](SettingsHolder& s) { s.excludeFiles[0] = "*.LOG"; s.excludeFiles[1] = "B1*"; }},
+        {"not hidden",        [](SettingsHolder& s) { s.fileAttr = 0x25; }},
+        {"not read-only",     [](SettingsHolder& s) { s.fileAttr = 0x26; }},
+        {"names",             [](SettingsHolder& s) { s.sameSize = 0; s.sameName = 1; }},
+        {"stop at 100",       [](SettingsHolder& s) { s.stopCount = 100; }},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        settings = plain;
+        row.set(settings);
+        const Lines walkedAlone = scanBody();
+        const Counts walkedAloneCounts = counts();
+        setScanEventHook(nullptr);
+        const Lines readAhead = scanBody();
+        const Counts readAheadCounts = counts();
+        setScanEventHook(hookOfThisFixture());
+        EXPECT_EQ(readAhead, walkedAlone) << row.name;
+        EXPECT_TRUE(readAheadCounts == walkedAloneCounts) << row.name;
+    }
+}
+
 TEST_F(Walk, ADirectoryRenamedDuringTheWalkLosesNothingAfterIt) {
     // Renamed while the walk is inside one of its subdirectories: the walk
     // goes on with its other subdirectories, its files and the rest of the
@@ -397,8 +468,12 @@ TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     ::close(file);
     ::close(fd);
     write("c/a", "same");
-    const Lines paths = listedPaths();
-    EXPECT_EQ(paths, (Lines{drivePath + "\\a", "C:\\a"}));
+    for (const ScanEventHook hook : {hookOfThisFixture(), ScanEventHook(nullptr)}) {
+        setScanEventHook(hook);
+        const Lines paths = listedPaths();
+        EXPECT_EQ(paths, (Lines{drivePath + "\\a", "C:\\a"}));
+    }
+    setScanEventHook(hookOfThisFixture());
     // Taken apart by handles: the fixture's removal goes by whole paths.
     const int top = ::open(host("c").c_str(), O_RDONLY | O_DIRECTORY);
     removeBelow(top, name);
@@ -445,8 +520,14 @@ TEST_F(Walk, ATreeDeeperThanTheDescriptorLimitLosesNoLevel) {
         relative += "/l";
         drivePath += "\\l";
     }
-    EXPECT_EQ(listedPaths(), expected);
-    EXPECT_EQ(count(scanStats.dirsScanned), static_cast<int32_t>(depth + 2)); // and the root of D:
+    // Walked alone, and with directories read ahead (few: the limit leaves
+    // room for few), which must give their descriptors back in time.
+    for (const ScanEventHook hook : {hookOfThisFixture(), ScanEventHook(nullptr)}) {
+        setScanEventHook(hook);
+        EXPECT_EQ(listedPaths(), expected) << (hook != nullptr ? "alone" : "read ahead");
+        EXPECT_EQ(count(scanStats.dirsScanned), static_cast<int32_t>(depth + 2)); // and D:'s root
+    }
+    setScanEventHook(hookOfThisFixture());
 }
 
 TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {

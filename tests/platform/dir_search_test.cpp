@@ -291,6 +291,41 @@ TEST_F(DirSearchTest, RecordCarriesSizeDatesAndCreationDate) {
     EXPECT_FALSE(s.next(r)); // and stays ended
 }
 
+TEST_F(DirSearchTest, OnlyTheDatesAskedForAreRead) {
+    const std::string file = tree.file("f");
+    const timespec times[2] = {{1614834368 - 86400, 0}, {1614834368, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const DirHandle directory = DirHandle::open(tree.root(), false);
+    DirSearch all;
+    FindRecord whole;
+    ASSERT_TRUE(all.first(directory, "f", 0, whole));
+    auto sameDate = [](const FileDateTime& a, const FileDateTime& b) {
+        return a.year1980 == b.year1980 && a.month == b.month && a.day == b.day &&
+               a.hours == b.hours && a.minutes == b.minutes && a.twoSeconds == b.twoSeconds;
+    };
+    // clang-format off
+    const struct { uint32_t dates; bool creation, access, write; } cases[] = {
+        {founddate::lastWrite,                         false, false, true},
+        {founddate::lastWrite | founddate::lastAccess, false, true,  true},
+        {founddate::creation,                          true,  false, false},
+        {0,                                            false, false, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        DirSearch some;
+        FindRecord r;
+        ASSERT_TRUE(some.first(directory, "f", 0, r, ~uint32_t(0), c.dates));
+        EXPECT_EQ(r.size, whole.size);
+        EXPECT_TRUE(c.creation ? sameDate(r.creation, whole.creation) : r.creation.month == 0)
+            << c.dates;
+        EXPECT_TRUE(c.access ? sameDate(r.lastAccess, whole.lastAccess) : r.lastAccess.month == 0)
+            << c.dates;
+        EXPECT_TRUE(c.write ? sameDate(r.lastWrite, whole.lastWrite) : r.lastWrite.month == 0)
+            << c.dates;
+    }
+    EXPECT_EQ(whole.lastWrite.month, 3);
+}
+
 TEST_F(DirSearchTest, DirectoriesReportSizeZero) {
     tree.dir("d");
     DirSearch s;

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
 #include <ctime>
 
 #include <sys/xattr.h>
@@ -55,6 +60,50 @@ TEST(FileDates, LocalTimeCountsYearsFrom1980) {
 
     when.tm_year = 1975 - 1900; // before the 1980 epoch: kept, not bent to 1980
     EXPECT_EQ(toFileDateTime(mktime(&when)).year1980, -5);
+}
+
+// Dates are converted from kept hours; every second must still read as the
+// system's local time does: across changes of daylight saving time, in zones
+// a half hour off (whose midnight falls inside an hour), with a half-hour
+// change of offset, with leap seconds, and before 1970.
+TEST(FileDates, KeptHoursConvertAsTheSystemDoes) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved != nullptr ? saved : "";
+    for (const char* zone : {"Europe/Berlin", "Asia/Kolkata", "Australia/Lord_Howe",
+                             "America/St_Johns", "right/Europe/London", "UTC"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        // A thread of its own: the hours a thread kept belong to its zone.
+        std::thread([zone] {
+            auto same = [](std::time_t when) {
+                struct tm local {};
+                ::localtime_r(&when, &local);
+                const FileDateTime d = toFileDateTime(when);
+                return d.year1980 == local.tm_year + 1900 - 1980 && d.month == local.tm_mon + 1 &&
+                       d.day == local.tm_mday && d.hours == local.tm_hour &&
+                       d.minutes == local.tm_min &&
+                       d.twoSeconds == (local.tm_sec > 59 ? 59 : local.tm_sec) / 2;
+            };
+            // Every 37 seconds around the changes of 2021 (March, April,
+            // October, November) and the leap second at the end of 2016,
+            // then 1969.
+            for (const std::time_t from :
+                 {std::time_t(1615600000), std::time_t(1616280000), std::time_t(1617400000),
+                  std::time_t(1635400000), std::time_t(1636100000), std::time_t(1483100000),
+                  std::time_t(-100000)}) {
+                int wrong = 0;
+                for (std::time_t when = from; when < from + 400000; when += 37)
+                    wrong += same(when) ? 0 : 1;
+                EXPECT_EQ(wrong, 0) << zone << " from " << from;
+            }
+            EXPECT_TRUE(same(1483228826)) << zone; // 2016-12-31 23:59:60 in right/ zones
+        }).join();
+    }
+    if (saved != nullptr)
+        ::setenv("TZ", savedZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(FileStatusQuery, AnswersLikeTheDirectorySearch) {
