@@ -14,6 +14,7 @@
 #include "engine/window_refs.h"
 #include "engine/worker_settings.h"
 #include "engine/worker_table.h"
+#include "platform/thread_descriptors.h"
 #include "platform/threads.h"
 
 #include <algorithm>
@@ -459,6 +460,7 @@ private:
         if (jobs_.empty())
             return;
         done_ = std::make_unique<std::atomic<uint8_t>[]>(jobs_.size());
+        rootDescriptors_ = reader_.files.descriptors();
         // Reading from the cache scales with the cores: a helper per core to
         // start with (at most 8), and more only while they wait for a disk.
         unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -479,6 +481,9 @@ private:
         try {
             helpers_.emplace_back([this, bufferBytes] {
                 setReadBufferSize(bufferBytes);
+                // Opening and closing files on many threads at once, each
+                // would wait for the others in the process's one table.
+                static_cast<void>(useOwnDescriptorTable(rootDescriptors_));
                 helperLoop();
             });
         } catch (const std::system_error&) {
@@ -745,7 +750,8 @@ private:
     std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside
     Throttle lineThrottle_;
     Throttle statisticsThrottle_;
-    std::string key_; // the CrcKey being built
+    std::string key_;                  // the CrcKey being built
+    std::vector<int> rootDescriptors_; // what the helpers' own tables keep
 };
 
 } // namespace

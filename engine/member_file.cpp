@@ -4,6 +4,8 @@
 #include "platform/ascii.h"
 #include "platform/drive_map.h"
 
+#include <algorithm>
+
 MemberFiles::MemberFiles() {
     for (const DriveMapping& mapping : driveMap().mappings()) {
         const char letter = upperAscii(mapping.letter);
@@ -30,4 +32,13 @@ int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
         if (c == '\\')
             c = '/';
     return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, size);
+}
+
+std::vector<int> MemberFiles::descriptors() const {
+    std::vector<int> fds;
+    for (const DirHandle& root : roots_)
+        if (root.valid())
+            fds.push_back(root.fd());
+    std::sort(fds.begin(), fds.end());
+    return fds;
 }

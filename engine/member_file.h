@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FileEntry;
 
@@ -21,6 +22,8 @@ public:
     // The same for a file at a drive path ("C:\DIR\NAME").
     [[nodiscard]] int open(std::string_view drivePath, const FileIdentity& identity,
                            int64_t* size = nullptr) const;
+    // The descriptors of the drives' roots, in ascending order.
+    std::vector<int> descriptors() const;
 
 private:
     std::array<DirHandle, 26> roots_;
