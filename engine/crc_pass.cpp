@@ -413,7 +413,6 @@ public:
 
 private:
     void runPass(GroupTree& root) {
-        dropTreeIndex(root); // the members are freed as the pass goes
         int64_t lineBound = 1;
         int32_t largest = 0;
         walkDescending(
@@ -432,6 +431,9 @@ private:
         keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
 
         startHelpers();
+        // The insert's look-up refers to the members, which the pass frees
+        // as it goes; it goes while the helpers begin their reads.
+        dropTreeIndex(root);
         reportScanEvent(ScanEvent::crcPassReading);
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
