@@ -326,9 +326,13 @@ TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
                      }));
 }
 
-TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
+TEST_P(ScanReadFrom, AbortDuringTheCrcPassEntersNoFurtherGroup) {
     settings.sameCrc = 1;
     writeThreeGroups();
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+    };
     bool aborted = false;
     status.onText = [&](const std::string& text) {
         if (!aborted && text.rfind("Pass 2:", 0) == 0) {
@@ -351,9 +355,10 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
                               "/* Aborted By User */",
                           }));
     EXPECT_TRUE(aborted);
+    skipWhereNothingLeftTheCache();
 }
 
-TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
+TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
     // Two identical sparse files of 1 TiB: reading them takes minutes. The
     // Abort comes once the pass has begun its reads; the scan must end long
     // before the 60 seconds the fixture waits, the files in no group.
@@ -364,6 +369,8 @@ TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
     }
     std::atomic<bool> reading{false};
     onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
         if (event == ScanEvent::crcPassReading)
             reading = true;
     };
@@ -378,6 +385,7 @@ TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
     EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("big"), std::string::npos) << line;
+    skipWhereNothingLeftTheCache();
 }
 
 TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
