@@ -391,7 +391,7 @@ if [[ -n ${secs[find_floor]:-} ]]; then
     echo
     awk -v w="$walk_secs" -v f="${secs[find_floor]}" 'BEGIN {
         printf "Walk floor (find -type f -printf, one status per file): %.2f s\n", f
-        printf "  our walk phase %.2f s = %.2fx the floor (target <= 1.5x: %s)\n", w, (f > 0 ? w / f : 0), (w <= 1.5 * f ? "met" : "MISSED")
+        printf "  our walk phase %.2f s = %.2fx the floor (target <= 0.7x: %s)\n", w, (f > 0 ? w / f : 0), (w <= 0.7 * f ? "met" : "MISSED")
     }'
 fi
 echo

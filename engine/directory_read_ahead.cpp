@@ -26,10 +26,6 @@ WalkPlace childPlace(const WalkPlace& path, uint32_t number) {
     return place;
 }
 
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
 } // namespace
 
 void FilesRead::maskBegins(const std::string* mask) {
@@ -94,6 +90,7 @@ DirectoryReadAhead::~DirectoryReadAhead() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        ending_ = true;
         stopping_.store(true);
     }
     work_.notify_all();
@@ -109,6 +106,8 @@ DirectoryReadAhead::Found DirectoryReadAhead::tasksBelow(
     const WalkPlace& path, const std::string& directory, const std::shared_ptr<DirHandle>& handle,
     const std::vector<std::string>& subdirectories, bool filesLeft) const {
     Found found;
+    if (path.size() >= deepestAhead)
+        return found;
     auto add = [&](WalkPlace place, Source source) {
         found.places.insert(place);
         Task task;
@@ -270,13 +269,13 @@ std::optional<Result> DirectoryReadAhead::take(const WalkPlace& place,
 
 std::optional<DirectoryListing> DirectoryReadAhead::takeListing(const WalkPlace& path,
                                                                 uint32_t number) {
-    if (threads_.empty())
+    if (threads_.empty() || path.size() >= deepestAhead)
         return std::nullopt;
     return take(childPlace(path, number), &Task::listing);
 }
 
 std::optional<FilesRead> DirectoryReadAhead::takeFiles(const WalkPlace& path) {
-    if (threads_.empty())
+    if (threads_.empty() || path.size() >= deepestAhead)
         return std::nullopt;
     return take(placeOf(path, filesAfterSubdirectories), &Task::filesRead);
 }
@@ -316,7 +315,7 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
     DirectoryListing listing;
     DirHandle child = DirHandle::openChild(*base, source.name);
     if (!child.valid() && outOfDescriptors(errno))
-        throw std::system_error(errno, std::generic_category());
+        throw OutOfDescriptors{errno};
     if (child.valid()) {
         listing.handle = std::make_shared<DirHandle>(std::move(child));
         listing.identity = identityOf(*listing.handle);
@@ -374,9 +373,11 @@ void DirectoryReadAhead::readLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;
-        work_.wait(lock, [&] { return stopped_ || (refilling_ && !waiting_.empty()); });
+        // Stopped, a thread waits for the end (it need not end at a moment
+        // when the process may have no descriptor to spare).
+        work_.wait(lock, [&] { return ending_ || (!stopped_ && refilling_ && !waiting_.empty()); });
         --idle_;
-        if (stopped_)
+        if (ending_)
             return;
         Dropped dropped;
         const WalkPlace& first = *waiting_.begin();
@@ -407,9 +408,9 @@ void DirectoryReadAhead::readLoop() {
         try {
             read(*source, base, result);
             readWhole = goingOn(); // a read cut short is no answer to hand on
-        } catch (const std::system_error& failure) {
+        } catch (const OutOfDescriptors&) {
             readWhole = false;
-            outOfHandles = outOfDescriptors(failure.code().value());
+            outOfHandles = true;
         } catch (...) {
             readWhole = false; // out of memory, say: the walk reads it itself, and learns
         }

@@ -105,6 +105,10 @@ public:
     // walk reads those after them itself (a task per subdirectory costs more
     // than its name, and few directories hold more).
     static constexpr size_t subdirectoriesAhead = 4096;
+    // Directories deeper than this below the start are read by the walk
+    // itself: a place grows with the depth, and so does each look at one,
+    // while a chain that deep gives the threads nothing to read side by side.
+    static constexpr size_t deepestAhead = 64;
 
 private:
     // Where a task reads: set when it is found, shared with the thread that
@@ -172,7 +176,8 @@ private:
     // until the walk has taken half of it.
     bool refilling_ = true;
     bool walkWaits_ = false;
-    bool stopped_ = false;
+    bool stopped_ = false; // nothing more is read ahead
+    bool ending_ = false;  // the threads are to end
     std::atomic<bool> stopping_{false};
     // The walk's own: tasks read that it took along with one it asked for.
     Tasks taken_;

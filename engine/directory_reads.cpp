@@ -2,6 +2,8 @@
 
 #include "engine/walk.h"
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -22,12 +24,24 @@ FileIdentity identityOf(const DirHandle& directory) {
     return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+namespace {
+void throwWhenOutOfDescriptors(const DirSearch& search) {
+    if (outOfDescriptors(search.error()))
+        throw OutOfDescriptors{search.error()};
+}
+} // namespace
+
 std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going) {
     std::vector<std::string> names;
     DirSearch search;
     FindRecord entry;
-    for (bool found = search.first(directory, "*", subdirectorySearch, entry, ~uint32_t(0), 0);
-         found && going(); found = search.next(entry)) {
+    bool found = search.first(directory, "*", subdirectorySearch, entry, ~uint32_t(0), 0);
+    throwWhenOutOfDescriptors(search);
+    for (; found && going(); found = search.next(entry)) {
         if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
             continue;
         names.push_back(entry.name);
@@ -54,10 +68,11 @@ bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going
         if (!searching_) {
             if (isRemark(mask))
                 continue;
-            sink.maskBegins(&mask);
             searching_ =
                 directory_ != nullptr &&
                 search_.first(*directory_, mask, fileAttr, record_, attributesFiltered, datesRead);
+            throwWhenOutOfDescriptors(search_); // maskAt_ stays: the next run starts it again
+            sink.maskBegins(&mask);
         }
         for (; searching_; searching_ = search_.next(record_)) {
             if (!going()) {

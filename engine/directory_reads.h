@@ -27,7 +27,19 @@ FileIdentity identityOf(const DirHandle& directory);
 // The subdirectories of the directory `directory` holds, in the order the
 // file system gives them: the search for directories alone, so hidden and
 // system directories are never found, and neither are links or mount points.
+// Throws OutOfDescriptors when no descriptor is left to read it with (the
+// reads below do so too): a directory that seems empty for want of one
+// would lose its subtree.
 std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going);
+
+// Whether a failure is the process having run out of descriptors.
+bool outOfDescriptors(int error);
+
+// What the reads throw then. A plain value: whoever catches it may have no
+// descriptor to spare, and needs nothing that might want one.
+struct OutOfDescriptors {
+    int error = 0;
+};
 
 // Where examining a directory's files puts what it finds, in order.
 class FileSink {
@@ -56,7 +68,9 @@ public:
     FileExamination& operator=(const FileExamination&) = delete;
 
     // Looks at up to `entries` more entries the searches return; true when
-    // every search is done, or `going` ended them.
+    // every search is done, or `going` ended them. A search that cannot
+    // start for want of a descriptor throws and is started again by the
+    // next run.
     bool run(FileSink& sink, size_t entries, const KeepGoing& going);
 
 private:

@@ -160,19 +160,41 @@ void giveBackAllButEnds(std::vector<Level>& levels) {
 // Opens subdirectory `name` of the top level here, when it was not read
 // ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
 // or a mount point) gives no handle and is skipped with its subtree.
+// Gives back the descriptors of what was read ahead and of the levels
+// between the start and the top, when the process has run out of them after
+// all (other threads hold theirs too); false when there was nothing to give.
+bool freeDescriptors(Reader& reader, std::vector<Level>& levels) {
+    bool freed = reader.ahead.giveUp();
+    if (levels.size() > 2) {
+        giveBackAllButEnds(levels);
+        freed = true;
+    }
+    return freed;
+}
+
+// Runs a read of the directory search and, when it finds no descriptor
+// left, once more after giving back what can be given back; a read that
+// fails again finds nothing, as for an unreadable directory.
+template <class Read>
+void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const Read& read) {
+    try {
+        read();
+    } catch (const OutOfDescriptors&) {
+        if (!freeDescriptors(reader, levels))
+            return;
+        try {
+            read();
+        } catch (const OutOfDescriptors&) {
+        }
+    }
+}
+
 DirectoryListing openSubdirectory(Reader& reader, std::vector<Level>& levels,
                                   const std::string& name) {
     DirectoryListing listing;
     DirHandle child = DirHandle::openChild(*levels.back().handle, name);
-    if (!child.valid() && (errno == EMFILE || errno == ENFILE)) {
-        bool freed = reader.ahead.giveUp();
-        if (levels.size() > 2) {
-            giveBackAllButEnds(levels);
-            freed = true;
-        }
-        if (freed)
-            child = DirHandle::openChild(*levels.back().handle, name);
-    }
+    if (!child.valid() && outOfDescriptors(errno) && freeDescriptors(reader, levels))
+        child = DirHandle::openChild(*levels.back().handle, name);
     if (child.valid()) {
         listing.handle = std::make_shared<DirHandle>(std::move(child));
         listing.identity = identityOf(*listing.handle);
@@ -205,8 +227,10 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
         level.subdirectories = std::move(listing.subdirectories);
         level.files = std::move(listing.files);
     } else {
-        level.subdirectories =
-            readSubdirectories(*level.handle, [&reader] { return reader.going(); });
+        readWithDescriptors(reader, levels, [&] {
+            level.subdirectories =
+                readSubdirectories(*level.handle, [&reader] { return reader.going(); });
+        });
         reader.ahead.listed(reader.path, level.directory, level.handle, level.subdirectories);
     }
     levels.push_back(std::move(level));
@@ -257,7 +281,8 @@ void insertAccepted(WalkContext& context, std::string_view path, std::string_vie
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
-void examineFiles(Reader& reader, Level& level) {
+void examineFiles(Reader& reader, std::vector<Level>& levels) {
+    Level& level = levels.back();
     if (!reader.going())
         return;
     std::string directory = level.directory;
@@ -276,10 +301,11 @@ void examineFiles(Reader& reader, Level& level) {
     if (files) {
         files->replay(sink, going);
         if (files->rest != nullptr)
-            files->rest->run(sink, everyEntry, going);
+            readWithDescriptors(reader, levels, [&] { files->rest->run(sink, everyEntry, going); });
         return;
     }
-    FileExamination(reader.context.rules, level.handle).run(sink, everyEntry, going);
+    FileExamination examination(reader.context.rules, level.handle);
+    readWithDescriptors(reader, levels, [&] { examination.run(sink, everyEntry, going); });
 }
 
 // The reading side of the walk, from the directory `handle` holds. Every
@@ -317,7 +343,7 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
             continue;
         }
         if (holding)
-            examineFiles(reader, top);
+            examineFiles(reader, levels);
         levels.pop_back();
         if (!levels.empty()) {
             reader.path.pop_back();

@@ -219,6 +219,7 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
                       uint32_t attributeWord, FindRecord& out, uint32_t attributesRead,
                       uint32_t datesRead) {
     close();
+    error_ = 0;
     if (!directory.valid() || pattern.empty()) {
         return false;
     }
@@ -228,6 +229,7 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
     // directory meanwhile.
     const int fd = openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || !startOn(*s, fd, pattern, attributeWord, attributesRead)) {
+        error_ = errno;
         return false;
     }
     s->datesWanted = datesRead;

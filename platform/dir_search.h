@@ -60,6 +60,9 @@ public:
     // The next entry; false when no entry is left.
     [[nodiscard]] bool next(FindRecord& out);
     void close();
+    // The errno with which the last first() could not read its directory
+    // (EMFILE: no descriptor left); 0 when it could, found it anything or not.
+    int error() const { return error_; }
 
     struct State; // what an open search holds
 
@@ -69,6 +72,7 @@ private:
     bool begin(std::unique_ptr<State> state, FindRecord& out);
 
     std::unique_ptr<State> state_;
+    int error_ = 0;
 };
 
 // The mask rules of the directory search: '*' any run, '?' one character,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -60,12 +62,25 @@ public:
         if (!listing) {
             listing.emplace();
             DirHandle child = DirHandle::openChild(parent, name);
+            if (!child.valid() && errno == EMFILE && ahead_.giveUp())
+                child = DirHandle::openChild(parent, name);
             if (child.valid())
                 listing->handle = std::make_shared<DirHandle>(std::move(child));
         }
         if (listing->handle == nullptr)
             return std::nullopt;
         return listing;
+    }
+
+    // As the walk does when no descriptor is left: what was read ahead is
+    // given back, and the read is made once more.
+    template <class Read> void outOfDescriptorsOnce(const Read& read) {
+        try {
+            read();
+        } catch (const OutOfDescriptors&) {
+            ASSERT_TRUE(ahead_.giveUp()) << "no room left for the walk itself";
+            read();
+        }
     }
 
     const Lines& lines() const { return lines_; }
@@ -77,7 +92,8 @@ public:
             return;
         }
         if (!listing.listed) {
-            listing.subdirectories = readSubdirectories(*listing.handle, always);
+            outOfDescriptorsOnce(
+                [&] { listing.subdirectories = readSubdirectories(*listing.handle, always); });
             ahead_.listed(path, directory, listing.handle, listing.subdirectories);
         }
         for (uint32_t number = 1; number <= listing.subdirectories.size(); ++number) {
@@ -100,9 +116,10 @@ public:
         if (files) {
             files->replay(sink, always);
             if (files->rest != nullptr)
-                files->rest->run(sink, SIZE_MAX, always);
+                outOfDescriptorsOnce([&] { files->rest->run(sink, SIZE_MAX, always); });
         } else {
-            FileExamination(rules_, listing.handle).run(sink, SIZE_MAX, always);
+            FileExamination examination(rules_, listing.handle);
+            outOfDescriptorsOnce([&] { examination.run(sink, SIZE_MAX, always); });
         }
     }
 
@@ -143,8 +160,8 @@ protected:
 
 TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     // A leaf larger than what is kept at once, many files beside a
-    // subdirectory, many siblings, a chain, an excluded directory, a
-    // directory with very many subdirectories.
+    // subdirectory, many siblings, a chain deeper than what is read ahead,
+    // an excluded directory, a directory with very many subdirectories.
     for (size_t file = 0; file < DirectoryReadAhead::entriesKept + 50; ++file)
         write("c/wide/w" + std::to_string(file) + (file % 3 ? ".txt" : ".log"), "x");
     for (size_t file = 0; file < DirectoryReadAhead::entriesKeptBesideSubdirectories + 20; ++file)
@@ -153,8 +170,8 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
     for (int sibling = 0; sibling < 30; ++sibling)
         write("c/s" + std::to_string(sibling) + "/t/f" + std::to_string(sibling), "xyz");
     std::string chain = "c/chain";
-    for (int level = 0; level < 20; ++level, chain += "/l")
-        write(chain + "/f", std::string(static_cast<size_t>(level + 1), 'x'));
+    for (size_t level = 0; level < DirectoryReadAhead::deepestAhead + 6; ++level, chain += "/l")
+        write(chain + "/f", std::string(level % 20 + 1, 'x'));
     write("c/skip/f", "x");
     // More subdirectories than are read ahead of one directory.
     for (size_t sub = 0; sub < DirectoryReadAhead::subdirectoriesAhead + 10; ++sub)
@@ -176,6 +193,63 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
         EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected)
             << c.threads << " threads, window " << c.window;
     }
+}
+
+// Lowers the process's descriptor limit to `room` above the descriptors
+// open now, for as long as it lives.
+class DescriptorRoom {
+public:
+    explicit DescriptorRoom(rlim_t room) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lower = saved_;
+        lower.rlim_cur = openNow() + room;
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+    }
+    ~DescriptorRoom() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    static rlim_t openNow() {
+        rlim_t open = 0;
+        for (const auto& ignored : fs::directory_iterator("/proc/self/fd")) {
+            (void)ignored;
+            ++open;
+        }
+        return open - 1; // the iterator's own
+    }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(ReadAhead, RunningOutOfDescriptorsItReadsNoMoreAndGivesBackWhatItHolds) {
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 6; ++sub)
+            write("c/t" + std::to_string(top) + "/s" + std::to_string(sub) + "/f", "x");
+    const WalkRules rules(settings);
+    DirectoryReadAhead inPlace(rules, always, 0, 0);
+    const Lines expected = Walker(rules, inPlace).walk(dir_ / "c");
+    // A window far wider than the descriptors left: the threads run out and
+    // leave the rest to the walk, which finds everything.
+    for (const rlim_t room : {12, 16, 24}) {
+        DirectoryReadAhead ahead(rules, always, 4, 64);
+        const DescriptorRoom limit(room);
+        EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected) << room;
+    }
+    // The walk itself runs out: what was read ahead is closed, and the walk
+    // reads the rest itself.
+    DirectoryReadAhead ahead(rules, always, 4, 64);
+    DirectoryListing start;
+    start.handle = std::make_shared<DirHandle>(DirHandle::open((dir_ / "c").string(), true));
+    start.subdirectories = readSubdirectories(*start.handle, always);
+    const rlim_t before = DescriptorRoom::openNow();
+    ahead.listed({}, "C:", start.handle, start.subdirectories);
+    ASSERT_TRUE(waitUntil([&] { return DescriptorRoom::openNow() >= before + 60; },
+                          std::chrono::seconds(10)));
+    EXPECT_TRUE(ahead.giveUp());
+    EXPECT_LE(DescriptorRoom::openNow(), before);
+    EXPECT_FALSE(ahead.giveUp()); // nothing left to give
+    Walker walker(rules, ahead);
+    WalkPlace path;
+    walker.enter(path, "C:", std::move(start));
+    EXPECT_EQ(walker.lines(), expected);
 }
 
 TEST_F(ReadAhead, ADirectorySwappedForALinkAfterItWasReadAheadLeadsNowhereElse) {

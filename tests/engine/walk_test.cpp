@@ -530,6 +530,26 @@ TEST_F(Walk, ATreeDeeperThanTheDescriptorLimitLosesNoLevel) {
     setScanEventHook(hookOfThisFixture());
 }
 
+TEST_F(Walk, RunningOutOfDescriptorsWhileReadingAheadLosesNothing) {
+    // Many wide levels and hardly a descriptor to spare: the threads that
+    // read ahead run out, then the walk; what they hold is given back and
+    // every directory is still walked, as by the walk alone.
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 6; ++sub)
+            write("c/t" + std::to_string(top) + "/s" + std::to_string(sub) + "/f",
+                  std::string(static_cast<size_t>(1 + (top + sub) % 5), 'x'));
+    const Lines alone = listedPaths();
+    ASSERT_EQ(alone.size(), 72u);
+    for (const rlim_t room : {6, 10, 16, 24}) {
+        DescriptorLimit limit(room);
+        setScanEventHook(nullptr);
+        const Lines readAhead = listedPaths();
+        setScanEventHook(hookOfThisFixture());
+        EXPECT_EQ(readAhead, alone) << room;
+        EXPECT_EQ(count(scanStats.dirsScanned), 12 * 7 + 2) << room;
+    }
+}
+
 TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
     // "?:\\ÜMLAUT DIR\\" is the directory "ümlaut dir"; "??" is two
     // characters, not the two bytes of "ü".

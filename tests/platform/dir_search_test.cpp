@@ -13,6 +13,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 
 using ::testing::ElementsAre;
@@ -324,6 +325,29 @@ TEST_F(DirSearchTest, OnlyTheDatesAskedForAreRead) {
             << c.dates;
     }
     EXPECT_EQ(whole.lastWrite.month, 3);
+}
+
+TEST_F(DirSearchTest, ASearchWithoutADescriptorSaysSoRatherThanFindingNothing) {
+    tree.file("f");
+    tree.dir("empty");
+    const DirHandle directory = DirHandle::open(tree.root(), false);
+    const DirHandle empty = DirHandle::open(tree.root() + "/empty", false);
+    DirSearch s;
+    FindRecord r;
+    EXPECT_FALSE(s.first(empty, "*", 0, r));
+    EXPECT_EQ(s.error(), 0); // read, and nothing in it
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    const bool found = s.first(directory, "*", 0, r);
+    const int error = s.error();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(error, EMFILE);
+    EXPECT_TRUE(s.first(directory, "*", 0, r));
+    EXPECT_EQ(s.error(), 0);
 }
 
 TEST_F(DirSearchTest, DirectoriesReportSizeZero) {
