@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -30,7 +32,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 // How the pass is made fast without changing what it gives:
@@ -54,6 +58,10 @@
 //   are left that the listing counts as hidden) are the members kept aside
 //   remembered, read whole if need be, and crcTree rebuilt in the order of
 //   the pass with them.
+// - When the files must come from a disk, the first bytes of every file are
+//   read before the groups are taken, in the order of the files' inodes and
+//   a batch at a time, so that the disk serves neighbours in one go; the
+//   groups then read only what those leave open.
 
 namespace {
 
@@ -72,6 +80,7 @@ constexpr uint8_t read = 1;   // crc and size are the whole file's
 constexpr uint8_t unread = 2; // alone by its first bytes: not read whole
 constexpr uint8_t alone = 4;  // no other member of the group has its CRC
 constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
+constexpr uint8_t head = 16;  // crc is of the first bytes only, read ahead of its group
 } // namespace note
 
 // The helpers that read for the pass: one per core to begin with, more while
@@ -99,6 +108,9 @@ constexpr uint8_t jobDone = 2;
 // however many readers there are.
 constexpr int filesKeptOpenPerGroup = 32;
 
+// The first bytes read ahead of the groups are read this many files at a time.
+constexpr size_t headsAtOnce = 32;
+
 // The soft limit on open files, or 0 for none.
 rlim_t openFileLimit() {
     rlimit limit{};
@@ -110,6 +122,16 @@ rlim_t openFileLimit() {
 int filesKeptOpenInAll() {
     const rlim_t limit = openFileLimit();
     return static_cast<int>(limit == 0 ? 256 : std::min<rlim_t>(256, limit / 4));
+}
+
+// Whether the calling thread has a table of open files of its own.
+thread_local bool ownDescriptorTable = false;
+
+// The first bytes of how many files a thread with a table of its own may ask
+// for at once: a few of the limit, besides the drives' roots and those kept.
+size_t openAtOnceInOwnTable() {
+    const rlim_t limit = openFileLimit();
+    return limit == 0 ? headsAtOnce : std::min<size_t>(headsAtOnce, limit / 8);
 }
 
 // Each helper holds one file open at a time besides those kept.
@@ -228,7 +250,8 @@ void markAlone(const std::vector<FileEntry*>& members) {
 }
 
 // A group's members, and of them the files (archive members keep the
-// values their listing gave). Every member's note starts empty.
+// values their listing gave). Their notes are empty, or what the first bytes
+// read ahead of the group gave.
 struct GroupMembers {
     std::vector<FileEntry*> all;
     std::vector<FileEntry*> files;
@@ -238,7 +261,6 @@ struct GroupMembers {
 GroupMembers membersOf(GroupNode& node) {
     GroupMembers members;
     for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
-        entry->evidence = 0;
         members.all.push_back(entry);
         if (entry->archiveMember)
             members.anyArchiveMember = true;
@@ -268,32 +290,47 @@ struct Partial {
     OpenFile file; // or closed, to be opened again
 };
 
-// Every file is opened and its first bytes read: only a file read as the
-// walk saw it takes part at all. A file no longer than the first bytes is
-// read whole by that; the others go into `partial`.
+// Notes what a file's first bytes gave: only a file read as the walk saw it
+// takes part at all. A file no longer than the first bytes is read whole by
+// that; of a longer one, crc is of its first bytes and the result is true.
+bool noteFirstBytes(FileEntry& entry, const FileCrc& head) {
+    if (!head.ok || head.statSize != entry.size) {
+        markFailed(entry);
+    } else if (head.complete) {
+        if (head.bytesRead == entry.size) {
+            entry.crc = head.crc;
+            entry.evidence = note::read;
+        } else {
+            markFailed(entry);
+        }
+    } else {
+        entry.crc = head.crc;
+        return true;
+    }
+    return false;
+}
+
+// Every file is opened and its first bytes read, unless they were read ahead
+// of the group. The files longer than the first bytes go into `partial`.
 bool readFirstBytes(const Reader& reader, const std::vector<FileEntry*>& files,
                     std::vector<Partial>& partial, KeptOpen& keptOpen,
                     const std::atomic<bool>& cancel) {
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
+        if (entry.evidence & note::head) {
+            partial.push_back({&entry, entry.crc, OpenFile()});
+            continue;
+        }
+        if (entry.evidence != 0)
+            continue; // read whole, or failed
         if (cancel.load(std::memory_order_relaxed))
             return false;
         OpenFile file(reader, entry);
-        const FileCrc head = file.read(reader, 0, 0, evidenceBytes);
-        if (!head.ok || head.statSize != entry.size) {
-            markFailed(entry);
-        } else if (head.complete) {
-            if (head.bytesRead == entry.size) {
-                entry.crc = head.crc;
-                entry.evidence = note::read;
-            } else {
-                markFailed(entry);
-            }
-        } else {
-            if (!keptOpen.take())
-                file = OpenFile();
-            partial.push_back({&entry, head.crc, std::move(file)});
-        }
+        if (!noteFirstBytes(entry, file.read(reader, 0, 0, evidenceBytes)))
+            continue;
+        if (!keptOpen.take())
+            file = OpenFile();
+        partial.push_back({&entry, entry.crc, std::move(file)});
     }
     return true;
 }
@@ -413,7 +450,6 @@ public:
 
 private:
     void runPass(GroupTree& root) {
-        dropTreeIndex(root); // the members are freed as the pass goes
         int64_t lineBound = 1;
         int32_t largest = 0;
         walkDescending(
@@ -431,8 +467,21 @@ private:
                                largest > settings_.maxDupsInGroup;
         keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
 
+        // The insert's look-up refers to the members, which the pass frees
+        // as it goes. From the cache it goes while the helpers begin their
+        // reads; from a disk first, so that the order of the reads takes its room.
+        if (useEvidence_ && settings_.stopCount <= 0 && firstBytesFromTheDisk()) {
+            dropTreeIndex(root);
+            collectHeads();
+        }
         startHelpers();
+        dropTreeIndex(root);
         reportScanEvent(ScanEvent::crcPassReading);
+        if (!heads_.empty()) {
+            readHeads(); // beside the helpers, then until they have all ended theirs
+            awaitHeads();
+            heads_ = {};
+        }
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         stopHelpers();
@@ -441,6 +490,108 @@ private:
             statisticsText->setText(std::to_string(scanStats.duplicates.load()) + " Duplicates");
         if (!aside_.empty())
             settleAside();
+    }
+
+    // The first bytes read ahead ----------------------------------------------
+
+    // Whether the first bytes of the first groups' files must come from the
+    // disk (asked of the cache only, without waiting).
+    bool firstBytesFromTheDisk() {
+        constexpr int asked = 16;
+        int files = 0, fromDisk = 0;
+        for (GroupNode* node : jobs_) {
+            for (const FileEntry* entry = &node->entries; entry != nullptr && files < asked;
+                 entry = entry->next) {
+                if (entry->archiveMember)
+                    continue;
+                OpenFile file(reader_, *entry);
+                if (file.fd() < 0)
+                    continue;
+                unsigned char byte;
+                iovec block{&byte, 1};
+                files += 1;
+                if (::preadv2(file.fd(), &block, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN)
+                    fromDisk += 1;
+            }
+            if (files >= asked)
+                break;
+        }
+        return fromDisk * 2 > files;
+    }
+
+    // The files of every group that has no archive member, in the order of
+    // their inodes: on a disk, near the order of the files on it. Kept in
+    // small blocks, which take the room that the look-up left.
+    void collectHeads() {
+        for (GroupNode* node : jobs_) {
+            bool anyArchiveMember = false;
+            for (const FileEntry* entry = &node->entries; entry != nullptr; entry = entry->next)
+                anyArchiveMember = anyArchiveMember || entry->archiveMember;
+            if (anyArchiveMember)
+                continue;
+            for (FileEntry* entry = &node->entries; entry != nullptr; entry = entry->next) {
+                entry->evidence = 0;
+                heads_.push_back({(entry->identity.device << 40) ^ entry->identity.inode, entry});
+            }
+        }
+        std::sort(heads_.begin(), heads_.end(),
+                  [](const Head& a, const Head& b) { return a.place < b.place; });
+        headsCount_ = heads_.size();
+        headBatchesLeft_.store((headsCount_ + headsAtOnce - 1) / headsAtOnce);
+    }
+
+    // Reads first bytes a batch at a time, until none are left; on any thread
+    // of the pass. Each batch's files are opened and their first bytes asked
+    // for at once, so that the disk serves neighbours together. What a stop
+    // leaves unread, its group reads itself.
+    void readHeads() {
+        std::vector<OpenFile> files;
+        for (;;) {
+            const size_t begin = nextHeadBatch_.fetch_add(1) * headsAtOnce;
+            if (begin >= headsCount_)
+                return;
+            const size_t end = std::min(begin + headsAtOnce, headsCount_);
+            if (!reader_.stop()) {
+                try {
+                    readHeadBatch(files, begin, end);
+                } catch (const std::bad_alloc&) {
+                    files.clear();
+                    reportMemoryFailure();
+                }
+            }
+            if (headBatchesLeft_.fetch_sub(1) == 1)
+                headBatchesLeft_.notify_all();
+            lookForMoreHelpers();
+        }
+    }
+
+    // As many of the batch's files as the open files allow are opened at
+    // once (in a table of the thread's own, a few of its limit; else a share
+    // of the process's); the others one at a time as they are read.
+    void readHeadBatch(std::vector<OpenFile>& files, size_t begin, size_t end) {
+        KeptOpen keptOpen(reader_.openFilesLeft); // outlives the files it counts
+        const size_t ownAtOnce = ownDescriptorTable ? openAtOnceInOwnTable() : 0;
+        for (size_t i = begin; i < end; ++i) {
+            if (ownDescriptorTable ? files.size() >= ownAtOnce : !keptOpen.take())
+                break;
+            files.emplace_back(reader_, *heads_[i].entry);
+            if (files.back().fd() >= 0)
+                ::posix_fadvise(files.back().fd(), 0, evidenceBytes, POSIX_FADV_WILLNEED);
+        }
+        for (size_t i = begin; i < end && !reader_.stop(); ++i) {
+            FileEntry& entry = *heads_[i].entry;
+            const size_t at = i - begin;
+            const OpenFile file =
+                at < files.size() ? std::move(files[at]) : OpenFile(reader_, entry);
+            if (noteFirstBytes(entry, file.read(reader_, 0, 0, evidenceBytes)))
+                entry.evidence = note::head;
+        }
+        files.clear();
+    }
+
+    void awaitHeads() {
+        for (size_t left; (left = headBatchesLeft_.load()) != 0;)
+            headBatchesLeft_.wait(left);
     }
 
     bool qualifies(const GroupNode& node) const {
@@ -467,7 +618,10 @@ private:
         helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
         // Reserved, so that starting one never moves the others; a failed
         // allocation here reaches run(), which joins those already started.
-        helperLimit_ = std::max<size_t>(helpers, helpersAtMost());
+        // Reading first bytes in order, a helper has a batch of them in
+        // flight at once: half as many serve the disk as well.
+        const size_t limit = heads_.empty() ? helpersAtMost() : (helpersAtMost() + 1) / 2;
+        helperLimit_ = std::max<size_t>(helpers, limit);
         helpers_.reserve(helperLimit_);
         std::lock_guard lock(helpersMutex_);
         lastLook_ = std::chrono::steady_clock::now();
@@ -483,7 +637,7 @@ private:
                 setReadBufferSize(bufferBytes);
                 // Opening and closing files on many threads at once, each
                 // would wait for the others in the process's one table.
-                static_cast<void>(useOwnDescriptorTable(rootDescriptors_));
+                ownDescriptorTable = useOwnDescriptorTable(rootDescriptors_);
                 helperLoop();
             });
         } catch (const std::system_error&) {
@@ -521,6 +675,8 @@ private:
     }
 
     void helperLoop() {
+        readHeads();
+        awaitHeads();
         for (;;) {
             const size_t job = nextJob_.fetch_add(1);
             if (job >= jobs_.size() || cancel_.load(std::memory_order_relaxed) ||
@@ -596,8 +752,9 @@ private:
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
             const uint32_t crc = entry->crc;
             const int64_t size = entry->size;
-            if (entry->evidence & note::failed) {
-                // Not read as the walk saw it: no member of any CRC group.
+            if (entry->evidence & (note::failed | note::head)) {
+                // Not read as the walk saw it (or not to its end): no
+                // member of any CRC group.
                 scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
                 showProgress();
                 continue;
@@ -752,6 +909,15 @@ private:
     Throttle statisticsThrottle_;
     std::string key_;                  // the CrcKey being built
     std::vector<int> rootDescriptors_; // what the helpers' own tables keep
+    // A file whose first bytes are read ahead of its group, and its place.
+    struct Head {
+        uint64_t place; // device and inode: files near on a disk come near
+        FileEntry* entry;
+    };
+    std::deque<Head> heads_;
+    size_t headsCount_ = 0; // their number, fixed before any helper starts
+    std::atomic<size_t> nextHeadBatch_{0};
+    std::atomic<size_t> headBatchesLeft_{0};
 };
 
 } // namespace

@@ -15,7 +15,11 @@ MemberFiles::MemberFiles() {
 }
 
 int MemberFiles::open(const FileEntry& member, int64_t* size) const {
-    return open(member.path(), member.identity, size);
+    // One buffer per thread for the path: no allocation per file.
+    thread_local std::string path;
+    path.clear();
+    member.appendPath(path);
+    return open(path, member.identity, size);
 }
 
 int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
@@ -27,10 +31,9 @@ int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
     const char letter = upperAscii(drivePath[0]);
     if (letter < 'A' || letter > 'Z')
         return -1;
-    std::string relative(drivePath.substr(3));
-    for (char& c : relative)
-        if (c == '\\')
-            c = '/';
+    thread_local std::string relative;
+    relative.assign(drivePath.substr(3));
+    std::replace(relative.begin(), relative.end(), '\\', '/');
     return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, size);
 }
 

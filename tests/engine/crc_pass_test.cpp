@@ -8,6 +8,7 @@
 #include "engine/settings_holder.h"
 #include "engine/window_refs.h"
 #include "mapped_drives.h"
+#include "page_cache.h"
 #include "platform/drive_map.h"
 #include "platform/memory_ports.h"
 #include "temp_files.h"
@@ -166,10 +167,15 @@ protected:
         scanPhase = 2;
         scanStats.duplicates = 0;
         linesExpected = 1;
-        if (plain)
+        if (plain) {
             plainPass(fileTree);
-        else
+        } else {
+            // From the disk the pass reads the first bytes of all files in
+            // the order of the disk before it takes the groups.
+            if (fromDisk)
+                leftTheCache = dropTreeFromPageCache(dir_) || leftTheCache;
             crcPass(fileTree);
+        }
         Outcome outcome;
         outcome.shape = shapeOf(&crcTree);
         list.removeAll();
@@ -202,6 +208,8 @@ protected:
     SettingsHolder settings;
     MemoryListBox list;
     std::filesystem::path dir_;
+    bool fromDisk = false;     // the files leave the cache before each pass
+    bool leftTheCache = false; // and some did
 
 private:
     std::optional<MappedDrives> drives_;
@@ -213,7 +221,13 @@ struct Pool {
     std::vector<Member> members;
 };
 
-TEST_F(CrcPass, RandomTreesListAndCountAsThePlainPass) {
+class CrcPassReadFrom : public CrcPass, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(CacheAndDisk, CrcPassReadFrom, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "disk" : "cache"; });
+
+TEST_P(CrcPassReadFrom, RandomTreesListAndCountAsThePlainPass) {
+    fromDisk = GetParam();
     std::mt19937 random(11);
     std::string big(40000, 'b');
     std::string bigHeadDiffers = big;
@@ -274,6 +288,8 @@ TEST_F(CrcPass, RandomTreesListAndCountAsThePlainPass) {
             expectSameAsPlain(groups);
         }
     }
+    if (fromDisk && !leftTheCache)
+        GTEST_SKIP() << "this file system keeps its files in memory";
 }
 
 TEST_F(CrcPass, AFullListWithHiddenGroupsLeftGetsTheExactTree) {

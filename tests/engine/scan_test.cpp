@@ -1,3 +1,4 @@
+#include "page_cache.h"
 #include "scan_fixture.h"
 
 #include "engine/status_lines.h"
@@ -170,7 +171,30 @@ TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
                           }));
 }
 
-TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
+// The files read from the cache and, dropped from it once the walk is done,
+// from the disk: the pass then reads the first bytes of all in the order of
+// the disk before it takes the groups.
+class ScanReadFrom : public Scan, public ::testing::WithParamInterface<bool> {
+protected:
+    bool fromDisk() const { return GetParam(); }
+    // After the walk's changes: the files leave the cache when read from the disk.
+    void leaveTheCacheIfAsked() {
+        if (fromDisk())
+            dropped_ = dropTreeFromPageCache(host("c"));
+    }
+    void skipWhereNothingLeftTheCache() {
+        if (fromDisk() && !dropped_)
+            GTEST_SKIP() << "this file system keeps its files in memory";
+    }
+
+private:
+    bool dropped_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(CacheAndDisk, ScanReadFrom, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "disk" : "cache"; });
+
+TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
     // Of one 4-byte group: one file gone, one replaced by another file with
     // the same bytes, one truncated, one grown; only the two left untouched
     // are compared. The files changed would have formed a CRC group of their
@@ -192,6 +216,7 @@ TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
         std::filesystem::rename(host("c/s1/s2/s3/d.new"), host("c/s1/s2/s3/d"));
         std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
         std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
+        leaveTheCacheIfAsked();
     };
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
@@ -202,6 +227,7 @@ TEST_F(Scan, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
                               "/* 4 Files Could Not Be Read Or Changed During The Scan */",
                               "/****** End Of Sorted List ******/",
                           }));
+    skipWhereNothingLeftTheCache();
 }
 
 TEST_F(Scan, HiddenGroupLines) {
@@ -300,9 +326,13 @@ TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
                      }));
 }
 
-TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
+TEST_P(ScanReadFrom, AbortDuringTheCrcPassEntersNoFurtherGroup) {
     settings.sameCrc = 1;
     writeThreeGroups();
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+    };
     bool aborted = false;
     status.onText = [&](const std::string& text) {
         if (!aborted && text.rfind("Pass 2:", 0) == 0) {
@@ -325,9 +355,10 @@ TEST_F(Scan, AbortDuringTheCrcPassEntersNoFurtherGroup) {
                               "/* Aborted By User */",
                           }));
     EXPECT_TRUE(aborted);
+    skipWhereNothingLeftTheCache();
 }
 
-TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
+TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
     // Two identical sparse files of 1 TiB: reading them takes minutes. The
     // Abort comes once the pass has begun its reads; the scan must end long
     // before the 60 seconds the fixture waits, the files in no group.
@@ -338,6 +369,8 @@ TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
     }
     std::atomic<bool> reading{false};
     onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
         if (event == ScanEvent::crcPassReading)
             reading = true;
     };
@@ -352,9 +385,10 @@ TEST_F(Scan, AbortTakesEffectWhileALargeFileIsRead) {
     EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("big"), std::string::npos) << line;
+    skipWhereNothingLeftTheCache();
 }
 
-TEST_F(Scan, APathReplacedByALinkToAFifoIsNotOpened) {
+TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     // A FIFO opened for reading, even without waiting, lets a writer that
     // waits for a reader go on: the pass must not open it at all. inotify
     // tells every open of it.
@@ -371,6 +405,7 @@ TEST_F(Scan, APathReplacedByALinkToAFifoIsNotOpened) {
         if (event == ScanEvent::walkDone) {
             std::filesystem::remove(host("c/s/b"));
             std::filesystem::create_symlink(fifo, host("c/s/b"));
+            leaveTheCacheIfAsked();
         }
     };
     EXPECT_EQ(scanBody(), (Lines{
@@ -385,6 +420,7 @@ TEST_F(Scan, APathReplacedByALinkToAFifoIsNotOpened) {
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
+    skipWhereNothingLeftTheCache();
 }
 
 #if defined(__SANITIZE_ADDRESS__)
