@@ -70,8 +70,10 @@ struct Reader {
 };
 
 // One directory level of the walk: the directory held by its handle, its
-// drive text and the subdirectories still to walk. The names are read first
-// and that search closed, so a level holds one descriptor, not a search.
+// drive text, the subdirectories still to walk and, when they were read
+// ahead with it, its files. The names are read first and that search
+// closed, so a level holds one descriptor, not a search (but for the rest of
+// a large directory without subdirectories, which the walk examines next).
 // Below a bound a level may give its descriptor back (see heldLevels); its
 // name and identity let the walk open it again, and only as the same
 // directory.
