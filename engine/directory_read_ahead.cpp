@@ -77,7 +77,8 @@ DirectoryReadAhead::DirectoryReadAhead(const WalkRules& rules, KeepGoing going, 
                                        size_t window)
     : rules_(rules), going_(std::move(going)), window_(window) {
     if (window_ == 0)
-        threads = 0; // no room for anything read ahead
+        threads = 0;           // no room for anything read ahead
+    threads_.reserve(threads); // no thread may be left behind by a failed growth
     try {
         for (unsigned n = 0; n < threads; ++n)
             threads_.emplace_back([this] { readLoop(); });
@@ -292,12 +293,14 @@ bool DirectoryReadAhead::giveUp() {
         walkWaits_ = true;
         read_.wait(lock, [&] { return reading_ == 0; });
         walkWaits_ = false;
-        held = !done_.empty();
+        held = !done_.empty() || !taken_.empty();
         dropped.swap(tasks_);
+        dropped.merge(taken_);
         waiting_.clear();
         done_.clear();
         held_ = 0;
     }
+    taken_.clear();
     return held;
 }
 
