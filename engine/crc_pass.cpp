@@ -124,6 +124,16 @@ int filesKeptOpenInAll() {
     return static_cast<int>(limit == 0 ? 256 : std::min<rlim_t>(256, limit / 4));
 }
 
+// Whether the helpers open their files in tables of their own. ThreadSanitizer
+// follows descriptors by their numbers across the process: two helpers'
+// descriptors of one number, different files, look to it like one file closed
+// by one while the other reads it. Under it the helpers share the table.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool helpersHaveOwnTables = false;
+#else
+constexpr bool helpersHaveOwnTables = true;
+#endif
+
 // Whether the calling thread has a table of open files of its own.
 thread_local bool ownDescriptorTable = false;
 
@@ -637,7 +647,8 @@ private:
                 setReadBufferSize(bufferBytes);
                 // Opening and closing files on many threads at once, each
                 // would wait for the others in the process's one table.
-                ownDescriptorTable = useOwnDescriptorTable(rootDescriptors_);
+                ownDescriptorTable =
+                    helpersHaveOwnTables && useOwnDescriptorTable(rootDescriptors_);
                 helperLoop();
             });
         } catch (const std::system_error&) {
