@@ -488,7 +488,7 @@ private:
         dropTreeIndex(root);
         reportScanEvent(ScanEvent::crcPassReading);
         if (!heads_.empty()) {
-            readHeads(); // beside the helpers, then until they have all ended theirs
+            readHeads(true); // beside the helpers, then until they have all ended theirs
             awaitHeads();
             heads_ = {};
         }
@@ -553,8 +553,9 @@ private:
     // Reads first bytes a batch at a time, until none are left; on any thread
     // of the pass. Each batch's files are opened and their first bytes asked
     // for at once, so that the disk serves neighbours together. What a stop
-    // leaves unread, its group reads itself.
-    void readHeads() {
+    // leaves unread, its group reads itself. On the scan thread the bar
+    // shows how many have been read: from a slow disk this can take long.
+    void readHeads(bool showsProgress = false) {
         std::vector<OpenFile> files;
         for (;;) {
             const size_t begin = nextHeadBatch_.fetch_add(1) * headsAtOnce;
@@ -569,8 +570,13 @@ private:
                     reportMemoryFailure();
                 }
             }
-            if (headBatchesLeft_.fetch_sub(1) == 1)
+            const size_t left = headBatchesLeft_.fetch_sub(1) - 1;
+            if (left == 0)
                 headBatchesLeft_.notify_all();
+            if (showsProgress && finder != nullptr && progressThrottle_.due()) {
+                const size_t batches = (headsCount_ + headsAtOnce - 1) / headsAtOnce;
+                finder->setProgress(static_cast<long>(batches - left), static_cast<long>(batches));
+            }
             lookForMoreHelpers();
         }
     }
@@ -918,6 +924,7 @@ private:
     std::vector<GroupNode*> journal_; // crcTree's group per insert; nullptr: kept aside
     Throttle lineThrottle_;
     Throttle statisticsThrottle_;
+    Throttle progressThrottle_;
     std::string key_;                  // the CrcKey being built
     std::vector<int> rootDescriptors_; // what the helpers' own tables keep
     // A file whose first bytes are read ahead of its group, and its place.

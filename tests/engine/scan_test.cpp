@@ -7,6 +7,8 @@
 #include "tests/platform/ordinary_user.h"
 #include "tests/wait_until.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <latch>
 #include <malloc.h>
@@ -228,6 +230,35 @@ TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
                               "/****** End Of Sorted List ******/",
                           }));
     skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, TheBarMovesWhileTheFirstBytesAreReadFromTheDisk) {
+    // One group of files that differ in their first bytes: no duplicate is
+    // ever found, so only the read of the first bytes can move the bar. From
+    // a disk that read comes first and may take long; the bar must show it.
+    settings.sameCrc = 1;
+    for (int i = 0; i < 100; ++i) {
+        std::string bytes(20000, 'x');
+        bytes.replace(0, 3, std::to_string(100 + i));
+        write("c/f" + std::to_string(i), bytes);
+    }
+    size_t movesBefore = 0;
+    std::vector<int> duringThePass;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+        if (event == ScanEvent::crcPassReading)
+            movesBefore = progress.moves().size();
+        if (event == ScanEvent::crcPassDone) {
+            const std::vector<int> moves = progress.moves();
+            duringThePass.assign(moves.begin() + static_cast<long>(movesBefore), moves.end());
+        }
+    };
+    (void)scanBody();
+    skipWhereNothingLeftTheCache();
+    const bool barMoved =
+        std::any_of(duringThePass.begin(), duringThePass.end(), [](int tick) { return tick > 0; });
+    EXPECT_EQ(barMoved, fromDisk());
 }
 
 TEST_F(Scan, HiddenGroupLines) {
