@@ -18,3 +18,7 @@ void reportScanEvent(ScanEvent event) {
 bool scanEventHookSet() {
     return scanEventHook.load(std::memory_order_relaxed) != nullptr;
 }
+
+ScanEventHook currentScanEventHook() {
+    return scanEventHook.load(std::memory_order_relaxed);
+}

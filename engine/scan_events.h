@@ -21,3 +21,5 @@ void reportScanEvent(ScanEvent event);
 // Whether a hook is set (the walk then lets its inserts catch up before each
 // directoryEntered).
 bool scanEventHookSet();
+// The hook set now, or nullptr.
+ScanEventHook currentScanEventHook();

@@ -85,7 +85,7 @@ protected:
         finderClosing = 0;
         abortCount = 0;
         active = this;
-        setScanEventHook(&ScanFixture::dispatch);
+        setScanEventHook(&ScanFixture::listenWhenAsked);
         setEndOfScanPauseMsForTests(0);
     }
 
@@ -139,9 +139,16 @@ protected:
     }
 
     // Runs a whole scan as Start Scanning does and gives the list's lines.
+    // A scan that no test listens to runs as the program's does, with the
+    // directories read ahead (a hook makes the walk read them one by one).
     std::vector<std::string> scan() {
+        const bool unheard = !onEvent && currentScanEventHook() == &ScanFixture::listenWhenAsked;
+        if (unheard)
+            setScanEventHook(nullptr);
         beginScan();
         waitForScan();
+        if (unheard)
+            setScanEventHook(&ScanFixture::listenWhenAsked);
         return list.lines();
     }
 
@@ -186,6 +193,9 @@ private:
         if (active != nullptr && active->onEvent)
             active->onEvent(event);
     }
+    // The hook SetUp sets: the same, but scan() takes it away while no
+    // onEvent listens. A test that sets hookOfThisFixture() keeps it.
+    static void listenWhenAsked(ScanEvent event) { dispatch(event); }
     static inline ScanFixture* active = nullptr;
 
     std::filesystem::path base_;
