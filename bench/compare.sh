@@ -422,7 +422,8 @@ awk -v b="$crc_bytes" -v s="$crc_secs" 'BEGIN {
     printf "CRC pass over %.0f MiB of cached files (whole reads): %.3f s, %.2f GB/s\n", b / 1048576, s, (s > 0 ? b / s / 1e9 : 0)
 }'
 
-# The targets: at most as long as the fastest peer, at most twice its memory.
+# The targets: at most a quarter of the fastest peer's time with a warm cache
+# (0.28 with a cold one), at most its peak memory.
 fastest=""
 for name in "${programs[@]}"; do
     [[ $name == twinsift* || $name == find_floor || -z ${secs[$name]:-} ]] && continue
@@ -432,10 +433,11 @@ for name in "${programs[@]}"; do
 done
 if [[ -n $fastest ]]; then
     echo
-    awk -v p="$fastest" -v s="${secs[$fastest]}" -v m="${mib[$fastest]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" 'BEGIN {
+    share=$([[ $cold == 1 ]] && echo 0.28 || echo 0.25)
+    awk -v p="$fastest" -v s="${secs[$fastest]}" -v m="${mib[$fastest]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" -v q="$share" 'BEGIN {
         printf "Fastest peer: %s, %.2f s, %.1f MiB\n", p, s, m
-        printf "  time   %s: ours %.2f s, target <= %.2f s\n", (s0 <= s ? "met   " : "MISSED"), s0, s
-        printf "  memory %s: ours %.1f MiB, target <= %.1f MiB\n", (m0 <= 2 * m ? "met   " : "MISSED"), m0, 2 * m
+        printf "  time   %s: ours %.2f s, target <= %.2f s (%.2f of its time)\n", (s0 <= q * s ? "met   " : "MISSED"), s0, q * s, q
+        printf "  memory %s: ours %.1f MiB, target <= %.1f MiB\n", (m0 <= m ? "met   " : "MISSED"), m0, m
     }'
 fi
 
