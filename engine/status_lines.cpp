@@ -52,7 +52,9 @@ std::string statisticsLineText(int possible) {
     if (read(s.zipMembers) > 0 || read(s.zipsListed) > 0)
         text += " (" + formatWithCommas(read(s.zipMembers)) + " Files In " +
                 formatWithCommas(read(s.zipsListed)) + " Zips)";
-    text += " " + formatWithCommas(read(s.duplicates)) + " ";
+    text += ' ';
+    text += formatWithCommas(read(s.duplicates));
+    text += ' ';
     const SettingsHolder* settings = currentSettings();
     if (possible != 0 && settings != nullptr && settings->sameCrc != 0)
         text += "Possible";

@@ -54,7 +54,8 @@ inline std::string shape(const Lines& lines) {
         if (!text.empty())
             text += ' ';
         if (line.rfind("/* Group ", 0) == 0) {
-            text += "G" + line.substr(9, line.find(' ', 9) - 9);
+            text += 'G';
+            text += line.substr(9, line.find(' ', 9) - 9);
         } else if (line.empty() || line[0] == '/') {
             text += '/';
         } else {

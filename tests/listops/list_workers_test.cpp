@@ -143,8 +143,9 @@ TEST_F(ListFixture, EmptyListsAndStartFailures) {
         ASSERT_TRUE(run(*c.command));
         EXPECT_TRUE(recordedMessageBoxes().empty()) << recordedMessageBoxes()[0].text;
         EXPECT_EQ(beeped(), c.beeps) << c.command->busyText;
-        if (c.beeps)
+        if (c.beeps) {
             EXPECT_EQ(progress.armTickOffset(), 0);
+        }
         EXPECT_EQ(list.lines(), c.lines);
     }
 }
