@@ -383,72 +383,83 @@ void DirectoryReadAhead::readLoop() {
         if (ending_)
             return;
         Dropped dropped;
-        const WalkPlace& first = *waiting_.begin();
-        if (held_ >= window_ && !makeRoomFor(first, dropped)) {
-            refilling_ = false; // full: rest until the walk has taken half of it
+        std::optional<Claimed> claimed = claimNearest(dropped);
+        if (!claimed)
             continue;
-        }
-        const auto next = tasks_.find(first);
-        waiting_.erase(waiting_.begin());
-        const WalkPlace place = next->first;
-        const std::shared_ptr<const Source> source = next->second.source;
-        std::shared_ptr<DirHandle> base = source->base.lock();
-        if (base == nullptr) {
-            // The walk has given the directory's descriptor back (a deep
-            // tree): it opens the directory again itself when it comes to it.
-            tasks_.erase(next);
-            continue;
-        }
-        next->second.state = Task::State::reading;
-        ++held_;
-        ++reading_;
         lock.unlock();
         dropped.clear();
-
-        Task result;
-        bool readWhole = true;
-        bool outOfHandles = false;
-        try {
-            read(*source, base, result);
-            readWhole = goingOn(); // a read cut short is no answer to hand on
-        } catch (const OutOfDescriptors&) {
-            readWhole = false;
-            outOfHandles = true;
-        } catch (...) {
-            readWhole = false; // out of memory, say: the walk reads it itself, and learns
-        }
-        base.reset();
-        Found below;
-        const DirectoryListing* listing = result.listing ? &*result.listing : nullptr;
-        if (readWhole && listing != nullptr && listing->listed) {
-            try {
-                below = tasksBelow(WalkPlace(place.begin(), place.end() - 1), source->directory,
-                                   listing->handle, listing->subdirectories, !listing->files);
-            } catch (...) {
-                readWhole = false;
-            }
-        }
-
+        Outcome outcome = readClaimed(*claimed);
         lock.lock();
-        --reading_;
-        if (outOfHandles)
-            stopped_ = true; // reading ahead no longer: the walk needs its descriptors
-        size_t readers = 0;
-        const auto task = tasks_.find(place);
-        if (task == tasks_.end()) {
-            --held_; // the walk has passed it meanwhile
-        } else if (!readWhole) {
-            --held_;
-            dropped.push_back(tasks_.extract(task));
-        } else {
-            task->second.state = Task::State::done;
-            done_.insert(place);
-            task->second.listing = std::move(result.listing);
-            task->second.filesRead = std::move(result.filesRead);
-            readers = add(below);
-        }
-        if (walkWaits_)
-            read_.notify_one();
-        wake(readers);
+        settle(claimed->place, outcome);
     }
+}
+
+std::optional<DirectoryReadAhead::Claimed> DirectoryReadAhead::claimNearest(Dropped& dropped) {
+    const WalkPlace& first = *waiting_.begin();
+    if (held_ >= window_ && !makeRoomFor(first, dropped)) {
+        refilling_ = false; // full: rest until the walk has taken half of it
+        return std::nullopt;
+    }
+    const auto next = tasks_.find(first);
+    waiting_.erase(waiting_.begin());
+    Claimed claimed{next->first, next->second.source, next->second.source->base.lock()};
+    if (claimed.base == nullptr) {
+        // The walk has given the directory's descriptor back (a deep
+        // tree): it opens the directory again itself when it comes to it.
+        tasks_.erase(next);
+        return std::nullopt;
+    }
+    next->second.state = Task::State::reading;
+    ++held_;
+    ++reading_;
+    return claimed;
+}
+
+DirectoryReadAhead::Outcome DirectoryReadAhead::readClaimed(Claimed& claimed) {
+    Outcome outcome;
+    try {
+        read(*claimed.source, claimed.base, outcome.result);
+        outcome.whole = goingOn(); // a read cut short is no answer to hand on
+    } catch (const OutOfDescriptors&) {
+        outcome.whole = false;
+        outcome.outOfHandles = true;
+    } catch (...) {
+        outcome.whole = false; // out of memory, say: the walk reads it itself, and learns
+    }
+    claimed.base.reset();
+    const std::optional<DirectoryListing>& listing = outcome.result.listing;
+    if (outcome.whole && listing && listing->listed) {
+        try {
+            const WalkPlace& place = claimed.place;
+            outcome.below = tasksBelow(WalkPlace(place.begin(), place.end() - 1),
+                                       claimed.source->directory, listing->handle,
+                                       listing->subdirectories, !listing->files);
+        } catch (...) {
+            outcome.whole = false;
+        }
+    }
+    return outcome;
+}
+
+void DirectoryReadAhead::settle(const WalkPlace& place, Outcome& outcome) {
+    --reading_;
+    if (outcome.outOfHandles)
+        stopped_ = true; // reading ahead no longer: the walk needs its descriptors
+    size_t readers = 0;
+    const auto task = tasks_.find(place);
+    if (task == tasks_.end()) {
+        --held_; // the walk has passed it meanwhile
+    } else if (!outcome.whole) {
+        --held_;
+        tasks_.erase(task);
+    } else {
+        task->second.state = Task::State::done;
+        done_.insert(place);
+        task->second.listing = std::move(outcome.result.listing);
+        task->second.filesRead = std::move(outcome.result.filesRead);
+        readers = add(outcome.below);
+    }
+    if (walkWaits_)
+        read_.notify_one();
+    wake(readers);
 }

@@ -152,7 +152,29 @@ private:
     void wake(size_t readers);
     template <class Result>
     std::optional<Result> take(const WalkPlace& place, std::optional<Result> Task::*result);
+    // A task a reading thread has taken on, and what reading it gave.
+    struct Claimed {
+        WalkPlace place;
+        std::shared_ptr<const Source> source;
+        std::shared_ptr<DirHandle> base;
+    };
+    struct Outcome {
+        Task result;
+        bool whole = true;         // false: no answer to hand on
+        bool outOfHandles = false; // the process has no descriptor left
+        Found below;               // the tasks below a directory read whole
+    };
+
+    // A reading thread's round: take on the nearest waiting task, read it
+    // without the lock, then hand on what it found.
     void readLoop();
+    // The nearest waiting task, marked as being read; none when the window
+    // is full or the walk has given its directory back. The caller holds
+    // the lock.
+    std::optional<Claimed> claimNearest(Dropped& dropped);
+    Outcome readClaimed(Claimed& claimed);
+    // Hands on what was read, or drops it. The caller holds the lock.
+    void settle(const WalkPlace& place, Outcome& outcome);
     void read(const Source& source, const std::shared_ptr<DirHandle>& base, Task& result);
     bool goingOn() const;
 
