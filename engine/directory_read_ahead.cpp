@@ -143,7 +143,6 @@ void DirectoryReadAhead::drop(Tasks::iterator task, Dropped& dropped) {
         break; // its thread counts it off when it finds it gone
     case Task::State::done:
         done_.erase(task->first);
-        --held_;
         break;
     }
     dropped.push_back(tasks_.extract(task));
@@ -173,13 +172,12 @@ bool DirectoryReadAhead::makeRoomFor(const WalkPlace& place, Dropped& dropped) {
     task.state = Task::State::waiting;
     done_.erase(last->first);
     waiting_.insert(last->first);
-    --held_;
     return true;
 }
 
 size_t DirectoryReadAhead::readersToWake(size_t tasks) {
     if (!refilling_) {
-        const bool halfTaken = held_ <= window_ / 2;
+        const bool halfTaken = held() <= window_ / 2;
         const bool nearerTask =
             !waiting_.empty() && !done_.empty() && *waiting_.begin() < *done_.rbegin();
         if (!halfTaken && !nearerTask)
@@ -258,7 +256,6 @@ std::optional<Result> DirectoryReadAhead::take(const WalkPlace& place,
                                   at->second.state == Task::State::done;
                  ++more) {
                 done_.erase(at->first);
-                --held_;
                 taken_.insert(tasks_.extract(at++));
             }
             readers = readersToWake(0);
@@ -283,25 +280,26 @@ std::optional<FilesRead> DirectoryReadAhead::takeFiles(const WalkPlace& path) {
 
 bool DirectoryReadAhead::giveUp() {
     Tasks dropped;
-    bool held = false;
+    bool freed = false;
     {
         std::unique_lock lock(mutex_);
         stopped_ = true;
         stopping_.store(true);
         work_.notify_all();
-        // What a thread is reading holds descriptors too: wait for it.
+        // What a thread is reading holds descriptors too: wait for it. Its
+        // descriptors are given back by then, and count as freed.
+        freed = reading_ != 0;
         walkWaits_ = true;
         read_.wait(lock, [&] { return reading_ == 0; });
         walkWaits_ = false;
-        held = !done_.empty() || !taken_.empty();
+        freed = freed || !done_.empty() || !taken_.empty();
         dropped.swap(tasks_);
         dropped.merge(taken_);
         waiting_.clear();
         done_.clear();
-        held_ = 0;
     }
     taken_.clear();
-    return held;
+    return freed;
 }
 
 void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHandle>& base,
@@ -396,7 +394,7 @@ void DirectoryReadAhead::readLoop() {
 
 std::optional<DirectoryReadAhead::Claimed> DirectoryReadAhead::claimNearest(Dropped& dropped) {
     const WalkPlace& first = *waiting_.begin();
-    if (held_ >= window_ && !makeRoomFor(first, dropped)) {
+    if (held() >= window_ && !makeRoomFor(first, dropped)) {
         refilling_ = false; // full: rest until the walk has taken half of it
         return std::nullopt;
     }
@@ -410,7 +408,6 @@ std::optional<DirectoryReadAhead::Claimed> DirectoryReadAhead::claimNearest(Drop
         return std::nullopt;
     }
     next->second.state = Task::State::reading;
-    ++held_;
     ++reading_;
     return claimed;
 }
@@ -446,13 +443,11 @@ void DirectoryReadAhead::settle(const WalkPlace& place, Outcome& outcome) {
     if (outcome.outOfHandles)
         stopped_ = true; // reading ahead no longer: the walk needs its descriptors
     size_t readers = 0;
+    // A task no longer there: the walk has passed it meanwhile.
     const auto task = tasks_.find(place);
-    if (task == tasks_.end()) {
-        --held_; // the walk has passed it meanwhile
-    } else if (!outcome.whole) {
-        --held_;
+    if (task != tasks_.end() && !outcome.whole) {
         tasks_.erase(task);
-    } else {
+    } else if (task != tasks_.end()) {
         task->second.state = Task::State::done;
         done_.insert(place);
         task->second.listing = std::move(outcome.result.listing);

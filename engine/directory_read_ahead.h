@@ -90,7 +90,8 @@ public:
     // The same for the files of the directory `path` leads to.
     std::optional<FilesRead> takeFiles(const WalkPlace& path);
     // The process has run out of descriptors: closes what was read and not
-    // taken, and reads nothing more. True when it held any.
+    // taken, waits for the reads under way, and reads nothing more. True when
+    // it held any descriptor.
     bool giveUp();
 
     // A directory's files are read with it, as one task: the walk examines
@@ -177,6 +178,8 @@ private:
     void settle(const WalkPlace& place, Outcome& outcome);
     void read(const Source& source, const std::shared_ptr<DirHandle>& base, Task& result);
     bool goingOn() const;
+    // The tasks being read or read and not yet taken. The caller holds the lock.
+    size_t held() const { return reading_ + done_.size(); }
 
     const WalkRules& rules_;
     KeepGoing going_;
@@ -191,7 +194,6 @@ private:
     Tasks tasks_;
     std::set<WalkPlace> waiting_; // the places of the tasks not yet read
     std::set<WalkPlace> done_;    // ... and of those read and not yet taken
-    size_t held_ = 0;             // tasks being read or read and not taken
     size_t reading_ = 0;          // tasks being read
     size_t idle_ = 0;             // reading threads asleep
     // Whether the threads may read more: once the window is full they rest

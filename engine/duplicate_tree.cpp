@@ -285,7 +285,9 @@ char FileEntry::pathStart() const {
 std::string FileEntry::dateText() const {
     if (dateIsText)
         return std::string(memberNames.text(date));
-    return std::string(cutDateText(formatFileDate(unpackDate(date))));
+    std::string text = formatFileDate(unpackDate(date));
+    text.resize(cutDateText(text).size()); // cut in place: no second copy per listed entry
+    return text;
 }
 
 FileEntry* FileEntry::append(FileEntry& first, std::string_view path, int64_t size,
@@ -568,7 +570,8 @@ GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
 // Files of one key form a group, a node of the tree by key; the same file
 // found twice is one member. Nothing enters once the duplicate limit is
 // reached (without a CRC pass, which reads the limit itself) or memory ran
-// out. `memberToAdd` gives the member's facts, kept only once it may enter.
+// out. `memberToAdd` gives the member's facts, kept once the limits let it
+// in: a member found twice leaves its texts behind, unused.
 template <class MemberToAdd>
 GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& memberToAdd,
                       bool pathIsNew) {

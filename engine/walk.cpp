@@ -159,9 +159,6 @@ void giveBackAllButEnds(std::vector<Level>& levels) {
         levels[k].handle.reset();
 }
 
-// Opens subdirectory `name` of the top level here, when it was not read
-// ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
-// or a mount point) gives no handle and is skipped with its subtree.
 // Gives back the descriptors of what was read ahead and of the levels
 // between the start and the top, when the process has run out of them after
 // all (other threads hold theirs too); false when there was nothing to give.
@@ -191,6 +188,9 @@ void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const Read&
     }
 }
 
+// Opens subdirectory `name` of the top level here, when it was not read
+// ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
+// or a mount point) gives no handle and is skipped with its subtree.
 DirectoryListing openSubdirectory(Reader& reader, std::vector<Level>& levels,
                                   const std::string& name) {
     DirectoryListing listing;
