@@ -1,11 +1,11 @@
 // Writes the command file of a full list (32,701 lines: groups of two
 // entries with their group lines, a third of them archive members) and
 // prints the time the writer takes besides its own 2 ms pause.
-#include "engine/command_file.h"
-#include "engine/list_lines.h"
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
+#include "engine/command_file/command_file.h"
+#include "engine/list/list_lines.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
 
@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
             const std::string path =
                 i % 3 == 0 ? "D:\\ARCHIVE\\PACK" + std::to_string(k) + ".ZIP->docs/sub/file" +
                                  std::to_string(i) + ".txt"
-                           : "C:\\HOME\\USER\\DOCUMENTS\\PROJECT" + std::to_string(k) +
-                                 "\\FILE" + std::to_string(i) + ".DAT";
-            list.addAsLast(entryLine("25-Dec-1998 12:34:56", 123456 + i, CrcColumn::known,
-                                     0x1A2B3C4D, path));
+                           : "C:\\HOME\\USER\\DOCUMENTS\\PROJECT" + std::to_string(k) + "\\FILE" +
+                                 std::to_string(i) + ".DAT";
+            list.addAsLast(
+                entryLine("25-Dec-1998 12:34:56", 123456 + i, CrcColumn::known, 0x1A2B3C4D, path));
         }
     }
     MemoryProgress progress;
@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     writeRexxWorker(job);
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d list lines, %ju bytes written in %.1f ms (of them 2 ms the writer's pause)\n",
                 list.count(), static_cast<uintmax_t>(std::filesystem::file_size(name)), ms);
     std::filesystem::remove(name);

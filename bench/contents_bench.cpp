@@ -2,8 +2,8 @@
 // scan writes): packing and writing the file atomically, then reading and
 // unpacking it. Prints the list's size, the file's size and both times, the
 // best of five runs.
-#include "engine/contents_file.h"
-#include "engine/list_lines.h"
+#include "engine/list/contents_file.h"
+#include "engine/list/list_lines.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>

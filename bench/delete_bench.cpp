@@ -7,12 +7,12 @@
 #include "listops/list_work.h"
 #include "listops/list_workers.h"
 
-#include "engine/date_helpers.h"
-#include "engine/list_lines.h"
-#include "engine/scan_statistics.h"
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
+#include "engine/list/list_lines.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
+#include "engine/text/date_helpers.h"
 #include "platform/drive_map.h"
 #include "platform/host_attributes.h"
 #include "platform/memory_ports.h"
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         for (char& c : drivePath)
             if (c == '/')
                 c = '\\';
-        std::string line = entryLine(dateText, int64_t(fs::file_size(path)), CrcColumn::none, 0,
-                                     drivePath);
+        std::string line =
+            entryLine(dateText, int64_t(fs::file_size(path)), CrcColumn::none, 0, drivePath);
         line[0] = '*';
         lines.push_back(line);
         scanStats.taggedCount += 1;

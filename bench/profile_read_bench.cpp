@@ -2,9 +2,9 @@
 // and of the main window) on three large hand-made profiles: 1 MB of lines
 // the program does not know, one value of 10 MB, and a million lines.
 // Prints one line per profile: its size, its lines and the read time.
-#include "engine/settings_holder.h"
-#include "engine/settings_profile.h"
-#include "engine/settings_window.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/profile/settings_profile.h"
+#include "engine/profile/settings_window.h"
 
 #include <chrono>
 #include <cstdio>

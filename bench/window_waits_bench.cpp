@@ -10,11 +10,11 @@
 //
 //   twinsift-window-waits [--runs R]   (best of R runs, default 3)
 
-#include "engine/list_lines.h"
-#include "engine/scan_statistics.h"
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
+#include "engine/list/list_lines.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
 #include "mainwindow/finder.h"
 #include "platform/message_box.h"
 #include "uicl/application.h"

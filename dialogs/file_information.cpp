@@ -1,9 +1,9 @@
 #include "dialogs/file_information.h"
 
-#include "engine/date_helpers.h"
-#include "engine/file_type.h"
-#include "engine/host_path.h"
-#include "engine/text_helpers.h"
+#include "engine/files/file_type.h"
+#include "engine/files/host_path.h"
+#include "engine/text/date_helpers.h"
+#include "engine/text/text_helpers.h"
 #include "platform/drive_map.h"
 #include "platform/file_status.h"
 #include "platform/regular_file.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/settings_holder.h"
+#include "engine/profile/settings_holder.h"
 #include "uicl/combo_box.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "dialogs/remembered_place.h"
 
-#include "engine/window_refs.h"
+#include "engine/state/window_refs.h"
 
 bool isUsablePlace(const IPoint& remembered) {
     const ISize desktop = IWindow::desktopWindow()->size();

@@ -2,8 +2,8 @@
 
 #include "dialogs/history.h"
 #include "dialogs/remembered_place.h"
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/state/window_refs.h"
 
 #include <initializer_list>
 

@@ -2,11 +2,11 @@
 
 #include "listops/delete_refusal.h"
 
-#include "engine/error_log.h"
-#include "engine/text_helpers.h"
-#include "engine/zip_delete.h"
-#include "engine/zip_lister.h"
-#include "engine/zip_listing.h"
+#include "engine/messages/error_log.h"
+#include "engine/text/text_helpers.h"
+#include "engine/zip/zip_delete.h"
+#include "engine/zip/zip_lister.h"
+#include "engine/zip/zip_listing.h"
 #include "platform/ascii.h"
 #include "platform/child_process.h"
 #include "platform/drive_entry.h"

@@ -1,8 +1,8 @@
 #include "listops/deletion_log.h"
 
-#include "engine/double_frame.h"
-#include "engine/start_program.h"
-#include "engine/text_helpers.h"
+#include "engine/programs/start_program.h"
+#include "engine/text/double_frame.h"
+#include "engine/text/text_helpers.h"
 
 #include <cerrno>
 #include <fcntl.h>

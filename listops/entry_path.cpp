@@ -1,7 +1,7 @@
 #include "listops/entry_path.h"
 
-#include "engine/entry_line.h"
-#include "engine/list_lines.h"
+#include "engine/list/entry_line.h"
+#include "engine/list/list_lines.h"
 
 std::string entryPathOfLine(std::string_view line, int64_t* size) {
     if (line.empty() || line.front() == entrymark::comment)

@@ -1,10 +1,10 @@
 #include "listops/list_walk.h"
 
-#include "engine/error_beep.h"
-#include "engine/message_boxes.h"
-#include "engine/status_lines.h"
-#include "engine/text_helpers.h"
-#include "engine/worker_table.h"
+#include "engine/list/status_lines.h"
+#include "engine/messages/error_beep.h"
+#include "engine/messages/message_boxes.h"
+#include "engine/state/worker_table.h"
+#include "engine/text/text_helpers.h"
 
 #include <cstdio>
 

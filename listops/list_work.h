@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/window_refs.h"
+#include "engine/state/window_refs.h"
 #include "platform/message_box.h"
 #include "platform/window_ports.h"
 

@@ -1,6 +1,6 @@
 #include "listops/plain_file_delete.h"
 
-#include "engine/date_helpers.h"
+#include "engine/text/date_helpers.h"
 #include "platform/host_attributes.h"
 
 #include <cerrno>

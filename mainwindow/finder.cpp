@@ -1,8 +1,8 @@
 #include "mainwindow/finder.h"
 #include "mainwindow/finder_menus.h"
 
-#include "engine/scan_control.h"
-#include "engine/settings_holder.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/scan/scan_control.h"
 #include "resources/images.h"
 #include "uicl/retire.h"
 

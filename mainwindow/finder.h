@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/window_refs.h"
+#include "engine/state/window_refs.h"
 #include "mainwindow/factories.h"
 #include "resources/command_ids.h"
 #include "settings/settings_page.h"

@@ -5,9 +5,9 @@
 #include "listops/deletion_log.h"
 #include "listops/entry_delete.h"
 
-#include "engine/message_boxes.h"
-#include "engine/start_program.h"
-#include "engine/worker_table.h"
+#include "engine/messages/message_boxes.h"
+#include "engine/programs/start_program.h"
+#include "engine/state/worker_table.h"
 
 void Finder::deleteFile() {
     deleteSelectedFile();

@@ -2,8 +2,8 @@
 // the window, phrase, template and display settings when the window closes.
 #include "mainwindow/finder.h"
 
-#include "engine/settings_keys.h"
-#include "engine/settings_profile.h"
+#include "engine/profile/settings_keys.h"
+#include "engine/profile/settings_profile.h"
 #include "platform/profile.h"
 
 void Finder::readIniSettings() {

@@ -1,6 +1,6 @@
 // The main window's tool bar: its nine buttons, their bitmaps, colours and
 // pop-up menus, and the tool-bar position command.
-#include "engine/settings_holder.h"
+#include "engine/profile/settings_holder.h"
 #include "mainwindow/finder.h"
 #include "mainwindow/finder_menus.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/list_busy.h"
 
-#include "engine/error_beep.h"
-#include "engine/message_boxes.h"
+#include "engine/messages/error_beep.h"
+#include "engine/messages/message_boxes.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "mainwindow/finder.h"
 
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
 #include "platform/drive_map.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"

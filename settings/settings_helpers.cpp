@@ -4,8 +4,8 @@
 #include "settings/notebook_memory.h"
 #include "settings/settings.h"
 
-#include "engine/host_path.h"
-#include "engine/window_refs.h"
+#include "engine/files/host_path.h"
+#include "engine/state/window_refs.h"
 #include "platform/child_process.h"
 #include "platform/drive_map.h"
 #include "uicl/button.h"

@@ -5,6 +5,7 @@
 # belong to uicl and resources alone, so everything above them talks to the
 # screen through uicl. The compiler cannot see this on its own: every target
 # has the source root on its include path.
+# It also holds the engine to its subsystem folders.
 # Usage: layers_test.sh <source root>. Exits 1 and names each include that
 # points the wrong way.
 set -euo pipefail
@@ -25,6 +26,11 @@ declare -A allowed=(
 # top of everything and are included by nothing.
 project="platform engine listops resources uicl dialogs settings mainwindow bench tests"
 qt_folders=" uicl resources "
+
+# The engine's subsystems, a folder each (README.md says what each holds):
+# every engine source lives in one, so a new subsystem is named here too.
+engine_subsystems=" scan zip profile programs command_file list messages files state text "
+engine_root_files=" CMakeLists.txt helpers.h "
 
 include_name='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
 faults=0
@@ -61,8 +67,21 @@ for folder in "${!allowed[@]}"; do
         --include='*.h' --include='*.cpp' "$root/$folder" || true)
 done
 
+if [ -d "$root/engine" ]; then
+    while IFS= read -r file; do
+        where=${file#"$root"/engine/}
+        if [[ $where == */* ]]; then
+            [[ $engine_subsystems == *" ${where%%/*} "* ]] ||
+                fault "engine/$where: engine/${where%%/*} is not one of the engine's subsystems (layers_test.sh)"
+        else
+            [[ $engine_root_files == *" $where "* ]] ||
+                fault "engine/$where: belongs in one of the engine's subsystem folders"
+        fi
+    done < <(find "$root/engine" -type f \( -name '*.h' -o -name '*.cpp' -o -name CMakeLists.txt \))
+fi
+
 if ((faults)); then
-    echo "$faults include(s) point up the layers" >&2
+    echo "$faults fault(s) in the layers" >&2
     exit 1
 fi
 echo "Every include points down the layers"

@@ -3,10 +3,10 @@
 // settings record, an in-memory list, a temporary program directory and
 // message boxes answered from a script. A plain frame stands in for the main
 // window: it owns the boxes and receives the forwarded commands.
-#include "engine/scan_statistics.h"
-#include "engine/settings_holder.h"
-#include "engine/window_refs.h"
-#include "engine/worker_table.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
 #include "tests/platform/scoped_env.h"

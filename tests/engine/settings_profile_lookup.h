@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/settings_profile.h"
+#include "engine/profile/settings_profile.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "listops/entry_delete.h"
 
-#include "engine/status_lines.h"
+#include "engine/list/status_lines.h"
 #include "tests/platform/ordinary_user.h"
 
 #include <algorithm>

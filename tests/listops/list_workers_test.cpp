@@ -1,6 +1,6 @@
 #include "list_fixture.h"
 
-#include "engine/status_lines.h"
+#include "engine/list/status_lines.h"
 #include "platform/threads.h"
 
 #include <condition_variable>

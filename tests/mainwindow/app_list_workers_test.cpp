@@ -6,10 +6,10 @@
 
 #include "resources/command_ids.h"
 
-#include "engine/entry_line.h"
-#include "engine/scan_statistics.h"
-#include "engine/status_lines.h"
-#include "engine/text_helpers.h"
+#include "engine/list/entry_line.h"
+#include "engine/list/status_lines.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/text/text_helpers.h"
 #include "listops/list_workers.h"
 #include "uicl/message_box_presenter.h"
 #include "uicl/simulate.h"

@@ -5,8 +5,8 @@
 
 #include "resources/command_ids.h"
 
-#include "engine/scan_statistics.h"
-#include "engine/status_lines.h"
+#include "engine/list/status_lines.h"
+#include "engine/scan/scan_statistics.h"
 #include "uicl/notebook.h"
 #include "uicl/simulate.h"
 

@@ -2,8 +2,8 @@
 // Retry offered when the class library fails, and the close of an idle window.
 #include "tests/mainwindow/app_fixture.h"
 
-#include "engine/scan_statistics.h"
-#include "engine/status_lines.h"
+#include "engine/list/status_lines.h"
+#include "engine/scan/scan_statistics.h"
 #include "uicl/exception.h"
 
 namespace apptest {

@@ -3,10 +3,10 @@
 // save that fails keeps the list saved before.
 #include "tests/mainwindow/app_fixture.h"
 
-#include "engine/contents_file.h"
-#include "engine/list_lines.h"
-#include "engine/scan_statistics.h"
-#include "engine/status_lines.h"
+#include "engine/list/contents_file.h"
+#include "engine/list/list_lines.h"
+#include "engine/list/status_lines.h"
+#include "engine/scan/scan_statistics.h"
 
 #include <chrono>
 #include <csignal>

@@ -4,9 +4,9 @@
 #include "tests/mainwindow/app_fixture.h"
 
 #include "dialogs/info.h"
-#include "engine/list_lines.h"
-#include "engine/scan_statistics.h"
-#include "engine/status_lines.h"
+#include "engine/list/list_lines.h"
+#include "engine/list/status_lines.h"
+#include "engine/scan/scan_statistics.h"
 #include "resources/command_ids.h"
 #include "tests/platform/scoped_env.h"
 #include "uicl/clipboard.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/settings_holder.h"
+#include "engine/profile/settings_holder.h"
 #include "mainwindow/finder.h"
 #include "tests/uicl/command_log.h"
 #include "uicl/application.h"

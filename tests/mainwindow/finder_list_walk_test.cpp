@@ -3,8 +3,8 @@
 // it has caught up. (How long they take: bench/twinsift-window-waits.)
 #include "finder_fixture.h"
 
-#include "engine/scan_statistics.h"
-#include "engine/worker_table.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/worker_table.h"
 #include "listops/list_workers.h"
 #include "platform/message_box.h"
 

@@ -6,8 +6,8 @@
 #include "tests/platform/scoped_env.h"
 #include "tests/wait_until.h"
 
-#include "engine/list_lines.h"
-#include "engine/start_program.h"
+#include "engine/list/list_lines.h"
+#include "engine/programs/start_program.h"
 
 #include <functional>
 

@@ -5,8 +5,8 @@
 
 #include "resources/command_ids.h"
 
-#include "engine/settings_keys.h"
-#include "engine/settings_rules.h"
+#include "engine/profile/settings_keys.h"
+#include "engine/profile/settings_rules.h"
 #include "platform/profile.h"
 
 #include <csignal>

@@ -6,8 +6,8 @@
 #include "settings/notebook_memory.h"
 #include "settings/settings.h"
 
-#include "engine/settings_holder.h"
-#include "engine/worker_table.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/state/worker_table.h"
 #include "platform/drive_map.h"
 #include "platform/message_box.h"
 #include "uicl/application.h"

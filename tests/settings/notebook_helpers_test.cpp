@@ -3,7 +3,7 @@
 // notebook opens on.
 #include "tests/settings/notebook_fixture.h"
 
-#include "engine/window_refs.h"
+#include "engine/state/window_refs.h"
 #include "uicl/clipboard.h"
 #include "uicl/file_dialog.h"
 

@@ -1,0 +1,77 @@
+#include "engine/list/status_lines.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/profile/worker_settings.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/window_refs.h"
+#include "engine/text/text_helpers.h"
+
+namespace {
+int32_t read(const std::atomic<int32_t>& counter) {
+    return counter.load(std::memory_order_relaxed);
+}
+int64_t read(const std::atomic<int64_t>& counter) {
+    return counter.load(std::memory_order_relaxed);
+}
+
+// "N File(s) <what> (B bytes)": the count alone is plain for 0 and 1.
+std::string countPart(int32_t count, int64_t bytes, const char* what) {
+    std::string text = count == 1 ? "1 File " : formatWithCommas(count) + " Files ";
+    return text + what + " (" + formatWithCommas(bytes) + " bytes)";
+}
+} // namespace
+
+std::string statusLineText(const std::string& text) {
+    std::string line = text.substr(0, statusLineWidth);
+    line.resize(statusLineWidth, ' ');
+    return line;
+}
+
+std::string statisticsLineShown(const std::string& text) {
+    std::string line = text;
+    if (line.size() < statusLineWidth)
+        line.resize(statusLineWidth, ' ');
+    return line;
+}
+
+void showStatus(const std::string& text) {
+    if (statusText != nullptr)
+        statusText->setText(statusLineText(text));
+}
+
+std::string statisticsLineText(int possible) {
+    const ScanStatistics& s = scanStats;
+    std::string text = formatWithCommas(read(s.dirsScanned)) + " Dirs";
+    if (read(s.dirsExcluded) != 0)
+        text += ", " + formatWithCommas(read(s.dirsExcluded)) + " ExDirs";
+    text += ", " + formatWithCommas(read(s.filesExamined)) + " Files";
+    if (read(s.filesExcluded) != 0)
+        text += ", " + formatWithCommas(read(s.filesExcluded)) + " ExFiles";
+    if (read(s.filesReachedTwice) != 0)
+        text += ", " + formatWithCommas(read(s.filesReachedTwice)) + " Reached Twice";
+    text += ",";
+    if (read(s.zipMembers) > 0 || read(s.zipsListed) > 0)
+        text += " (" + formatWithCommas(read(s.zipMembers)) + " Files In " +
+                formatWithCommas(read(s.zipsListed)) + " Zips)";
+    text += ' ';
+    text += formatWithCommas(read(s.duplicates));
+    text += ' ';
+    const SettingsHolder* settings = currentSettings();
+    if (possible != 0 && settings != nullptr && settings->sameCrc != 0)
+        text += "Possible";
+    text += " Duplicates";
+    return text;
+}
+
+void showStatistics(int possible) {
+    if (statisticsText != nullptr)
+        statisticsText->setText(statisticsLineShown(statisticsLineText(possible)));
+}
+
+std::string tagSummaryText() {
+    return countPart(read(scanStats.taggedCount), read(scanStats.taggedBytes), "Tagged") + ", " +
+           countPart(read(scanStats.deletedCount), read(scanStats.deletedBytes), "Deleted");
+}
+
+void showTagSummary() {
+    showStatus(tagSummaryText());
+}

@@ -1,0 +1,657 @@
+#include "engine/scan/duplicate_tree.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/profile/worker_settings.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/state/engine_state.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
+#include "engine/text/date_helpers.h"
+#include "platform/ascii.h"
+#include "platform/threads.h"
+#include "platform/unicode_text.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+GroupTree fileTree;
+GroupTree crcTree;
+FolderTable memberFolders;
+TextArena memberNames;
+
+namespace {
+
+// Unsigned, so that bytes of UTF-8 names sort after ASCII.
+inline unsigned char foldByte(char c) {
+    return static_cast<unsigned char>(lowerAscii(c));
+}
+
+// What keys are compared by, one unit at a time from `at`: an ASCII byte
+// folded; in a key that is valid UTF-8 a character folded; in any other key a
+// byte of 128 or above as itself, placed after every character so that it
+// never equals one.
+inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
+    const auto byte = static_cast<unsigned char>(key[at]);
+    if (byte < 0x80) {
+        ++at;
+        return foldByte(static_cast<char>(byte));
+    }
+    if (validUtf8)
+        return foldCase(decodeUtf8(key, at));
+    ++at;
+    return 0x110000u + byte;
+}
+
+template <class Use> void forEachKeyUnit(std::string_view key, Use use) {
+    size_t at = 0;
+    while (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80)
+        use(foldByte(key[at++]));
+    if (at == key.size())
+        return;
+    const bool valid = isValidUtf8(key);
+    while (at < key.size())
+        use(keyUnit(key, at, valid));
+}
+
+struct FoldedLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
+};
+struct FoldedHash {
+    size_t operator()(std::string_view key) const {
+        uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
+        forEachKeyUnit(key, [&](uint32_t unit) {
+            hash = (hash ^ unit) * 1099511628211ull;
+            if (unit > 0x7F)
+                hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+        });
+        return static_cast<size_t>(hash);
+    }
+};
+struct FoldedEqual {
+    // No test of the lengths first: two case forms of a letter may differ in
+    // length ("K" and the Kelvin sign).
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) == 0; }
+};
+
+// A member's path, hashed and compared as the text its folder and name make
+// together, without putting it together.
+struct PathHash {
+    size_t operator()(const FileEntry* entry) const {
+        uint64_t hash = 14695981039346656037ull;
+        for (std::string_view part :
+             {memberFolders.text(entry->folder), memberNames.text(entry->name)})
+            for (char c : part)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+struct PathEqual {
+    bool operator()(const FileEntry* a, const FileEntry* b) const { return a->samePath(*b); }
+};
+
+// Up to this many members the same-path test reads the chain; above it a
+// group keeps a set of its paths (groups of thousands of empty files are
+// common, and a chain walk per insert would make them quadratic).
+constexpr int32_t linearPathLimit = 16;
+
+// A new group hangs by plain descent from the root, so the tree's shape, and
+// with it the list order, stays exact. Keys that arrive sorted make the tree a chain; once a
+// descent is this deep the tree gets an ordered look-up that finds the place in log time instead.
+constexpr int deepDescent = 64;
+
+} // namespace
+
+// The insert's look-up, beside the tree and never instead of it: the tree's
+// shape stays exactly the one that plain descending builds. A key finds its
+// group through the hash; a new key finds the node it hangs from by
+// descending, or, in a tree that has degenerated, through the ordered map:
+// plain descending hangs it below its in-order neighbour that was inserted
+// later, which is the one whose side towards the new key is free.
+struct TreeIndex {
+    std::unordered_map<std::string_view, GroupNode*, FoldedHash, FoldedEqual>
+        groups;                                                 // views of the nodes' keys
+    std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
+    bool deep = false;
+    std::unordered_map<const GroupNode*, std::unordered_set<const FileEntry*, PathHash, PathEqual>>
+        paths;
+};
+
+int compareKeys(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    size_t i = 0;
+    // Keys share long prefixes (the zero-padded sizes): skip equal ASCII bytes
+    // a word at a time; bytes that are equal are equal folded too.
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y || (x & 0x8080808080808080ull) != 0)
+            break;
+        i += 8;
+    }
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break; // a character of a name beyond ASCII: compared by its units
+        const unsigned char fx = foldByte(static_cast<char>(x));
+        const unsigned char fy = foldByte(static_cast<char>(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (i == n)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // Everything before i was ASCII on both sides: i starts a unit in both.
+    const bool validA = isValidUtf8(a);
+    const bool validB = isValidUtf8(b);
+    size_t atA = i, atB = i;
+    while (atA < a.size() && atB < b.size()) {
+        const uint32_t x = keyUnit(a, atA, validA);
+        const uint32_t y = keyUnit(b, atB, validB);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (atA == a.size() && atB == b.size())
+        return 0;
+    return atA == a.size() ? -1 : 1;
+}
+
+namespace {
+
+// The walk's date in 32 bits, as the file system's own date words are:
+// seconds in two-second units, minutes, hours, day, month and the year from
+// 1980, each in the bits it needs. A date outside them (before 1980, after
+// 2107) is kept as text instead.
+struct DateBits {
+    int FileDateTime::*field;
+    unsigned shift;
+    unsigned bits;
+};
+// clang-format off
+constexpr DateBits dateBits[] = {
+    {&FileDateTime::twoSeconds, 0,  5},
+    {&FileDateTime::minutes,    5,  6},
+    {&FileDateTime::hours,      11, 5},
+    {&FileDateTime::day,        16, 5},
+    {&FileDateTime::month,      21, 4},
+    {&FileDateTime::year1980,   25, 7},
+};
+// clang-format on
+
+bool packDate(const FileDateTime& date, uint32_t& packed) {
+    packed = 0;
+    for (const DateBits& part : dateBits) {
+        const int value = date.*part.field;
+        if (value < 0 || value >= (1 << part.bits))
+            return false;
+        packed |= static_cast<uint32_t>(value) << part.shift;
+    }
+    return true;
+}
+
+FileDateTime unpackDate(uint32_t packed) {
+    FileDateTime date;
+    for (const DateBits& part : dateBits)
+        date.*part.field = static_cast<int>((packed >> part.shift) & ((1u << part.bits) - 1));
+    return date;
+}
+
+std::string_view cutDateText(std::string_view text) {
+    return text.substr(0, FileEntry::dateTextSize - 1);
+}
+
+// Where a path's folder ends: after the first "->" of an archive member, after
+// the last backslash of a file. Any place gives the same path back; this one
+// lets the members of a folder share it.
+size_t folderEnd(std::string_view path, bool archiveMember) {
+    if (archiveMember) {
+        const size_t arrow = path.find("->");
+        if (arrow != std::string_view::npos)
+            return arrow + 2;
+    }
+    const size_t backslash = path.rfind('\\');
+    return backslash == std::string_view::npos ? 0 : backslash + 1;
+}
+
+// A member's facts from its whole path and its date text.
+FileEntry memberOf(std::string_view path, int64_t size, std::string_view dateText, uint32_t crc,
+                   bool archiveMember) {
+    FileEntry entry;
+    const size_t split = folderEnd(path, archiveMember);
+    entry.folder = memberFolders.folderOf(path.substr(0, split));
+    entry.name = memberNames.keep(path.substr(split));
+    entry.size = size;
+    entry.crc = crc;
+    entry.archiveMember = archiveMember;
+    entry.date = memberNames.keep(cutDateText(dateText));
+    entry.dateIsText = true;
+    return entry;
+}
+
+} // namespace
+
+std::string FileEntry::path() const {
+    std::string text;
+    appendPath(text);
+    return text;
+}
+
+void FileEntry::appendPath(std::string& text) const {
+    text += memberFolders.text(folder);
+    text += memberNames.text(name);
+}
+
+bool FileEntry::hasPath(std::string_view path) const {
+    const std::string_view folderText = memberFolders.text(folder);
+    const std::string_view nameText = memberNames.text(name);
+    return path.size() == folderText.size() + nameText.size() &&
+           path.substr(0, folderText.size()) == folderText &&
+           path.substr(folderText.size()) == nameText;
+}
+
+bool FileEntry::samePath(const FileEntry& other) const {
+    if (folder == other.folder)
+        return name == other.name || memberNames.text(name) == memberNames.text(other.name);
+    std::string_view folderA = memberFolders.text(folder), nameA = memberNames.text(name);
+    std::string_view folderB = memberFolders.text(other.folder),
+                     nameB = memberNames.text(other.name);
+    if (folderA.size() + nameA.size() != folderB.size() + nameB.size())
+        return false;
+    if (folderA.size() > folderB.size()) {
+        std::swap(folderA, folderB);
+        std::swap(nameA, nameB);
+    }
+    // The longer folder runs into the other one's name.
+    const size_t overlap = folderB.size() - folderA.size();
+    return folderB.substr(0, folderA.size()) == folderA &&
+           nameA.substr(0, overlap) == folderB.substr(folderA.size()) &&
+           nameA.substr(overlap) == nameB;
+}
+
+char FileEntry::pathStart() const {
+    const std::string_view folderText = memberFolders.text(folder);
+    if (!folderText.empty())
+        return folderText[0];
+    const std::string_view nameText = memberNames.text(name);
+    return nameText.empty() ? '\0' : nameText[0];
+}
+
+std::string FileEntry::dateText() const {
+    if (dateIsText)
+        return std::string(memberNames.text(date));
+    std::string text = formatFileDate(unpackDate(date));
+    text.resize(cutDateText(text).size()); // cut in place: no second copy per listed entry
+    return text;
+}
+
+FileEntry* FileEntry::append(FileEntry& first, std::string_view path, int64_t size,
+                             std::string_view dateText, uint32_t crc) {
+    FileEntry* lastEntry = &first;
+    while (lastEntry->next != nullptr)
+        lastEntry = lastEntry->next;
+    auto* entry = new FileEntry(memberOf(path, size, dateText, crc, false));
+    lastEntry->next = entry;
+    return entry;
+}
+
+void FileEntry::clear(FileEntry& entry) {
+    entry.folder = FolderTable::none;
+    entry.name = TextArena::none;
+    FileEntry* next = entry.next;
+    entry.next = nullptr;
+    while (next != nullptr) {
+        FileEntry* following = next->next;
+        delete next;
+        next = following;
+    }
+}
+
+GroupNode::~GroupNode() {
+    clear();
+}
+
+void GroupNode::clear() {
+    // Flatten the subtrees by rotations and delete as we go: no recursion and
+    // no stack however deep the tree is.
+    GroupNode* node = less;
+    GroupNode* rest = greater;
+    less = greater = nullptr;
+    for (GroupNode* subtree : {node, rest}) {
+        GroupNode* current = subtree;
+        while (current != nullptr) {
+            if (current->less != nullptr) {
+                GroupNode* left = current->less;
+                current->less = left->greater;
+                left->greater = current;
+                current = left;
+            } else {
+                GroupNode* next = current->greater;
+                current->greater = nullptr;
+                delete current;
+                current = next;
+            }
+        }
+    }
+    key = {};
+    FileEntry::clear(entries);
+    entries = FileEntry();
+    count = 0;
+    last = nullptr;
+}
+
+GroupTree::~GroupTree() {
+    clear();
+}
+
+void GroupTree::clear() {
+    dropTreeIndex(*this);
+    GroupNode::clear();
+    keys.clear();
+}
+
+void clearScanTrees() {
+    fileTree.clear();
+    crcTree.clear();
+    memberFolders.clear();
+    memberNames.clear();
+}
+
+namespace {
+std::atomic<bool> memoryFailure_{false};
+
+// Held from the start of a scan and given back at its memory failure, so
+// that the scan can still write its last lines however full memory is. A
+// block this large comes straight from the system and returns to it when
+// freed; it is larger than the 1 MiB the C library asks the system for at
+// once when its heap can grow no further.
+constexpr size_t memoryReserveBytes = 4 << 20;
+std::atomic<char*> memoryReserve{nullptr};
+} // namespace
+
+void reportMemoryFailure() {
+    delete[] memoryReserve.exchange(nullptr);
+    memoryFailure_.store(true);
+    try {
+        stopReason.set("/* Memory Error !!! */");
+    } catch (const std::bad_alloc&) {
+        // The scan's last line falls back on the text itself (memoryFailed()).
+    }
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
+void stopAtDuplicateLimit(int32_t duplicates, int32_t limit) {
+    char text[96];
+    std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
+                  static_cast<long>(duplicates), static_cast<long>(limit));
+    stopReason.set(text);
+    CritSecGuard guard;
+    workerTable.requestStop();
+}
+
+bool memoryFailed() {
+    return memoryFailure_.load(std::memory_order_relaxed);
+}
+
+void clearMemoryFailure() {
+    memoryFailure_.store(false);
+    if (memoryReserve.load() == nullptr) {
+        char* reserve = new (std::nothrow) char[memoryReserveBytes];
+        if (reserve == nullptr) {
+            // Not even that much: the scan could not say how it ended.
+            reportMemoryFailure();
+            return;
+        }
+        // Untouched: it holds address space (what a limit counts), not pages.
+        delete[] memoryReserve.exchange(reserve);
+    }
+}
+
+void GroupTree::swapContents(GroupTree& other) {
+    std::swap(key, other.key);
+    std::swap(less, other.less);
+    std::swap(greater, other.greater);
+    std::swap(count, other.count);
+    std::swap(index, other.index);
+    std::swap(entries, other.entries);
+    keys.swap(other.keys);
+    // A one-member group's last member is its embedded first one.
+    FileEntry* mine = other.last == &other.entries ? &entries : other.last;
+    FileEntry* theirs = last == &entries ? &other.entries : last;
+    last = mine;
+    other.last = theirs;
+}
+
+void dropTreeIndex(GroupTree& root) {
+    delete root.index;
+    root.index = nullptr;
+}
+
+namespace {
+
+void memoryFailure() {
+    reportMemoryFailure();
+}
+
+bool holdsPath(TreeIndex& index, GroupNode& group, const FileEntry& member) {
+    if (group.count <= linearPathLimit) {
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            if (entry->samePath(member))
+                return true;
+        return false;
+    }
+    auto& paths = index.paths[&group];
+    if (paths.empty())
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            paths.insert(entry);
+    return paths.count(&member) != 0;
+}
+
+void fillEmpty(GroupNode& node, TextArena& keys, std::string_view key, const FileEntry& member) {
+    node.key = keys.text(keys.keep(key));
+    node.entries = member;
+    node.entries.next = nullptr;
+    node.less = node.greater = nullptr;
+    node.last = &node.entries;
+    node.count = 1;
+}
+
+} // namespace
+
+namespace {
+
+// The insert's look-up of a tree, made on the first insert into a tree that
+// was filled before it existed (or after it was dropped).
+TreeIndex& indexOf(GroupTree& root) {
+    if (root.index != nullptr)
+        return *root.index;
+    auto* index = new TreeIndex;
+    root.index = index;
+    std::vector<GroupNode*> stack{&root};
+    while (!stack.empty()) {
+        GroupNode* node = stack.back();
+        stack.pop_back();
+        if (!node->empty())
+            index->groups.emplace(node->key, node);
+        if (node->less)
+            stack.push_back(node->less);
+        if (node->greater)
+            stack.push_back(node->greater);
+    }
+    return *index;
+}
+
+// A member for a group that has the key already; it counts as a duplicate.
+GroupNode* addMember(TreeIndex& index, GroupNode& group, const FileEntry& member,
+                     const SettingsHolder& settings, bool limited) {
+    const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (limited && duplicates >= settings.stopCount)
+        stopAtDuplicateLimit(duplicates, settings.stopCount);
+    auto* entry = new FileEntry(member);
+    entry->next = nullptr;
+    FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = entry;
+    group.last = entry;
+    group.count += 1;
+    if (group.count > linearPathLimit) {
+        auto set = index.paths.find(&group);
+        if (set != index.paths.end())
+            set->second.insert(entry);
+    }
+    linesExpected += group.count == 2 ? 3 : 1;
+    if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
+        finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
+    return &group;
+}
+
+// Where a new group's node hangs: the parent and which side of it.
+struct NewNodePlace {
+    GroupNode* parent = nullptr;
+    bool asGreater = false;
+};
+
+NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view key) {
+    NewNodePlace place;
+    if (index.deep) {
+        auto at = index.ordered.lower_bound(key);
+        if (at != index.ordered.begin()) {
+            GroupNode* predecessor = std::prev(at)->second;
+            if (predecessor->greater == nullptr)
+                return {predecessor, true};
+        }
+        if (at != index.ordered.end() && at->second->less == nullptr)
+            return {at->second, false}; // the successor, whose less side is free
+    }
+    int depth = 0;
+    place.parent = &root;
+    for (;;) {
+        place.asGreater = compareKeys(key, place.parent->key) > 0;
+        GroupNode* child = place.asGreater ? place.parent->greater : place.parent->less;
+        if (child == nullptr)
+            break;
+        place.parent = child;
+        ++depth;
+    }
+    if (depth > deepDescent && !index.deep) {
+        for (const auto& [view, node] : index.groups)
+            index.ordered.emplace(view, node);
+        index.deep = true;
+    }
+    return place;
+}
+
+GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
+                    const FileEntry& member) {
+    const NewNodePlace place = placeOfNewGroup(index, root, key);
+    auto* node = new GroupNode;
+    try {
+        fillEmpty(*node, root.keys, key, member);
+        index.groups.emplace(node->key, node);
+        if (index.deep)
+            index.ordered.emplace(node->key, node);
+    } catch (...) {
+        if (!node->key.empty())
+            index.groups.erase(node->key);
+        delete node;
+        throw;
+    }
+    (place.asGreater ? place.parent->greater : place.parent->less) = node;
+    return node;
+}
+
+// Files of one key form a group, a node of the tree by key; the same file
+// found twice is one member. Nothing enters once the duplicate limit is
+// reached (without a CRC pass, which reads the limit itself) or memory ran
+// out. `memberToAdd` gives the member's facts, kept once the limits let it
+// in: a member found twice leaves its texts behind, unused.
+template <class MemberToAdd>
+GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& memberToAdd,
+                      bool pathIsNew) {
+    const SettingsHolder& settings = *currentSettings();
+    const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
+    if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
+        return nullptr;
+    try {
+        const FileEntry member = memberToAdd();
+        if (root.empty()) {
+            dropTreeIndex(root);
+            fillEmpty(root, root.keys, key, member);
+            return &root;
+        }
+        TreeIndex& index = indexOf(root);
+        auto found = index.groups.find(key);
+        if (found == index.groups.end())
+            return addGroup(index, root, key, member);
+        GroupNode& group = *found->second;
+        if (!pathIsNew && holdsPath(index, group, member))
+            return nullptr;
+        return addMember(index, group, member, settings, limited);
+    } catch (const std::bad_alloc&) {
+        memoryFailure();
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void insertFile(GroupTree& root, std::string_view key, std::string_view path, int64_t size,
+                std::string_view dateText, uint32_t crc, bool archiveMember) {
+    insertFileInto(root, key, path, size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertFileInto(GroupTree& root, std::string_view key, std::string_view path,
+                          int64_t size, std::string_view dateText, uint32_t crc,
+                          bool archiveMember) {
+    return insertInto(
+        root, key, [&] { return memberOf(path, size, dateText, crc, archiveMember); }, false);
+}
+
+GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view folder,
+                         std::string_view name, int64_t size, const FileDateTime& date,
+                         const FileIdentity& identity) {
+    return insertInto(
+        root, key,
+        [&] {
+            FileEntry entry;
+            entry.folder = memberFolders.folderOf(folder);
+            entry.name = memberNames.keep(name);
+            entry.size = size;
+            entry.identity = identity;
+            if (!packDate(date, entry.date)) {
+                entry.date = memberNames.keep(cutDateText(formatFileDate(date)));
+                entry.dateIsText = true;
+            }
+            return entry;
+        },
+        true);
+}
+
+GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& member) {
+    return insertInto(
+        root, key,
+        [&] {
+            FileEntry entry = member;
+            entry.next = nullptr;
+            entry.evidence = 0;
+            return entry;
+        },
+        false);
+}
+
+bool membersOnSeveralDrives(const GroupNode& node) {
+    const char first = node.entries.pathStart();
+    for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next) {
+        const char start = entry->pathStart();
+        if (start != '\0' && start != first)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,152 @@
+#pragma once
+#include "engine/scan/folder_table.h"
+#include "engine/scan/text_arena.h"
+#include "platform/dir_handle.h"
+#include "platform/file_attributes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One member of a group: a file, or a ZIP member ("C:\DIR\A.ZIP->dir/x.txt").
+// Its path is its folder's text and its name, kept once for the scan in
+// memberFolders and memberNames; the member holds their numbers. The chain
+// does not own its successors by type: FileEntry::clear frees it, without
+// recursion, however long it is. A member copies as its facts: copying keeps
+// the same folder and name.
+struct FileEntry {
+    static constexpr size_t dateTextSize = 32; // 31 characters and the end
+
+    FileEntry* next = nullptr;
+    int64_t size = 0;
+    // The file the walk saw (device and inode): the CRC pass reads only that
+    // file, and a second path to it is no second member. Zero for archive members.
+    FileIdentity identity;
+    FolderTable::Index folder = FolderTable::none;
+    TextArena::Place name = TextArena::none;
+    uint32_t crc = 0;
+    // The walk's date, packed as it was found and written out only when
+    // listed; or, with dateIsText, the place in memberNames of a date text
+    // (an archive member's, or one given as text).
+    uint32_t date = 0;
+    uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
+    // An archive member, whose CRC and size are the listing's. Held here, not
+    // read from "->" in the path: a host file name may hold "->" itself.
+    bool archiveMember = false;
+    bool dateIsText = false;
+
+    std::string path() const;
+    void appendPath(std::string& text) const;
+    bool hasPath(std::string_view path) const;
+    bool samePath(const FileEntry& other) const;
+    // The path's first byte (its drive letter), or '\0' for no path.
+    char pathStart() const;
+    // The DateText, at most 31 characters.
+    std::string dateText() const;
+
+    // Attaches a new entry after the last one of the chain that starts at first.
+    static FileEntry* append(FileEntry& first, std::string_view path, int64_t size,
+                             std::string_view dateText, uint32_t crc);
+    // Frees the entry's path and deletes every entry after it; the entry
+    // itself stays, with no path.
+    static void clear(FileEntry& entry);
+};
+
+struct TreeIndex;
+
+// One group of files with the same key, and the node of a binary search tree
+// of groups. The tree is not balanced: its shape is the one the inserts give,
+// because the walks' stop rules depend on it.
+struct GroupNode {
+    // What a descent reads comes first, in one cache line.
+    std::string_view key; // kept by the tree
+    GroupNode* less = nullptr;
+    GroupNode* greater = nullptr;
+    FileEntry* last = nullptr; // last member, so that appending does not walk the chain
+    int32_t count = 0;
+    FileEntry entries; // the first member; the others follow it
+
+    GroupNode() = default;
+    ~GroupNode();
+    GroupNode(const GroupNode&) = delete;
+    GroupNode& operator=(const GroupNode&) = delete;
+
+    // A node without members holds no group (only a root can be so).
+    bool empty() const { return count == 0; }
+    // Deletes both subtrees with all their nodes and the members; the node
+    // stays, empty.
+    void clear();
+};
+
+// A tree of groups: its root node, and what the tree keeps beside its nodes
+// (the insert's look-up, the text of the keys).
+struct GroupTree : GroupNode {
+    TreeIndex* index = nullptr;
+    TextArena keys;
+
+    GroupTree() = default;
+    ~GroupTree();
+
+    // Empties the tree: nodes, members, look-up and keys.
+    void clear();
+    // Exchanges everything two trees hold.
+    void swapContents(GroupTree& other);
+};
+
+// Key order, without regard to case: ASCII letters folded to lower case; in a
+// key that is valid UTF-8 its characters compared, every letter with a
+// simple case mapping folded; in any other key its other bytes as they are.
+// The sign gives the subtree (negative: less).
+int compareKeys(std::string_view a, std::string_view b);
+
+// Inserts one file or member under its key. A key equal to a group's (without
+// regard to case) joins that group unless the group already holds the same
+// path (compared exactly); joining counts a duplicate. `archiveMember` marks a
+// ZIP member (its crc is the listing's).
+void insertFile(GroupTree& root, std::string_view key, std::string_view path, int64_t size,
+                std::string_view dateText, uint32_t crc, bool archiveMember = false);
+
+// The same, telling which group took the member (nullptr: none did).
+GroupNode* insertFileInto(GroupTree& root, std::string_view key, std::string_view path,
+                          int64_t size, std::string_view dateText, uint32_t crc,
+                          bool archiveMember = false);
+
+// The same for a file the walk found in `folder` ("C:\DIR\") that no member
+// of the tree can be (the walk knows each file it has inserted by its device
+// and inode): no same-path test. Its date is kept as found.
+GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view folder,
+                         std::string_view name, int64_t size, const FileDateTime& date,
+                         const FileIdentity& identity);
+
+// A member of another tree of the scan, with its facts, under a new key.
+GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& member);
+
+// Drops the insert's look-up of a tree. The walks that free members as they
+// go call it first, since the look-up refers to the members.
+void dropTreeIndex(GroupTree& root);
+
+// What a failed allocation does on the scan's threads: the stop text
+// "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
+// passes enter nothing more; beginning a scan clears it and puts a little
+// memory aside that the failure gives back for the scan's last lines.
+void reportMemoryFailure();
+bool memoryFailed();
+void clearMemoryFailure();
+
+// The duplicate limit (SettingsHolder::stopCount) reached: the stop text
+// "/* Stopped N Duplicates Found (Limit = L) */" and the scan's stop request,
+// so that a list of the first duplicates does not pass for the whole.
+void stopAtDuplicateLimit(int32_t duplicates, int32_t limit);
+
+// Whether a group's members lie on more than one drive (their paths begin
+// with different letters): what a cross-drive hit is.
+bool membersOnSeveralDrives(const GroupNode& node);
+
+// The two trees of a scan, and where their members' paths are kept.
+extern GroupTree fileTree; // pass 1: SortKey and MemberKey
+extern GroupTree crcTree;  // the CRC pass: CrcKey
+extern FolderTable memberFolders;
+extern TextArena memberNames;
+
+// Empties both trees and the folders and names of their members.
+void clearScanTrees();

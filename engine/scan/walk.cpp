@@ -1,0 +1,537 @@
+#include "engine/scan/walk.h"
+
+#include "engine/profile/settings_holder.h"
+#include "engine/profile/worker_settings.h"
+#include "engine/scan/directory_read_ahead.h"
+#include "engine/scan/directory_reads.h"
+#include "engine/scan/duplicate_tree.h"
+#include "engine/scan/reached_files.h"
+#include "engine/scan/scan_events.h"
+#include "engine/scan/scan_statistics.h"
+#include "engine/scan/walk_feed.h"
+#include "engine/scan/walk_rules.h"
+#include "engine/state/engine_state.h"
+#include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
+#include "engine/text/date_helpers.h"
+#include "engine/zip/zip_lister.h"
+#include "platform/ascii.h"
+#include "platform/current_dir.h"
+#include "platform/dir_handle.h"
+#include "platform/dir_search.h"
+#include "platform/threads.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool running() {
+    return workerTable.scanThread.load(std::memory_order_relaxed) != 0;
+}
+
+bool endsWithZip(std::string_view path) {
+    if (path.size() <= 4)
+        return false;
+    return equalNoCase(path.substr(path.size() - 4), ".ZIP");
+}
+
+// Everything the walk needs for one scan, set up once by the drive loop.
+struct WalkContext {
+    const SettingsHolder& settings;
+    WalkRules rules{settings};
+    bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
+
+    ReachedFiles reached; // the members so far, by device and inode
+
+    // The inserting side reuses it for every file.
+    std::string key;
+
+    explicit WalkContext(const SettingsHolder& s) : settings(s) {}
+};
+
+WalkContext* activeContext = nullptr;
+
+// The side of a walk that reads the directories: what it finds goes to the
+// feed, which the inserting side applies in the same order. Directories may
+// have been read ahead; everything else happens here, in walk order.
+struct Reader {
+    WalkContext& context;
+    WalkFeed& feed;
+    DirectoryReadAhead& ahead;
+    WalkPlace path; // the subdirectory numbers from the start to the deepest level
+    bool going() const { return running() && !feed.abandoned(); }
+};
+
+// One directory level of the walk: the directory held by its handle, its
+// drive text, the subdirectories still to walk and, when they were read
+// ahead with it, its files. The names are read first and that search
+// closed, so a level holds one descriptor, not a search (but for the rest of
+// a large directory without subdirectories, which the walk examines next).
+// Below a bound a level may give its descriptor back (see heldLevels); its
+// name and identity let the walk open it again, and only as the same
+// directory.
+struct Level {
+    std::shared_ptr<DirHandle> handle; // shared with what is read ahead below it
+    std::string directory;             // "C:\" at a root, "C:\DIR\SUB" below
+    std::string name;                  // in its parent's level; empty at the start
+    FileIdentity identity;
+    std::vector<std::string> subdirectories;
+    size_t next = 0;
+    std::optional<FilesRead> files; // read ahead with it
+
+    bool held() const { return handle != nullptr && handle->valid(); }
+};
+
+// How many levels keep their descriptors: a quarter of the process's limit
+// (the searches, the archive lister and the rest of the program need theirs
+// too), at most 256 (deeper trees are rare; re-opening is cheap) and at
+// least 4 (the start, the top, its parent and one spare).
+size_t heldLevels() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 256;
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 4), 4, 256);
+}
+
+// How many directories may be read ahead and not yet taken: each holds a
+// descriptor or two, so a sixteenth of the limit, at most 64 (enough to keep
+// the readers busy while the walk takes one after the other).
+size_t readAheadWindow() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 64;
+    return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
+}
+
+// Four threads read ahead: the status of each entry is what the walk waits
+// for, and more readers than this gain little beside the walk's own two
+// threads and whatever else the machine runs.
+constexpr unsigned readAheadThreads = 4;
+
+// Keeps the start and the deepest levels open, so the walk of a tree deeper
+// than the descriptor limit loses no level.
+void giveBackDescriptors(std::vector<Level>& levels, size_t held) {
+    if (levels.size() > held)
+        levels[levels.size() - held].handle.reset();
+}
+
+// Opens level `at` again, name by name from the nearest level that still
+// holds its handle, when it gave its handle back; the levels just above it
+// keep theirs too, so going up a deep tree opens each level about once per
+// `held` levels. False when a name is gone or leads elsewhere now: the level
+// is then left as a vanished directory would be.
+bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
+    if (levels[at].held())
+        return true;
+    size_t from = at;
+    while (from > 0 && !levels[from].held())
+        --from;
+    if (!levels[from].held())
+        return false;
+    DirHandle passing;
+    const DirHandle* parent = levels[from].handle.get();
+    for (size_t k = from + 1; k <= at; ++k) {
+        DirHandle child = DirHandle::openChild(*parent, levels[k].name);
+        if (!child.valid() || identityOf(child) != levels[k].identity)
+            return false;
+        if (k + held >= at + 2) { // within the window the walk keeps open
+            levels[k].handle = std::make_shared<DirHandle>(std::move(child));
+            parent = levels[k].handle.get();
+        } else {
+            passing = std::move(child);
+            parent = &passing;
+        }
+    }
+    return true;
+}
+
+// Gives back every descriptor between the start and the top, when the
+// process has run out of them after all (other threads hold theirs too).
+void giveBackAllButEnds(std::vector<Level>& levels) {
+    for (size_t k = 1; k + 1 < levels.size(); ++k)
+        levels[k].handle.reset();
+}
+
+// Gives back the descriptors of what was read ahead and of the levels
+// between the start and the top, when the process has run out of them after
+// all (other threads hold theirs too); false when there was nothing to give.
+bool freeDescriptors(Reader& reader, std::vector<Level>& levels) {
+    bool freed = reader.ahead.giveUp();
+    if (levels.size() > 2) {
+        giveBackAllButEnds(levels);
+        freed = true;
+    }
+    return freed;
+}
+
+// Runs a read of the directory search and, when it finds no descriptor
+// left, once more after giving back what can be given back; a read that
+// fails again finds nothing, as for an unreadable directory.
+template <class Read>
+void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const Read& read) {
+    try {
+        read();
+    } catch (const OutOfDescriptors&) {
+        if (!freeDescriptors(reader, levels))
+            return;
+        try {
+            read();
+        } catch (const OutOfDescriptors&) {
+        }
+    }
+}
+
+// Opens subdirectory `name` of the top level here, when it was not read
+// ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
+// or a mount point) gives no handle and is skipped with its subtree.
+DirectoryListing openSubdirectory(Reader& reader, std::vector<Level>& levels,
+                                  const std::string& name) {
+    DirectoryListing listing;
+    DirHandle child = DirHandle::openChild(*levels.back().handle, name);
+    if (!child.valid() && outOfDescriptors(errno) && freeDescriptors(reader, levels))
+        child = DirHandle::openChild(*levels.back().handle, name);
+    if (child.valid()) {
+        listing.handle = std::make_shared<DirHandle>(std::move(child));
+        listing.identity = identityOf(*listing.handle);
+    }
+    return listing;
+}
+
+// Steps 1 to 4 of a directory: false when the walk is not to go into it.
+// `number` is its place among its parent's subdirectories (0 at the start).
+bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing listing,
+                    std::string directory, std::string name, uint32_t number) {
+    if (!reader.going())
+        return false;
+    currentDir.set(directory);
+    if (scanEventHookSet())
+        reader.feed.settle(); // a hook sees the counts and the tree as far as the walk is
+    reportScanEvent(ScanEvent::directoryEntered);
+    if (reader.context.rules.excludesDirectory(directory)) {
+        reader.feed.add(WalkStep::Kind::directoryExcluded);
+        return false;
+    }
+    Level level;
+    level.handle = std::move(listing.handle);
+    level.directory = std::move(directory);
+    level.name = std::move(name);
+    level.identity = listing.identity;
+    if (!levels.empty())
+        reader.path.push_back(number);
+    if (listing.listed) {
+        level.subdirectories = std::move(listing.subdirectories);
+        level.files = std::move(listing.files);
+    } else {
+        readWithDescriptors(reader, levels, [&] {
+            level.subdirectories =
+                readSubdirectories(*level.handle, [&reader] { return reader.going(); });
+        });
+        reader.ahead.listed(reader.path, level.directory, level.handle, level.subdirectories);
+    }
+    levels.push_back(std::move(level));
+    return true;
+}
+
+// Hands the files examined to the inserting side, in the order found.
+class FeedSink final : public FileSink {
+public:
+    FeedSink(WalkFeed& feed, const std::string& directory) : feed_(feed), directory_(directory) {}
+    void maskBegins(const std::string* mask) override { currentMask.store(mask); }
+    void fileExcluded() override { feed_.add(WalkStep::Kind::fileExcluded); }
+    void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
+                   const FileIdentity& identity) override {
+        feed_.addFile(directory_, name, size, date, identity);
+    }
+
+private:
+    WalkFeed& feed_;
+    const std::string& directory_;
+};
+
+// A file the reading side found at `path`, whose last part is `name`.
+void insertAccepted(WalkContext& context, std::string_view path, std::string_view name,
+                    const WalkStep& found) {
+    const SettingsHolder& settings = context.settings;
+    const FileDateTime& date = found.date;
+    const auto size = static_cast<int64_t>(found.size);
+    if (!sizeInRange(settings, size))
+        return;
+    if (!dateInRange(settings, date) || !context.anyKey)
+        return;
+    // One file is one member however many paths reach it (hard links, a
+    // drive inside another): the first path stays. The same path again (two
+    // masks) is the same file found twice, nothing more.
+    if (const FileEntry* first = context.reached.find(found.identity)) {
+        if (!first->hasPath(path))
+            scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    buildSortKey(context.key, settings, name, size, date);
+    const std::string_view folder = path.substr(0, path.size() - name.size());
+    if (GroupNode* group =
+            insertNewFile(fileTree, context.key, folder, name, size, date, found.identity))
+        context.reached.add(group->last != nullptr ? group->last : &group->entries);
+    if (settings.lookInZip != 0 && endsWithZip(path))
+        listZipFile(std::string(path));
+}
+
+// Steps 5 to 9: the files of the directory a level holds.
+void examineFiles(Reader& reader, std::vector<Level>& levels) {
+    Level& level = levels.back();
+    if (!reader.going())
+        return;
+    std::string directory = level.directory;
+    if (directory.empty() || directory.back() != '\\')
+        directory += '\\';
+    currentDir.set(directory);
+    if (!reader.context.rules.examinesFilesOf(directory))
+        return;
+    reader.feed.add(WalkStep::Kind::directoryScanned);
+    FeedSink sink(reader.feed, directory);
+    const KeepGoing going = [&reader] { return reader.going(); };
+    constexpr size_t everyEntry = SIZE_MAX;
+    std::optional<FilesRead> files = std::move(level.files);
+    if (!files)
+        files = reader.ahead.takeFiles(reader.path);
+    if (files) {
+        files->replay(sink, going);
+        if (files->rest != nullptr)
+            readWithDescriptors(reader, levels, [&] { files->rest->run(sink, everyEntry, going); });
+        return;
+    }
+    FileExamination examination(reader.context.rules, level.handle);
+    readWithDescriptors(reader, levels, [&] { examination.run(sink, everyEntry, going); });
+}
+
+// The reading side of the walk, from the directory `handle` holds. Every
+// directory below it is opened through its parent's handle, so a directory
+// renamed, moved or swapped for a link meanwhile neither loses the rest of
+// the walk nor leads it out of the drive.
+void readTree(Reader& reader, DirHandle handle, std::string start) {
+    const size_t held = heldLevels();
+    std::vector<Level> levels;
+    DirectoryListing startListing;
+    startListing.handle = std::make_shared<DirHandle>(std::move(handle));
+    startListing.identity = identityOf(*startListing.handle);
+    if (!enterDirectory(reader, levels, std::move(startListing), std::move(start), std::string(),
+                        0))
+        return;
+    while (!levels.empty()) {
+        const size_t at = levels.size() - 1;
+        const bool holding = holdLevel(levels, at, held);
+        Level& top = levels.back();
+        if (holding && reader.going() && top.next < top.subdirectories.size()) {
+            const auto number = static_cast<uint32_t>(++top.next);
+            std::string name = top.subdirectories[number - 1];
+            std::string parent = top.directory;
+            std::optional<DirectoryListing> listing = reader.ahead.takeListing(reader.path, number);
+            if (!listing)
+                listing = openSubdirectory(reader, levels, name);
+            if (listing->handle != nullptr) {
+                std::string directory = childDirectory(parent, name);
+                if (!enterDirectory(reader, levels, std::move(*listing), std::move(directory),
+                                    std::move(name), number))
+                    currentDir.set(parent); // left at once: back as the recursion would be
+                else
+                    giveBackDescriptors(levels, held);
+            }
+            continue;
+        }
+        if (holding)
+            examineFiles(reader, levels);
+        levels.pop_back();
+        if (!levels.empty()) {
+            reader.path.pop_back();
+            currentDir.set(levels.back().directory);
+        }
+    }
+}
+
+// The inserting side: counts and inserts what the reading side found, each
+// step only while the scan runs, as the walk itself tests before each.
+void applySteps(WalkContext& context, const WalkBatch& batch) {
+    for (const WalkStep& step : batch.steps) {
+        if (!running())
+            return;
+        switch (step.kind) {
+        case WalkStep::Kind::directoryExcluded:
+            scanStats.dirsExcluded.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::directoryScanned:
+            scanStats.dirsScanned.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::fileExcluded:
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            scanStats.filesExcluded.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case WalkStep::Kind::fileFound:
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            insertAccepted(context, batch.pathOf(step), batch.nameOf(step), step);
+            break;
+        }
+    }
+}
+
+// The walk of the current directory of the current drive: one thread reads
+// the directories while this one inserts what it finds.
+void walkWith(WalkContext& context) {
+    std::string start = currentDirectory();
+    const bool atRoot = start.size() == 3; // "C:\"
+    DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
+    if (!handle.valid())
+        return;
+    WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); });
+    feed.run([&] {
+        // Started with the scan thread's priority; a change meanwhile finds it here.
+        struct Registered {
+            Registered() {
+                CritSecGuard guard;
+                workerTable.walkReaderThread = currentThreadId();
+            }
+            ~Registered() {
+                CritSecGuard guard;
+                workerTable.walkReaderThread = 0;
+            }
+        } registered;
+        // A hook watches the walk as one thread walks it: nothing is read
+        // before the walk comes to it.
+        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads;
+        DirectoryReadAhead ahead(
+            context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
+            readAheadWindow());
+        Reader reader{context, feed, ahead, {}};
+        readTree(reader, std::move(handle), std::move(start));
+    });
+}
+
+} // namespace
+
+const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
+                               const FileDateTime& lastAccess, const FileDateTime& lastWrite) {
+    if (whichDate == 0 && creation.month >= 1)
+        return creation;
+    if (whichDate == 2 && lastAccess.month >= 1)
+        return lastAccess;
+    return lastWrite;
+}
+
+namespace {
+// Appends a number in decimal, at least `width` digits with leading zeros.
+void appendDigits(std::string& text, uint64_t value, int width) {
+    char digits[24];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (length < width)
+        digits[length++] = '0';
+    while (length > 0)
+        text += digits[--length];
+}
+} // namespace
+
+void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
+                  int64_t size, const FileDateTime& date) {
+    key.clear();
+    if (settings.sameSize != 0) {
+        if (size < 0) {
+            key += '-';
+            size = -size;
+        }
+        appendDigits(key, static_cast<uint64_t>(size), 19);
+        key += '?';
+    }
+    if (settings.sameName != 0)
+        key += name;
+    if (settings.sameDate != 0) {
+        key += '?';
+        auto field = [&](int value, int width) {
+            if (value < 0) {
+                key += '-';
+                value = -value;
+            }
+            appendDigits(key, static_cast<uint64_t>(value), width);
+        };
+        field(date.month, 2);
+        field(date.day, 2);
+        field(date.year1980 + 1980, 4);
+        field(date.hours, 2);
+        field(date.minutes, 2);
+        field(date.twoSeconds, 2);
+    }
+}
+
+bool sizeInRange(const SettingsHolder& settings, int64_t size) {
+    return size >= settings.minSize && (settings.maxSize <= 0 || size <= settings.maxSize);
+}
+
+bool dateInRange(const SettingsHolder& settings, int year, int month, int day) {
+    const DateLimit& low = settings.minDate;
+    const DateLimit& high = settings.maxDate;
+    if (year < low.year || year > high.year)
+        return false;
+    if (year == low.year && month < low.month)
+        return false;
+    if (year == high.year && month > high.month)
+        return false;
+    if (year == low.year && month == low.month && day < low.day)
+        return false;
+    if (year == high.year && month == high.month && day > high.day)
+        return false;
+    return true;
+}
+
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
+    return dateInRange(settings, date.year1980 + 1980, date.month, date.day);
+}
+
+void walkDirectory() {
+    if (activeContext != nullptr) {
+        walkWith(*activeContext);
+        return;
+    }
+    WalkContext context(*currentSettings());
+    walkWith(context);
+}
+
+void scanDrives() {
+    std::optional<WalkContext> made;
+    try {
+        made.emplace(*currentSettings());
+    } catch (const std::bad_alloc&) {
+        reportMemoryFailure();
+    }
+    WalkContext* context = made ? &*made : nullptr;
+    activeContext = context;
+    const int rememberedDrive = defaultDisk();
+    const std::string rememberedDirectory = currentDirectory();
+    for (char letter = 'C'; letter <= 'Z' && context != nullptr && running(); ++letter) {
+        if (!FinderCore::isDriveSelected(letter))
+            continue;
+        // A drive that cannot be made current is skipped without a word.
+        if (!setDefaultDisk(letter - 64))
+            continue;
+        if (!setCurrentDir("\\"))
+            continue;
+        try {
+            walkDirectory(); // with the context made once for the whole loop
+        } catch (const std::bad_alloc&) {
+            reportMemoryFailure(); // the walk ends; the scan lists what it has
+        }
+    }
+    activeContext = nullptr;
+    if (listBox != nullptr)
+        listBox->addAsLast("/****** Scan Done ******/");
+    // Both were current before the walk, so they can be made current again;
+    // were one gone by now, the next walk sets its own anyway.
+    (void)setDefaultDisk(rememberedDrive);
+    (void)setCurrentDir(rememberedDirectory);
+}

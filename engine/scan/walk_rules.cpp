@@ -1,0 +1,71 @@
+#include "engine/scan/walk_rules.h"
+
+#include "platform/ascii.h"
+#include "platform/dir_search.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<const std::string*>
+patternsOf(const std::array<std::string, SettingsHolder::maskCount>& list) {
+    std::vector<const std::string*> patterns;
+    for (const auto& pattern : list)
+        if (!pattern.empty())
+            patterns.push_back(&pattern);
+    return patterns;
+}
+
+bool matchesAny(const std::vector<const std::string*>& patterns, const std::string& text) {
+    for (const std::string* pattern : patterns)
+        if (searchMaskMatches(*pattern, text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+WalkRules::WalkRules(const SettingsHolder& s)
+    : settings(s), exDirs(patternsOf(s.exDirs)), incDirs(patternsOf(s.incDirs)),
+      excludeFiles(patternsOf(s.excludeFiles)) {
+    for (const auto& mask : settings.fileMasks) {
+        if (mask.empty())
+            break; // an empty mask ends the list
+        masks.push_back(&mask);
+    }
+    searchedMasks = static_cast<size_t>(std::count_if(
+        masks.begin(), masks.end(), [](const std::string* mask) { return !isRemark(*mask); }));
+}
+
+bool WalkRules::excludesDirectory(const std::string& directory) const {
+    return matchesAny(exDirs, directoryText(directory));
+}
+
+bool WalkRules::examinesFilesOf(const std::string& directory) const {
+    return matchesAny(incDirs, directoryText(directory));
+}
+
+bool WalkRules::excludesFile(const std::string& name) const {
+    return matchesAny(excludeFiles, name);
+}
+
+bool isRemark(const std::string& mask) {
+    return mask.compare(0, 4, "REM ") == 0;
+}
+
+std::string childDirectory(const std::string& directory, const std::string& name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += name;
+    return path;
+}
+
+std::string directoryText(const std::string& directory) {
+    std::string text = directory;
+    for (char& c : text)
+        c = upperAscii(c);
+    if (text.empty() || text.back() != '\\')
+        text += '\\';
+    return text;
+}

@@ -1,0 +1,38 @@
+#include "engine/state/worker_table.h"
+
+WorkerTable workerTable;
+
+void WorkerTable::reset() {
+    clearAll();
+    report = 1;
+}
+
+void WorkerTable::clearAll() {
+    scanThread = 0;
+    scanRunning = 0;
+    progressThread = 0;
+    listThread = 0;
+    listRunning = 0;
+    writerThread = 0;
+    walkReaderThread = 0;
+    for (auto& slot : walkReadAheadThreads)
+        slot = 0;
+}
+
+bool WorkerTable::isBusy() const {
+    // The progress thread does not count: it only shows counters.
+    // The running slots keep the list busy until a stopped worker has made its
+    // last change to the list, and tell the close when no thread touches the
+    // window any more.
+    return scanThread.load() != 0 || scanRunning.load() != 0 || listThread.load() != 0 ||
+           listRunning.load() != 0 || writerThread.load() != 0;
+}
+
+void WorkerTable::requestStop() {
+    // scanRunning and listRunning survive so that the list stays busy until
+    // the thread has written its last line.
+    scanThread = 0;
+    progressThread = 0;
+    listThread = 0;
+    writerThread = 0;
+}

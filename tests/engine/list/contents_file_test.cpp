@@ -1,0 +1,153 @@
+// The saved list's format: what goes in comes back byte for byte, and any
+// damage is refused rather than read back wrong.
+#include "engine/list/contents_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using contents::Counters;
+
+const Counters someCounters{12, 345, 6, 7, 2, 40, 9, 3, 5'000'000'000LL, 1, 77};
+
+std::vector<std::string> awkwardLines() {
+    std::vector<std::string> lines{
+        "/* Twinsift V2.50 -- Scan Started 19-Jan-1996 */",
+        "/* Group 1 (1 - 2) */",
+        " 19-Jan-1996 12:00:00     1,024 - C:\\DIR\\**\\A  B.TXT",
+        "* 9-Jun-1996 12:00:00 1,024 - D:\\96\\1919\\x/*y*/z   ",
+        "D  1-Jan-2001 00:00:00 5 - A:\\FLOPPY B:\\DISK",
+        "/**/*/**96**19  ",
+        "",
+        "   ",
+        " tail blank ",
+        "C:\\ at start, C: and :\\ apart, c:\\ lower, C:\\",
+    };
+    std::string drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        drives += letter;
+        drives += ":\\";
+    }
+    lines.push_back(drives);
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    lines.push_back(everyByte);
+    lines.push_back("UTF-8: \xc3\xa9t\xc3\xa9 \xe2\x95\x94\xe2\x95\x90 raw: \xff\xfe\x80\x86\xa0");
+    lines.push_back(std::string("NUL \0 inside", 12));
+    return lines;
+}
+
+TEST(ContentsFileTest, EveryLineAndCounterComesBackExactly) {
+    const auto lines = awkwardLines();
+    const std::string file = contents::write(lines, someCounters);
+    const contents::ReadResult back = contents::read(file);
+    ASSERT_TRUE(back.intact);
+    EXPECT_EQ(back.lines, lines);
+    EXPECT_EQ(back.counters, someCounters);
+}
+
+TEST(ContentsFileTest, PackedLinesHoldNoLineEndsAndUseTheCodes) {
+    int32_t check = 0;
+    const std::string packed = contents::packLine(awkwardLines()[11], check);
+    EXPECT_EQ(packed.find('\n'), std::string::npos);
+    EXPECT_EQ(packed.find('\r'), std::string::npos);
+    EXPECT_EQ(packed.find('\x1a'), std::string::npos);
+
+    // The constants are kept for every file: a line packs to these bytes.
+    check = 0;
+    const std::string group = contents::packLine("/* Group 19 */  C:\\", check);
+    std::string expected;
+    for (int unmasked : std::initializer_list<int>{0x80, ' ', 'G', 'r', 'o', 'u', 'p', ' ', 0x82,
+                                                   ' ', 0x81, 0x83, 0x89})
+        expected += static_cast<char>(unmasked ^ contents::mask);
+    EXPECT_EQ(group, expected);
+    EXPECT_EQ(check, 0x80 + 0x82 + 0x81 + 0x83 + 0x89 + ' ' * 3 + 'G' + 'r' + 'o' + 'u' + 'p');
+}
+
+// The byte positions of a small file: the first packed line, a counter line,
+// the check line.
+TEST(ContentsFileTest, AnyChangedByteIsRefused) {
+    const std::vector<std::string> lines{"/* Banner */", "/* Group 1 (1 - 2) */",
+                                         " 1-Jan-2001 00:00:00 5 - C:\\A"};
+    const std::string file = contents::write(lines, someCounters);
+    for (size_t i = 0; i < file.size(); ++i) {
+        if (file[i] == '\n')
+            continue;
+        std::string changed = file;
+        changed[i] = static_cast<char>(changed[i] ^ 0x01);
+        EXPECT_FALSE(contents::read(changed).intact) << "byte " << i << " of\n" << file;
+    }
+}
+
+TEST(ContentsFileTest, ATruncatedFileIsRefusedAtEveryLength) {
+    const std::string file = contents::write(awkwardLines(), someCounters);
+    for (size_t length = 0; length < file.size(); ++length)
+        EXPECT_FALSE(contents::read(file.substr(0, length)).intact) << length;
+}
+
+TEST(ContentsFileTest, DamageThatKeepsTheSumIsRefusedToo) {
+    const std::vector<std::string> lines{"/* a */", "/* b */", "/* c */"};
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    Counters tooBig = someCounters;
+    tooBig[0] = 1LL << 31; // dirsScanned holds 32 bits
+    Counters bigBytes = someCounters;
+    bigBytes[8] = 1LL << 40; // taggedBytes holds 64
+    std::string file = contents::write(lines, someCounters);
+    const size_t firstLineEnd = file.find('\n');
+    const std::string moreLines = "4" + file.substr(firstLineEnd);
+    const std::string fewerLines = "2" + file.substr(firstLineEnd);
+    const Case cases[] = {
+        {"a counter too large for its counter", contents::write(lines, tooBig)},
+        {"a line count the file does not hold", moreLines},
+        {"a line count short of the lines", fewerLines},
+        {"a line count that is no number", "x" + file.substr(firstLineEnd)},
+        {"text after the check line", file + "extra\n"},
+        {"an overlong line",
+         contents::write({std::string(contents::lineLimit + 1, 'x'), "b", "c"}, someCounters)},
+        {"a cut escape",
+         [] {
+             std::string f = contents::write({"\x01", "b", "c"}, someCounters);
+             return f.erase(f.find('\n') + 2, 2); // the escape's two digits
+         }()},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(contents::read(c.file).intact) << c.what;
+    EXPECT_TRUE(contents::read(contents::write(lines, bigBytes)).intact);
+}
+
+TEST(ContentsFileTest, AHighHalfChangeOfAByteCounterIsSeen) {
+    const std::vector<std::string> lines{"/* a */", "/* b */", "/* c */"};
+    Counters counters = someCounters;
+    counters[10] = 7;
+    std::string file = contents::write(lines, counters);
+    const std::string low = "\n7\n###";
+    const std::string high = "\n" + std::to_string(7 + (1LL << 32)) + "\n###";
+    file.replace(file.find(low), low.size(), high);
+    EXPECT_FALSE(contents::read(file).intact);
+}
+
+TEST(ContentsFileTest, LineEndsOfOtherSystemsReadTheSame) {
+    const auto lines = awkwardLines();
+    const std::string file = contents::write(lines, someCounters);
+    std::string crlf;
+    for (char c : file) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    const contents::ReadResult back = contents::read(crlf);
+    ASSERT_TRUE(back.intact);
+    EXPECT_EQ(back.lines, lines);
+    // An editor's extra line end, or an end-of-file mark, loses nothing.
+    EXPECT_TRUE(contents::read(file + "\n").intact);
+    EXPECT_TRUE(contents::read(crlf + "\x1a").intact);
+}
+
+} // namespace

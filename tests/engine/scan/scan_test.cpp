@@ -1,0 +1,861 @@
+#include "tests/engine/page_cache.h"
+#include "tests/engine/scan_fixture.h"
+
+#include "engine/list/status_lines.h"
+#include "platform/beep.h"
+#include "platform/threads.h"
+#include "tests/platform/ordinary_user.h"
+#include "tests/wait_until.h"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <latch>
+#include <malloc.h>
+#include <sched.h>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Scan : public ScanFixture {
+protected:
+    // Three groups of two: the 20-byte group is inserted first and is the
+    // root, the 30-byte group its greater side, the 10-byte group its less side.
+    void writeThreeGroups() {
+        write("c/a/b/q", std::string(20, 'x'));
+        write("c/a/r", std::string(20, 'x'));
+        write("c/a/s", std::string(30, 'y'));
+        write("c/t", std::string(30, 'y'));
+        write("c/a/v", std::string(10, 'z'));
+        write("c/u", std::string(10, 'z'));
+    }
+};
+
+TEST_F(Scan, SizeOnlyListsLargestGroupFirstDeeperMembersFirst) {
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "hello");
+    write("c/sub/deep/c.txt", "world");
+    write("c/x.bin", "12345678");
+    write("c/sub/y.bin", "abcdefgh");
+    write("c/solo", "z");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("8", "C:\\sub\\y.bin"),
+                              entry("8", "C:\\x.bin"),
+                              "/* Group 2 (3 - 5) */",
+                              entry("5", "C:\\sub\\deep\\c.txt"),
+                              entry("5", "C:\\sub\\b.txt"),
+                              entry("5", "C:\\a.txt"),
+                              "/* Drive C:         5 Files,            31 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    EXPECT_EQ(statistics.text(),
+              statusLineText("4 Dirs, 6 Files, 3  Duplicates")); // D:\ is a directory too
+    EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 0 Files Deleted (0 bytes)"));
+    EXPECT_EQ(list.selection(), 1);
+    EXPECT_TRUE(list.updatesEnabled());
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
+    EXPECT_FALSE(workerTable.isBusy());
+}
+
+TEST_F(Scan, NothingFoundStillFramesTheList) {
+    write("c/one", "1");
+    write("c/two", "22");
+    EXPECT_EQ(scanBody(),
+              (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}));
+}
+
+TEST_F(Scan, NameOnlyGroupsByNameWithoutRegardToCase) {
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    write("c/dup.txt", "a");
+    write("c/sub/DUP.TXT", "bb");
+    write("c/other", "a");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("2", "C:\\sub\\DUP.TXT"),
+                              entry("1", "C:\\dup.txt"),
+                              "/* Drive C:         2 Files,             3 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, SettingsAppliedDuringTheScanWaitForTheNextOne) {
+    write("c/dup.txt", "a");
+    write("c/sub/DUP.TXT", "b");
+    write("d/other", "cc");
+    // The scan waits at the end of its walk until the record has been
+    // written as the notebook's Apply writes it, on another thread.
+    std::latch applied(1);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            applied.wait();
+    };
+    beginScan();
+    settings.sameSize = 0;
+    settings.sameName = 1;
+    settings.sameCrc = 1;
+    settings.showCrc = 1;
+    settings.stopCount = 1;
+    settings.minDupsInGroup = 3;
+    settings.zipView = "another-unzip";
+    settings.fileMasks[0] = "*.none";
+    settings.drives = 0;
+    applied.count_down();
+    waitForScan();
+    Lines lines = list.lines();
+    lines.resize(lines.size() - 2); // the finish and scan time lines
+    EXPECT_EQ(lines, (Lines{
+                         "/****** Sorted List ******/",
+                         "/* Group 1 (1 - 2) */",
+                         entry("1", "C:\\sub\\DUP.TXT"),
+                         entry("1", "C:\\dup.txt"),
+                         "/* Drive C:         2 Files,             2 Bytes */",
+                         "/****** End Of Sorted List ******/",
+                     }));
+}
+
+TEST_F(Scan, SizeAndCrcSplitsSameSizedFilesThatDiffer) {
+    settings.sameCrc = 1;
+    settings.showCrc = 1;
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "world");
+    write("c/sub/deep/c.txt", "hello");
+    write("d/d.txt", "world");
+    write("c/odd", "abcde"); // same size, alone in its CRC group
+    Lines duringPass;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::crcPassDone)
+            duringPass = list.lines();
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("5", "C:\\sub\\b.txt", "3A771143"),
+                              entry("5", "D:\\d.txt", "3A771143"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
+                              entry("5", "C:\\a.txt", "3610A686"),
+                              "/* Drive C:         3 Files,            15 Bytes */",
+                              "/* Drive D:         1 Files,             5 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    EXPECT_EQ(duringPass, (Lines{"/* 4 Possible Duplicates */"}));
+    EXPECT_EQ(statistics.text(), statusLineText("4 Dirs, 5 Files, 2  Duplicates"));
+}
+
+TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
+    settings.showCrc = 1;
+    write("c/a.txt", "hello");
+    write("c/sub/b.txt", "hello");
+    write("c/sub/deep/c.txt", "hello");
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            std::filesystem::remove(host("c/sub/b.txt"));
+    };
+    const std::string unknown = std::string(" ") + fixtureDate + "         5 ?? C:\\sub\\b.txt";
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
+                              unknown,
+                              entry("5", "C:\\a.txt", "3610A686"),
+                              "/* Drive C:         3 Files,            15 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+// The files read from the cache and, dropped from it once the walk is done,
+// from the disk: the pass then reads the first bytes of all in the order of
+// the disk before it takes the groups.
+class ScanReadFrom : public Scan, public ::testing::WithParamInterface<bool> {
+protected:
+    bool fromDisk() const { return GetParam(); }
+    // After the walk's changes: the files leave the cache when read from the disk.
+    void leaveTheCacheIfAsked() {
+        if (fromDisk())
+            dropped_ = dropTreeFromPageCache(host("c"));
+    }
+    void skipWhereNothingLeftTheCache() {
+        if (fromDisk() && !dropped_)
+            GTEST_SKIP() << "this file system keeps its files in memory";
+    }
+
+private:
+    bool dropped_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(CacheAndDisk, ScanReadFrom, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "disk" : "cache"; });
+
+TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
+    // Of one 4-byte group: one file gone, one replaced by another file with
+    // the same bytes, one truncated, one grown; only the two left untouched
+    // are compared. The files changed would have formed a CRC group of their
+    // own (the same bytes, or CRC 0), which a user could trust.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s1/b", "same");
+    write("c/s1/s2/c", "same");
+    write("c/s1/s2/s3/d", "same");
+    write("c/s1/s2/s3/e", "same");
+    write("c/s1/s2/s3/s4/f", "same");
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::walkDone)
+            return;
+        std::filesystem::remove(host("c/s1/b"));
+        // The new file exists before the old one goes, so it cannot be given
+        // the old one's inode number again.
+        write("c/s1/s2/s3/d.new", "same");
+        std::filesystem::rename(host("c/s1/s2/s3/d.new"), host("c/s1/s2/s3/d"));
+        std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
+        std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
+        leaveTheCacheIfAsked();
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s1\\s2\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 4 Files Could Not Be Read Or Changed During The Scan */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, TheBarMovesWhileTheFirstBytesAreReadFromTheDisk) {
+    // One group of files that differ in their first bytes: no duplicate is
+    // ever found, so only the read of the first bytes can move the bar. From
+    // a disk that read comes first and may take long; the bar must show it.
+    settings.sameCrc = 1;
+    for (int i = 0; i < 100; ++i) {
+        std::string bytes(20000, 'x');
+        bytes.replace(0, 3, std::to_string(100 + i));
+        write("c/f" + std::to_string(i), bytes);
+    }
+    size_t movesBefore = 0;
+    std::vector<int> duringThePass;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+        if (event == ScanEvent::crcPassReading)
+            movesBefore = progress.moves().size();
+        if (event == ScanEvent::crcPassDone) {
+            const std::vector<int> moves = progress.moves();
+            duringThePass.assign(moves.begin() + static_cast<long>(movesBefore), moves.end());
+        }
+    };
+    (void)scanBody();
+    skipWhereNothingLeftTheCache();
+    const bool barMoved =
+        std::any_of(duringThePass.begin(), duringThePass.end(), [](int tick) { return tick > 0; });
+    EXPECT_EQ(barMoved, fromDisk());
+}
+
+TEST_F(Scan, HiddenGroupLines) {
+    settings.minDupsInGroup = 3;
+    settings.maxDupsInGroup = 3;
+    settings.crossHits = 1;
+    write("c/two/a", "22");
+    write("c/two/b/a", "22");
+    write("c/four/a", "4444");
+    write("c/four/b/a", "4444");
+    write("c/four/b/c/a", "4444");
+    write("c/four/b/c/d/a", "4444");
+    write("c/three/a", "333");
+    write("c/three/b/a", "333");
+    write("c/three/b/c/a", "333");
+    write("c/x/a", "55555");
+    write("c/x/b/a", "55555");
+    write("d/a", "55555");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("5", "C:\\x\\b\\a"),
+                              entry("5", "C:\\x\\a"),
+                              entry("5", "D:\\a"),
+                              "/* Drive C:         2 Files,            10 Bytes */",
+                              "/* Drive D:         1 Files,             5 Bytes */",
+                              "/* 1 Non Cross Drive Hit Groups Not Shown */",
+                              "/* 1 Groups Smaller Than 3 Not Shown */",
+                              "/* 1 Groups Larger Than 3 Not Shown */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, OnlySelectedDrivesAreWalked) {
+    settings.drives = 0b10; // D: only
+    write("c/a", "xx");
+    write("c/b/a", "xx");
+    write("d/a", "yy");
+    write("d/b/a", "yy");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("2", "D:\\b\\a"),
+                              entry("2", "D:\\a"),
+                              "/* Drive D:         2 Files,             4 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, DuplicateLimitStopsTheScanWithItsText) {
+    settings.stopCount = 2;
+    write("c/a", "1234");
+    write("c/1/a", "1234");
+    write("c/1/2/a", "1234");
+    write("c/1/2/3/a", "1234");
+    write("c/1/2/3/4/a", "1234");
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("4", "C:\\1\\2\\3\\4\\a"),
+                              entry("4", "C:\\1\\2\\3\\a"),
+                              entry("4", "C:\\1\\2\\a"),
+                              "/* Drive C:         3 Files,            12 Bytes */",
+                              "/* Stopped 2 Duplicates Found (Limit = 2) */",
+                          }));
+}
+
+TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
+    settings.sameCrc = 1;
+    for (const char* sibling : {"s1", "s2"}) {
+        write(std::string("c/") + sibling + "/a", "same");
+        write(std::string("c/") + sibling + "/deep/a", "same");
+    }
+    write("c/a", "same");
+    std::vector<std::string> siblings; // in the order the file system gives them
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::directoryEntered)
+            return;
+        const std::string directory = currentDir.get();
+        if (directory == "C:\\s1" || directory == "C:\\s2") {
+            siblings.push_back(directory);
+            if (siblings.size() == 2)
+                abortScan(); // the first sibling is done, files and all
+        }
+    };
+    const Lines lines = scanBody();
+    ASSERT_EQ(siblings.size(), 2u);
+    const std::string first = siblings[0].substr(3); // "s1" or "s2"
+    EXPECT_EQ(lines, (Lines{
+                         "/****** Sorted List ******/",
+                         "/* Group 1 (1 - 2) */",
+                         entry("4", "C:\\" + first + "\\deep\\a", "FC50F144"),
+                         entry("4", "C:\\" + first + "\\a", "FC50F144"),
+                         "/* Drive C:         2 Files,             8 Bytes */",
+                         "/* Aborted By User */",
+                     }));
+}
+
+TEST_P(ScanReadFrom, AbortDuringTheCrcPassEntersNoFurtherGroup) {
+    settings.sameCrc = 1;
+    writeThreeGroups();
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+    };
+    bool aborted = false;
+    status.onText = [&](const std::string& text) {
+        if (!aborted && text.rfind("Pass 2:", 0) == 0) {
+            aborted = true;
+            abortScan();
+        }
+    };
+    // The 30-byte group is being read when the Abort comes; the root, which
+    // the pass is inside of, is still handled; the 10-byte group is never
+    // entered.
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("30", "C:\\a\\s", "BD89A27A"),
+                              entry("30", "C:\\t", "BD89A27A"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("20", "C:\\a\\b\\q", "27AD4247"),
+                              entry("20", "C:\\a\\r", "27AD4247"),
+                              "/* Drive C:         4 Files,           100 Bytes */",
+                              "/* Aborted By User */",
+                          }));
+    EXPECT_TRUE(aborted);
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
+    // Two identical sparse files of 1 TiB: reading them takes minutes. The
+    // Abort comes once the pass has begun its reads; the scan must end long
+    // before the 60 seconds the fixture waits, the files in no group.
+    settings.sameCrc = 1;
+    for (const char* name : {"c/big", "c/sub/big"}) {
+        write(name, "");
+        std::filesystem::resize_file(host(name), uintmax_t(1) << 40);
+    }
+    std::atomic<bool> reading{false};
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+        if (event == ScanEvent::crcPassReading)
+            reading = true;
+    };
+    beginScan();
+    ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; },
+                          std::chrono::seconds(60)));
+    abortScan();
+    waitForScan();
+    const Lines lines = list.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "/****** Sorted List ******/");
+    EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("big"), std::string::npos) << line;
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
+    // A FIFO opened for reading, even without waiting, lets a writer that
+    // waits for a reader go on: the pass must not open it at all. inotify
+    // tells every open of it.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/b", "same");
+    write("c/s/t/c", "same");
+    const std::string fifo = host("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::remove(host("c/s/b"));
+            std::filesystem::create_symlink(fifo, host("c/s/b"));
+            leaveTheCacheIfAsked();
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\t\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+    skipWhereNothingLeftTheCache();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitWorks = false; // the sanitizer reserves terabytes
+#else
+constexpr bool addressSpaceLimitWorks = true;
+#endif
+
+// The address space a process uses now, in bytes.
+size_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "no address-space limit under the address sanitizer";
+    // Under ever wider address-space limits, from too little for the scan
+    // thread to more than the scan needs: each scan ends, as completed, as
+    // stopped by its memory failure with what it has listed, or (with too
+    // little to start the scan thread) with the list left as it was. The
+    // process never ends on an allocation failure.
+    settings.sameCrc = 1;
+    for (int group = 0; group < 60; ++group)
+        for (int member = 0; member < 25; ++member)
+            write("c/g" + std::to_string(group) + "/" + std::string(120, 'm') +
+                      std::to_string(member),
+                  std::string(static_cast<size_t>(group + 1), 'x'));
+    enum Outcome { completed = 0, memoryError = 1, notStarted = 2, other = 3 };
+    std::set<int> outcomes;
+    for (size_t headroom = 0; headroom <= (48u << 20); headroom += (2u << 20)) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::alarm(30); // a scan that never ends fails the test, not the run
+            // What earlier tests of this process freed goes back to the
+            // system, so that the limit means about the same in any process.
+            ::malloc_trim(0);
+            // One arena for every thread: with a new arena per thread, each
+            // allocation of a thread whose arena could not be reserved asks
+            // the system again, and a scan takes seconds instead of milliseconds.
+            ::mallopt(M_ARENA_MAX, 1);
+            const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            try {
+                beginScan();
+            } catch (...) {
+                ::_exit(other); // beginning a scan must not throw either
+            }
+            if (!waitUntil(
+                    [] {
+                        return workerTable.scanRunning.load() == 0 &&
+                               workerTable.progressThread.load() == 0;
+                    },
+                    std::chrono::seconds(20)))
+                ::_exit(other);
+            // The scan is over: the limit is lifted for looking at its list.
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &unlimited);
+            const Lines lines = list.lines();
+            if (lines.size() == 1 && lines[0] == "Please Wait -- Building Directory Tree")
+                ::_exit(notStarted);
+            const bool finished =
+                lines.size() >= 3 && lines[lines.size() - 2].rfind("/* Scan Finished ", 0) == 0;
+            if (finished && lines[lines.size() - 3] == "/****** End Of Sorted List ******/")
+                ::_exit(completed);
+            if (std::find(lines.begin(), lines.end(), "/* Memory Error !!! */") != lines.end())
+                ::_exit(memoryError);
+            ::_exit(other);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "headroom " << headroom << ": signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_NE(WEXITSTATUS(status), other) << "headroom " << headroom;
+        outcomes.insert(WEXITSTATUS(status));
+    }
+    EXPECT_TRUE(outcomes.count(memoryError)) << "no limit failed inside the scan";
+    EXPECT_TRUE(outcomes.count(completed)) << "no limit let the scan complete";
+}
+
+TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
+    settings.sameCrc = 1;
+    writeThreeGroups();
+    bool closed = false;
+    status.onText = [&](const std::string& text) {
+        if (!closed && text.rfind("Pass 2:", 0) == 0) {
+            closed = true;
+            // What the main window's close does: abort, then the quiet stop.
+            abortScan();
+            workerTable.report = 0;
+            finderClosing = 1;
+            CritSecGuard guard;
+            workerTable.requestStop();
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Aborted By User */",
+                          }));
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(Scan, CrcPassStopsAtTheDuplicateLimitWithItsStopLine) {
+    settings.sameCrc = 1;
+    settings.stopCount = 1;
+    writeThreeGroups();
+    // The 30-byte group reaches the limit; the root is still handled on the
+    // way back; the list says that it stopped there.
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("30", "C:\\a\\s", "BD89A27A"),
+                              entry("30", "C:\\t", "BD89A27A"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("20", "C:\\a\\b\\q", "27AD4247"),
+                              entry("20", "C:\\a\\r", "27AD4247"),
+                              "/* Drive C:         4 Files,           100 Bytes */",
+                              "/* Stopped 1 Duplicates Found (Limit = 1) */",
+                          }));
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
+}
+
+TEST_F(Scan, ThreeGibibyteFileKeepsItsTrueSize) {
+    for (const char* name : {"c/big", "c/sub/big"}) {
+        write(name, "");
+        const int fd = ::open(host(name).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, int64_t(3) << 30), 0);
+        ::close(fd);
+        setDate(host(name));
+    }
+    write("c/small", std::string(5000000, 'a'));
+    write("c/sub/small", std::string(5000000, 'a'));
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("3,221,225,472", "C:\\sub\\big"),
+                              entry("3,221,225,472", "C:\\big"),
+                              "/* Group 2 (3 - 4) */",
+                              entry("5,000,000", "C:\\sub\\small"),
+                              entry("5,000,000", "C:\\small"),
+                              "/* Drive C:         4 Files, 6,452,450,944 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, SpecialFilesAndLinksAreLeftAloneAndNothingHangs) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/sub/a", "same");
+    ASSERT_EQ(::mkfifo(host("c/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(host("c/sub/fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory_symlink(host("c"), host("c/sub/loop"));
+    std::filesystem::create_symlink(host("c/a"), host("c/sub/link"));
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\sub\\a", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, OddNamesKeepTheirBytes) {
+    settings.sameCrc = 1;
+    write("c/caf\xe9 -x \"q\" $y", "same"); // not UTF-8, blanks, quotes, '-', '$'
+    write("c/s/a", "same");
+    write("c/back\\slash", "same"); // no drive path can name it: not found
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\a", "FC50F144"),
+                              entry("4", "C:\\caf\xe9 -x \"q\" $y", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+// "->" in a line parts an archive from its member: files and folders whose
+// names hold one are left out, so no line can be read two ways.
+TEST_F(Scan, FileAndFolderNamesWithAnArrowAreLeftOut) {
+    write("c/a->x", "hello");
+    write("c/s->t/b", "hello");
+    write("c/s/a", "hello");
+    write("c/s/b", "hello");
+    settings.sameCrc = 1;
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("5", "C:\\s\\b", "3610A686"),
+                              entry("5", "C:\\s\\a", "3610A686"),
+                              "/* Drive C:         2 Files,            10 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+}
+
+TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
+    write("c/a", "same");
+    write("c/open/a", "same");
+    write("c/closed/a", "same");
+    std::filesystem::permissions(host("c"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/closed"), std::filesystem::perms::none);
+    // As root every directory reads; the scan runs as an ordinary user.
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        const Lines lines = scan();
+        const Lines expected{
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("4", "C:\\open\\a"),
+            entry("4", "C:\\a"),
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/****** End Of Sorted List ******/",
+        };
+        return lines.size() == 8 && Lines(lines.begin(), lines.begin() + 6) == expected;
+    }));
+}
+
+TEST_F(Scan, UnreadableFilesAreInNoGroupAndCounted) {
+    // Two different files that the user cannot read: no CRC tells them
+    // apart, so they are no duplicates of anything.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/open/a", "same");
+    write("c/secret", "abcd");
+    write("c/open/secret", "wxyz");
+    std::filesystem::permissions(host("c"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/open"), std::filesystem::perms(0755));
+    std::filesystem::permissions(host("c/secret"), std::filesystem::perms::none);
+    std::filesystem::permissions(host("c/open/secret"), std::filesystem::perms::none);
+    EXPECT_TRUE(runAsOrdinaryUser([&] {
+        const Lines lines = scan();
+        const Lines expected{
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("4", "C:\\open\\a", "FC50F144"),
+            entry("4", "C:\\a", "FC50F144"),
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/* 2 Files Could Not Be Read Or Changed During The Scan */",
+            "/****** End Of Sorted List ******/",
+        };
+        return lines.size() == 9 && Lines(lines.begin(), lines.begin() + 7) == expected;
+    }));
+}
+
+TEST_F(Scan, DeepTreesWalkWithoutRecursion) {
+    std::string deep = "c";
+    for (int level = 0; level < 300; ++level)
+        deep += "/d";
+    write(deep + "/a", "same");
+    write("c/a", "same");
+    const Lines lines = scanBody();
+    ASSERT_EQ(lines.size(), 6u);
+    std::string drivePath = "C:";
+    for (int level = 0; level < 300; ++level)
+        drivePath += "\\d";
+    EXPECT_EQ(lines[2], entry("4", drivePath + "\\a"));
+    EXPECT_EQ(lines[3], entry("4", "C:\\a"));
+}
+
+TEST_F(Scan, TheTransientLinesOfAScan) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    Lines afterWalk;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            afterWalk = list.lines();
+    };
+    scan();
+    ASSERT_EQ(afterWalk.size(), 3u);
+    EXPECT_EQ(afterWalk[0], "Please Wait -- Building Directory Tree");
+    EXPECT_EQ(afterWalk[1].rfind("/****** Scan Started ", 0), 0u);
+    EXPECT_EQ(afterWalk[1].size(), std::string("/****** Scan Started  ******/").size() + 24);
+    EXPECT_EQ(afterWalk[2], "/****** Scan Done ******/");
+    const auto texts = status.history();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Updating ListBox -- Please Wait --"),
+              texts.end());
+}
+
+TEST_F(Scan, EndBoxAndTonesWhenReporting) {
+    workerTable.report = 1;
+    settings.beepOnStop = 1;
+    clearRecordedTones();
+    clearRecordedMessageBoxes();
+    scriptMessageBoxAnswers({});
+    write("c/a", "same");
+    scan();
+    const auto boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "    Done    ");
+    EXPECT_EQ(boxes[0].text,
+              "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
+              "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n");
+    EXPECT_EQ(boxes[0].icon, boxicon::information);
+    EXPECT_EQ(boxes[0].owner, core.windowHandle());
+    EXPECT_EQ(recordedTones(), (std::vector<Tone>{{880, 150}, {440, 150}, {660, 150}}));
+}
+
+TEST_F(Scan, StoppedScanReportsAbortedAndStaysBusyUntilItsLastLine) {
+    workerTable.report = 1;
+    clearRecordedMessageBoxes();
+    scriptMessageBoxAnswers({});
+    write("c/a", "same");
+    write("c/b/a", "same");
+    bool busyAtEnd = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::directoryEntered)
+            abortScan();
+        if (event == ScanEvent::scanDone) {
+            busyAtEnd = workerTable.isBusy();
+            beginScan(); // a second scan now starts nothing
+        }
+    };
+    const Lines lines = scan();
+    EXPECT_TRUE(busyAtEnd);
+    ASSERT_EQ(lines.size(), 4u); // stopped at the first directory: nothing to list
+    EXPECT_EQ(lines[1], "/* Aborted By User */");
+    const auto boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Scan Stopped");
+    EXPECT_EQ(boxes[0].title, "Aborted");
+}
+
+TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
+    settings.sameCrc = 1;
+    write("c/sub/a", "same");
+    write("c/a", "same");
+    std::string shown, counted;
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::directoryEntered || currentDir.get() != "C:\\sub")
+            return;
+        // The progress thread refreshes every 110 ms; wait for it here, on
+        // the scan thread, with a bound.
+        waitUntil([&] { return status.text() == statusLineText("C:\\sub\\*"); },
+                  std::chrono::seconds(5));
+        shown = status.text();
+        counted = statistics.text();
+    };
+    scan();
+    EXPECT_EQ(shown, statusLineText("C:\\sub\\*"));
+    EXPECT_EQ(counted, statusLineText("0 Dirs, 0 Files, 0 Possible Duplicates"));
+    // After the walk the progress thread is gone before the final line.
+    EXPECT_EQ(statistics.text(), statusLineText("3 Dirs, 2 Files, 1  Duplicates"));
+    EXPECT_EQ(workerTable.progressThread.load(), 0u);
+}
+
+TEST_F(Scan, ClosingTheWindowSkipsPassAndListingButNotTheClosingLines) {
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/a", "same");
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            workerTable.report = 0;
+            finderClosing = 1;
+            abortScan();
+        }
+    };
+    const Lines lines = scanBody();
+    finderClosing = 0;
+    EXPECT_EQ(lines, (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
+}
+
+TEST_F(Scan, DeletedCountersSurviveAScanTaggedOnesDoNot) {
+    scanStats.taggedCount = 3;
+    scanStats.taggedBytes = 30;
+    scanStats.deletedCount = 2;
+    scanStats.deletedBytes = 20;
+    write("c/a", "same");
+    scan();
+    EXPECT_EQ(scanStats.taggedCount.load(), 0);
+    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
+    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+    EXPECT_EQ(scanStats.deletedBytes.load(), 20);
+    EXPECT_EQ(status.text(),
+              statusLineText("0 Files Tagged (0 bytes), 2 Files Deleted (20 bytes)"));
+    scanStats.deletedCount = 0;
+    scanStats.deletedBytes = 0;
+}
+
+TEST(ApplyPriority, ClassFromTheSetting) {
+    SettingsHolder settings;
+    SettingsHolder* old = settingsHolder;
+    settingsHolder = &settings;
+    workerTable.clearAll();
+    workerTable.listThread = currentThreadId();
+    settings.currentPriority = 0;
+    applyPriority();
+    // An ordinary user who could never leave idle time is left where it was.
+    EXPECT_EQ(::sched_getscheduler(0), canRaisePriorityAgain() ? SCHED_IDLE : SCHED_OTHER);
+    settings.currentPriority = 7; // any other value is the regular class
+    applyPriority();
+    EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
+    workerTable.clearAll();
+    settingsHolder = old;
+}
+
+TEST(ScanTimeLine, HoursMinutesSeconds) {
+    EXPECT_EQ(scanTimeLine(1000, 4700), "/* Scan Time 01:01:40 */");
+    EXPECT_EQ(scanTimeLine(0, 0), "/* Scan Time 00:00:00 */");
+    EXPECT_EQ(scanTimeLine(0, 100 * 3600 + 59), "/* Scan Time 100:00:59 */");
+}
+
+} // namespace
