@@ -2,6 +2,7 @@
 
 #include "engine/list/status_lines.h"
 #include "engine/scan/walk.h"
+#include "engine/scan/walk_rules.h"
 #include "tests/platform/mount_namespace.h"
 
 #include <climits>
