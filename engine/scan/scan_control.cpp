@@ -9,6 +9,7 @@
 #include "engine/scan/listing.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/scan/walk.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"

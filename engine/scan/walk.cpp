@@ -9,6 +9,7 @@
 #include "engine/scan/reached_files.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/scan/walk_feed.h"
 #include "engine/scan/walk_rules.h"
 #include "engine/state/engine_state.h"
@@ -480,15 +481,6 @@ void walkWith(WalkContext& context) {
 
 } // namespace
 
-const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
-                               const FileDateTime& lastAccess, const FileDateTime& lastWrite) {
-    if (whichDate == 0 && creation.month >= 1)
-        return creation;
-    if (whichDate == 2 && lastAccess.month >= 1)
-        return lastAccess;
-    return lastWrite;
-}
-
 namespace {
 // Appends a number in decimal, at least `width` digits with leading zeros.
 void appendDigits(std::string& text, uint64_t value, int width) {
@@ -534,30 +526,6 @@ void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_
         field(date.minutes, 2);
         field(date.twoSeconds, 2);
     }
-}
-
-bool sizeInRange(const SettingsHolder& settings, int64_t size) {
-    return size >= settings.minSize && (settings.maxSize <= 0 || size <= settings.maxSize);
-}
-
-bool dateInRange(const SettingsHolder& settings, int year, int month, int day) {
-    const DateLimit& low = settings.minDate;
-    const DateLimit& high = settings.maxDate;
-    if (year < low.year || year > high.year)
-        return false;
-    if (year == low.year && month < low.month)
-        return false;
-    if (year == high.year && month > high.month)
-        return false;
-    if (year == low.year && month == low.month && day < low.day)
-        return false;
-    if (year == high.year && month == high.month && day > high.day)
-        return false;
-    return true;
-}
-
-bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
-    return dateInRange(settings, date.year1980 + 1980, date.month, date.day);
 }
 
 void walkDirectory() {

@@ -3,6 +3,7 @@
 #include "engine/list/status_lines.h"
 #include "engine/messages/error_log.h"
 #include "engine/scan/walk.h"
+#include "engine/scan/walk_rules.h"
 #include "tests/platform/mount_namespace.h"
 #include "tests/platform/scoped_env.h"
 
