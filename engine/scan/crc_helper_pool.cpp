@@ -2,6 +2,7 @@
 
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 #include "platform/thread_descriptors.h"

@@ -6,11 +6,12 @@
 #include "engine/scan/crc_helper_pool.h"
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_tree_walk.h"
 #include "engine/scan/listing.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/scan/throttle.h"
-#include "engine/scan/tree_walk.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 

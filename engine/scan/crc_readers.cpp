@@ -1,6 +1,7 @@
 #include "engine/scan/crc_readers.h"
 
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/scan_stop.h"
 
 #include <algorithm>
 #include <new>

@@ -129,19 +129,6 @@ GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& 
 // go call it first, since the look-up refers to the members.
 void dropTreeIndex(GroupTree& root);
 
-// What a failed allocation does on the scan's threads: the stop text
-// "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
-// passes enter nothing more; beginning a scan clears it and puts a little
-// memory aside that the failure gives back for the scan's last lines.
-void reportMemoryFailure();
-bool memoryFailed();
-void clearMemoryFailure();
-
-// The duplicate limit (SettingsHolder::stopCount) reached: the stop text
-// "/* Stopped N Duplicates Found (Limit = L) */" and the scan's stop request,
-// so that a list of the first duplicates does not pass for the whole.
-void stopAtDuplicateLimit(int32_t duplicates, int32_t limit);
-
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.
 bool membersOnSeveralDrives(const GroupNode& node);
