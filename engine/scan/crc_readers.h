@@ -11,6 +11,7 @@
 
 struct FileEntry;
 struct GroupNode;
+struct MemberTexts;
 
 // Reading the members of the CRC pass's groups: a file only as the walk saw
 // it, and of a group only what can make a difference (see crc_pass.cpp).
@@ -48,7 +49,7 @@ struct CrcReader {
     mutable std::atomic<uint32_t> fromDisk{0};
     mutable std::atomic<int> openFilesLeft;
 
-    CrcReader();
+    explicit CrcReader(const MemberTexts& texts);
     FileCrc noted(const FileCrc& result) const;
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const;
