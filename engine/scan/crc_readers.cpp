@@ -34,18 +34,32 @@ FileCrc CrcReader::noted(const FileCrc& result) const {
     return result;
 }
 
+namespace {
+
+// A read after the first bytes, maybe of a file opened again: the file must
+// still be as it was when they were read.
+FileCrc asFirstSeen(const FileEntry& entry, int64_t offset, FileCrc result) {
+    if (offset > 0 && result.ok && result.facts.digest() != entry.readStamp) {
+        result.ok = false;
+        result.changed = true;
+    }
+    return result;
+}
+
+} // namespace
+
 FileCrc CrcReader::read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
-    int64_t size = 0;
-    const int fd = files.open(entry, &size);
+    FileFacts facts;
+    const int fd = files.open(entry, &facts);
     if (fd < 0)
         return FileCrc();
-    const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, size);
+    const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, &facts);
     ::close(fd);
-    return noted(result);
+    return noted(asFirstSeen(entry, offset, result));
 }
 
 OpenFile::OpenFile(const CrcReader& reader, const FileEntry& entry) {
-    fd_ = reader.files.open(entry, &size_);
+    fd_ = reader.files.open(entry, &facts_);
 }
 
 OpenFile::~OpenFile() {
@@ -54,8 +68,9 @@ OpenFile::~OpenFile() {
 }
 
 FileCrc OpenFile::read(const CrcReader& reader, int64_t offset, uint32_t crc, int64_t limit) const {
+    // Not `entry`'s stamp: this descriptor's facts are those of the first look.
     return fd_ < 0 ? FileCrc()
-                   : reader.noted(readFileCrc(fd_, offset, crc, limit, &reader.stop, size_));
+                   : reader.noted(readFileCrc(fd_, offset, crc, limit, &reader.stop, &facts_));
 }
 
 bool KeptOpen::take() {
@@ -74,19 +89,29 @@ void markFailed(FileEntry& entry) {
     entry.evidence = note::failed;
 }
 
+void markNotRead(FileEntry& entry, const FileCrc& result) {
+    if (result.stopped) {
+        entry.crc = 0;
+        entry.evidence = note::stopped;
+    } else {
+        markFailed(entry);
+    }
+}
+
 void readWhole(const CrcReader& reader, FileEntry& entry) {
     const FileCrc result = reader.read(entry, 0, 0, -1);
     if (result.ok && result.bytesRead == entry.size) {
         entry.crc = result.crc;
         entry.evidence = note::read;
     } else {
-        markFailed(entry);
+        markNotRead(entry, result);
     }
 }
 
 bool noteFirstBytes(FileEntry& entry, const FileCrc& head) {
-    if (!head.ok || head.statSize != entry.size) {
-        markFailed(entry);
+    entry.readStamp = head.facts.digest();
+    if (!head.ok || head.facts.size != entry.size) {
+        markNotRead(entry, head);
     } else if (head.complete) {
         if (head.bytesRead == entry.size) {
             entry.crc = head.crc;
@@ -107,7 +132,7 @@ namespace {
 void markAlone(const std::vector<FileEntry*>& members) {
     std::vector<FileEntry*> known;
     for (FileEntry* entry : members)
-        if ((entry->evidence & (note::unread | note::failed)) == 0)
+        if ((entry->evidence & (note::unread | note::failed | note::stopped)) == 0)
             known.push_back(entry);
     std::stable_sort(known.begin(), known.end(),
                      [](const FileEntry* a, const FileEntry* b) { return a->crc < b->crc; });
@@ -213,7 +238,7 @@ bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& parti
             entry.crc = rest.crc;
             entry.evidence = note::read;
         } else {
-            markFailed(entry);
+            markNotRead(entry, rest);
         }
     }
     return true;

@@ -272,9 +272,9 @@ void listTheTotals(ScanContext& scan) {
     ScanList{scan.ports.list}.showUpdates();
 }
 
-// The groups that the settings kept out of the list, and the files the CRC
-// pass left out of every group: a list that looks whole must say that some
-// files were not compared.
+// The groups that the settings kept out of the list, the files the CRC pass
+// left out of every group and the directories the walk could not read: a
+// list that looks whole must say that some files were not compared.
 void listWhatIsNotShown(const ScanContext& scan) {
     const SettingsHolder& settings = scan.settings;
     const ScanPorts& ports = scan.ports;
@@ -292,6 +292,11 @@ void listWhatIsNotShown(const ScanContext& scan) {
                                    ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
                                    : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
                                unreadable));
+    if (const long unread = scanStats.dirsUnreadable.load(); unread > 0)
+        ports.addLine(numbered(unread == 1
+                                   ? "/* %ld Directory Could Not Be Read During The Scan */"
+                                   : "/* %ld Directories Could Not Be Read During The Scan */",
+                               unread));
 }
 
 void endTheSortedList(const ScanPorts& ports, bool completed) {
