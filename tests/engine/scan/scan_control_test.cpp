@@ -886,6 +886,32 @@ TEST(ApplyPriority, ClassFromTheSetting) {
     settingsHolder = old;
 }
 
+// Workers that find no settings (an engine test that set none): the progress
+// thread writes its last statistics line as for a scan without a CRC pass,
+// and the scan thread ends without a line and frees its slots.
+TEST(ScanWorkers, WithoutSettingsEndQuietly) {
+    SettingsHolder* const oldSettings = settingsHolder;
+    TextPort* const oldStatistics = statisticsText;
+    ListBoxPort* const oldList = listBox;
+    MemoryText statistics;
+    MemoryListBox list;
+    settingsHolder = nullptr;
+    statisticsText = &statistics;
+    listBox = &list;
+    scanStats.clearForScan();
+    workerTable.clearAll(); // the progress slot clear: one last line, then the end
+    progressWorker();
+    EXPECT_EQ(statistics.text(), statusLineText("0 Dirs, 0 Files, 0  Duplicates"));
+    workerTable.scanThread = workerTable.scanRunning = currentThreadId();
+    scanWorker();
+    EXPECT_TRUE(list.lines().empty());
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
+    EXPECT_EQ(workerTable.scanRunning.load(), 0u);
+    settingsHolder = oldSettings;
+    statisticsText = oldStatistics;
+    listBox = oldList;
+}
+
 TEST(ScanTimeLine, HoursMinutesSeconds) {
     EXPECT_EQ(scanTimeLine(1000, 4700), "/* Scan Time 01:01:40 */");
     EXPECT_EQ(scanTimeLine(0, 0), "/* Scan Time 00:00:00 */");
