@@ -73,8 +73,11 @@ int deleteOneMember(int entries, int runs) {
     }
     const std::string archive = readAll(root / "big.zip");
     const int middle = entries / 2;
-    const std::string member =
-        "group" + std::to_string(middle / 100) + "/file" + std::to_string(middle) + ".txt";
+    const std::string content = "content of member " + std::to_string(middle) + "\n";
+    const ListedMember member{"C:\\big.zip",
+                              "group" + std::to_string(middle / 100) + "/file" +
+                                  std::to_string(middle) + ".txt",
+                              int64_t(content.size()), std::nullopt, std::nullopt};
 
     MemberDeleteSettings settings;
     settings.zipProgram = "zip";
@@ -84,7 +87,7 @@ int deleteOneMember(int entries, int runs) {
     for (int run = 0; run < runs; ++run) {
         std::ofstream(root / "big.zip", std::ios::binary | std::ios::trunc) << archive;
         const auto start = std::chrono::steady_clock::now();
-        const MemberDeleteResult result = deleteArchiveMember("C:\\big.zip", member, settings);
+        const MemberDeleteResult result = deleteArchiveMember(member, settings);
         seconds.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (!result.deleted) {

@@ -2,6 +2,7 @@
 
 #include "listops/delete_refusal.h"
 
+#include "engine/list/entry_line.h"
 #include "engine/messages/error_log.h"
 #include "engine/text/text_helpers.h"
 #include "engine/zip/zip_delete.h"
@@ -257,8 +258,20 @@ DeleteRefusal putInPlace(const CheckedArchive& archive, const WorkFolder& work, 
 
 } // namespace
 
-MemberDeleteResult deleteArchiveMember(const std::string& archivePath, const std::string& member,
+ListedMember listedMember(const EntryLine& line) {
+    ListedMember member;
+    if (!line.isMember())
+        return member;
+    member.archivePath = std::string(line.archive);
+    member.name = std::string(line.member);
+    member.size = line.size;
+    return member;
+}
+
+MemberDeleteResult deleteArchiveMember(const ListedMember& listed,
                                        const MemberDeleteSettings& settings) {
+    const std::string& archivePath = listed.archivePath;
+    const std::string& member = listed.name;
     MemberDeleteResult result;
     result.argumentText = zipDeleteCommand(archivePath, member, {}, {}).argumentText;
     auto refuse = [&](const DeleteRefusal& refused) {

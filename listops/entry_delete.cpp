@@ -111,7 +111,7 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
     MemberDeleteResult member;
     bool deleted = false;
     if (isMember) {
-        member = deleteArchiveMember(std::string(line.archive), std::string(line.member), settings);
+        member = deleteArchiveMember(listedMember(line), settings);
         deleted = member.deleted;
     } else {
         deleted = removePlainFile(entry);
