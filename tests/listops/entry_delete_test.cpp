@@ -283,9 +283,11 @@ TEST_F(MemberDelete, AFailedZipOrListingKeepsTheLineAndTheArchive) {
                           {"'Zip: Delete Not Confirmed By The Listing' unzip -v \"C:\\t.zip\""}},
         // Takes a member along that nobody chose.
         {"greedy zip",    script("greedy-zip", "exec zip \"$@\" b.txt"), "unzip", {"'Zip: Other Members Changed, Nothing Put In Place'"}},
-        {"no unzip",      "zip", "no-such-unzip.exe", {"'Delete Refused: Archive Not Listed' zip -d \"C:\\t.zip\" \"a.txt\""}},
+        {"no unzip",      "zip", "no-such-unzip.exe", {"'Delete Refused: Archive Not Listed' no-such-unzip.exe -v \"C:\\t.zip\""}},
     };
     // clang-format on
+    file("c.txt", "c");
+    zip({"t.zip", "c.txt"});
     const std::string archive = readText(host("t.zip"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
