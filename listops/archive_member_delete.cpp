@@ -14,6 +14,7 @@
 #include "platform/child_process.h"
 #include "platform/drive_entry.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -332,13 +335,16 @@ bool failedByItsOutput(const std::string& output) {
     return output.find("error") != std::string::npos || output.find("warning") != std::string::npos;
 }
 
-enum class ZipOutcome { written, failed, stopped };
+enum class ZipOutcome { written, failed, failedByItsOutput, stopped };
 
 // Runs the zip program on the checked archive, writing the new one into the
-// work folder. `result` takes its output; a failure is in the error log.
+// work folder. `result` takes its output. A failed session is in the error
+// log; an output that tells of a failure gives the log's message in
+// `failure`, for the caller to write once it knows that this is the failure
+// to report.
 ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& work,
                                const ListedMember& member, const MemberDeleteSettings& settings,
-                               MemberDeleteResult& result) {
+                               MemberDeleteResult& result, std::string& failure) {
     const std::string& program = settings.zipProgram;
     if (::symlinkat(handlePath(archive.input.fd()).c_str(), work.fd(), inputName) != 0) {
         logError(noWorkFolder, program, result.argumentText, errno);
@@ -360,15 +366,70 @@ ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& 
     result.output = std::move(run.output);
     trimRight(result.output);
     if (failedByItsOutput(result.output)) {
-        std::string message = program + " " + result.argumentText + "\n" + result.output + "\n";
-        for (char& c : message)
+        failure = program + " " + result.argumentText + "\n" + result.output + "\n";
+        for (char& c : failure)
             if (c == '\r')
                 c = ' ';
-        logError(message, program, result.argumentText, 0);
-        return ZipOutcome::failed;
+        return ZipOutcome::failedByItsOutput;
     }
     return ZipOutcome::written;
 }
+
+// The listing of the archive before the delete, and its check that the
+// archive holds the line's member once, as the scan listed it (an entry of
+// the same name beside it would go with it, and one that changed is no
+// longer known to be a duplicate). It runs on a thread of its own beside the
+// zip program: the zip program only reads the archive and writes into our
+// work folder, and nothing is put in place before the check has passed, so
+// neither waits for the other (the lister of a large archive takes longer
+// than the zip program). Without a thread it runs at once.
+class MemberCheck {
+public:
+    MemberCheck(const CheckedArchive& archive, const ListedMember& member,
+                const MemberDeleteSettings& settings) {
+        auto run = [this, &archive, &member, &settings] { check(archive, member, settings); };
+        try {
+            thread_ = std::thread(run);
+        } catch (const std::system_error&) {
+            run();
+        }
+    }
+    ~MemberCheck() { wait(); }
+    MemberCheck(const MemberCheck&) = delete;
+    MemberCheck& operator=(const MemberCheck&) = delete;
+
+    // True once the check has failed, while it may still run.
+    bool failed() const { return failed_.load(); }
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Once waited for: the listing stopped, failed (logged), or refused the member.
+    bool stopped() const { return stopped_; }
+    bool listed() const { return listed_; }
+    const DeleteRefusal& refused() const { return refused_; }
+    const Listing& listing() const { return listing_; }
+    std::size_t at() const { return at_; }
+
+private:
+    void check(const CheckedArchive& archive, const ListedMember& member,
+               const MemberDeleteSettings& settings) {
+        listed_ = listArchive(archive.input.fd(), nullptr, member.archivePath,
+                              refusal::archiveNotListed, settings, listing_, stopped_);
+        if (listed_)
+            refused_ = findListedMember(listing_, member, at_);
+        if (!listed_ || refused_.refused())
+            failed_ = true;
+    }
+
+    std::thread thread_;
+    std::atomic<bool> failed_{false};
+    bool stopped_ = false;
+    bool listed_ = false;
+    DeleteRefusal refused_;
+    Listing listing_;
+    std::size_t at_ = 0;
+};
 
 // Gives the new archive the old one's place: with its owner and group where
 // we may set them (a delete run as root leaves the user's archive the
@@ -446,40 +507,56 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
     if (const DeleteRefusal refused = lockArchive(archive, settings); refused.refused())
         return refuse(refused);
 
-    // The member as the scan listed it, once: an entry of the same name
-    // beside it would go with it, and one that changed is no longer known
-    // to be a duplicate.
-    Listing before;
-    bool stop = false;
-    if (!listArchive(archive.input.fd(), nullptr, member.archivePath, refusal::archiveNotListed,
-                     settings, before, stop))
-        return stop ? stopped() : result;
-    std::size_t at = 0;
-    if (const DeleteRefusal refused = findListedMember(before, member, at); refused.refused())
-        return refuse(refused);
-
     const WorkFolder work(archive.entry.folder);
     if (!work.valid())
         return refuse({noWorkFolder, work.error()});
-    switch (writeArchiveWithout(archive, work, member, settings, result)) {
+    MemberCheck check(archive, member, settings);
+    // The zip program and the listing of what it wrote end early once the
+    // check has failed.
+    MemberDeleteSettings unlessRefused = settings;
+    unlessRefused.stopRequested = [&] { return check.failed() || stopRequested(settings); };
+    std::string zipFailure;
+    const ZipOutcome zipped =
+        writeArchiveWithout(archive, work, member, unlessRefused, result, zipFailure);
+    Descriptor written(-1);
+    struct stat made {};
+    Listing after;
+    bool afterListed = false;
+    bool afterStopped = false;
+    if (zipped == ZipOutcome::written && !check.failed()) {
+        written.reset(
+            ::openat(work.fd(), outputName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (written.fd() >= 0 && ::fstat(written.fd(), &made) == 0 && S_ISREG(made.st_mode))
+            afterListed = listArchive(work.fd(), outputName, member.archivePath, memberUnchecked,
+                                      unlessRefused, after, afterStopped);
+    }
+    check.wait();
+    if (check.stopped())
+        return stopped();
+    if (!check.listed())
+        return result;
+    if (check.refused().refused())
+        return refuse(check.refused());
+    switch (zipped) {
     case ZipOutcome::written:
         break;
     case ZipOutcome::failed:
         return result;
+    case ZipOutcome::failedByItsOutput:
+        logError(zipFailure, settings.zipProgram, result.argumentText, 0);
+        return result;
     case ZipOutcome::stopped:
         return stopped();
     }
-    const Descriptor written(
-        ::openat(work.fd(), outputName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat made {};
     // A program that wrote no new archive deleted nothing.
-    if (written.fd() < 0 || ::fstat(written.fd(), &made) != 0 || !S_ISREG(made.st_mode))
+    if (written.fd() < 0 || !S_ISREG(made.st_mode))
         return refuse({memberStillThere, 0});
-    Listing after;
-    if (!listArchive(work.fd(), outputName, member.archivePath, memberUnchecked, settings, after,
-                     stop))
-        return stop ? stopped() : result;
-    if (const DeleteRefusal refused = checkNewListing(before, at, after); refused.refused())
+    if (afterStopped)
+        return stopped();
+    if (!afterListed)
+        return result;
+    if (const DeleteRefusal refused = checkNewListing(check.listing(), check.at(), after);
+        refused.refused())
         return refuse(refused);
     if (const DeleteRefusal refused = putInPlace(archive, work, written.fd()); refused.refused())
         return refuse(refused);

@@ -87,13 +87,18 @@ TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipPro
 
 TEST_F(ArchiveMemberDelete, AnArchiveWrittenWhileTheZipProgramRunsKeepsWhatWasWritten) {
     // The zip program's stand-in writes other bytes into the archive itself
-    // (the same file, same size) once the real zip is done.
-    file("c.txt", "c");
-    zip({"other.zip", "b.txt", "c.txt"});
+    // (the same file, in one write that never makes it shorter) once the
+    // real zip is done: the same members with a comment added, so that
+    // whenever the archive is listed beside the zip program, it lists the same.
+    fs::copy_file(host("t.zip"), host("other.zip"));
+    ASSERT_EQ(std::system(("cd '" + root_.string() +
+                           "' && echo 'written meanwhile' | zip -q -z other.zip")
+                              .c_str()),
+              0);
     const std::string written = readText(host("other.zip"));
-    ASSERT_EQ(written.size(), readText(host("t.zip")).size());
     memberSettings.zipProgram =
-        script("rewriting-zip", "zip \"$@\" && cat '" + host("other.zip").string() + "' > '" +
+        script("rewriting-zip", "zip \"$@\" && dd status=none conv=notrunc if='" +
+                                    host("other.zip").string() + "' of='" +
                                     host("t.zip").string() + "'");
     EXPECT_FALSE(deleteArchiveMember(listed("a.txt"), memberSettings).deleted);
     EXPECT_EQ(readText(host("t.zip")), written);
