@@ -97,8 +97,9 @@ int deleteOneMember(int entries, int runs) {
         }
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("%d entries (%zu bytes), one member deleted: median %.3f s, best %.3f s (%d runs)\n",
-                entries, archive.size(), seconds[seconds.size() / 2], seconds.front(), runs);
+    std::printf(
+        "%d entries (%zu bytes), one member deleted: median %.3f s, best %.3f s (%d runs)\n",
+        entries, archive.size(), seconds[seconds.size() / 2], seconds.front(), runs);
     fs::remove_all(base);
     return 0;
 }

@@ -22,9 +22,9 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -27,9 +27,9 @@ struct EntryLine;
 
 // What a list line says of the member it names.
 struct ListedMember {
-    std::string archivePath; // the archive's drive path ("C:\DIR\A.ZIP")
-    std::string name;        // the member's name as listed
-    int64_t size = 0;        // its uncompressed length
+    std::string archivePath;             // the archive's drive path ("C:\DIR\A.ZIP")
+    std::string name;                    // the member's name as listed
+    int64_t size = 0;                    // its uncompressed length
     std::optional<uint32_t> crc;         // where the line shows the CRC-32
     std::optional<std::string> dateText; // "5-Jan-1998 12:00", where the line shows a date
 };

@@ -24,7 +24,8 @@ inline constexpr const char* notArchive = "Delete Refused: Not A Zip Archive";
 inline constexpr const char* archiveChanged = "Delete Refused: Archive Changed During The Delete";
 // An archive member that is not the one its line names, as the scan listed it.
 inline constexpr const char* memberChanged = "Delete Refused: Member Changed Since The Scan";
-inline constexpr const char* memberTwice = "Delete Refused: Archive Holds The Member More Than Once";
+inline constexpr const char* memberTwice =
+    "Delete Refused: Archive Holds The Member More Than Once";
 inline constexpr const char* memberGone = "Delete Refused: Member Not In The Archive";
 // The unzip program could not list the archive, so the member is not known.
 inline constexpr const char* archiveNotListed = "Delete Refused: Archive Not Listed";

@@ -1,7 +1,7 @@
 #include "delete_fixture.h"
 
-#include "listops/archive_member_delete.h"
 #include "engine/list/entry_line.h"
+#include "listops/archive_member_delete.h"
 
 #include <algorithm>
 #include <thread>
@@ -77,7 +77,9 @@ TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipPro
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         fs::remove(home_ / "TWINSIFT.ERR");
-        EXPECT_FALSE(deleteArchiveMember({c.archive, c.member, 1, std::nullopt, std::nullopt}, memberSettings).deleted);
+        EXPECT_FALSE(deleteArchiveMember({c.archive, c.member, 1, std::nullopt, std::nullopt},
+                                         memberSettings)
+                         .deleted);
         EXPECT_NE(errorLog().find("'" + std::string(c.reason) + "'"), std::string::npos)
             << errorLog();
     }
@@ -91,15 +93,14 @@ TEST_F(ArchiveMemberDelete, AnArchiveWrittenWhileTheZipProgramRunsKeepsWhatWasWr
     // real zip is done: the same members with a comment added, so that
     // whenever the archive is listed beside the zip program, it lists the same.
     fs::copy_file(host("t.zip"), host("other.zip"));
-    ASSERT_EQ(std::system(("cd '" + root_.string() +
-                           "' && echo 'written meanwhile' | zip -q -z other.zip")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("cd '" + root_.string() + "' && echo 'written meanwhile' | zip -q -z other.zip")
+                      .c_str()),
               0);
     const std::string written = readText(host("other.zip"));
-    memberSettings.zipProgram =
-        script("rewriting-zip", "zip \"$@\" && dd status=none conv=notrunc if='" +
-                                    host("other.zip").string() + "' of='" +
-                                    host("t.zip").string() + "'");
+    memberSettings.zipProgram = script(
+        "rewriting-zip", "zip \"$@\" && dd status=none conv=notrunc if='" +
+                             host("other.zip").string() + "' of='" + host("t.zip").string() + "'");
     EXPECT_FALSE(deleteArchiveMember(listed("a.txt"), memberSettings).deleted);
     EXPECT_EQ(readText(host("t.zip")), written);
     EXPECT_NE(errorLog().find("'Delete Refused: Archive Changed During The Delete'"),
@@ -116,11 +117,11 @@ TEST_F(ArchiveMemberDelete, TwoDeletesOfOneArchiveTakeTurns) {
     zip({"t.zip", "c.txt"});
     const fs::path started = base_ / "started";
     fs::create_directories(started);
-    memberSettings.zipProgram = script(
-        "waiting-zip", "touch '" + started.string() + "/'$$\ni=0\nwhile [ $(ls '" +
-                           started.string() +
-                           "' | wc -l) -lt 2 ] && [ $i -lt 60 ]; do sleep 0.05; i=$((i+1)); done\n"
-                           "exec zip \"$@\"");
+    memberSettings.zipProgram =
+        script("waiting-zip",
+               "touch '" + started.string() + "/'$$\ni=0\nwhile [ $(ls '" + started.string() +
+                   "' | wc -l) -lt 2 ] && [ $i -lt 60 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "exec zip \"$@\"");
     const ListedMember a = listed("a.txt");
     const ListedMember b = listed("b.txt");
     bool deletedA = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "list_fixture.h"
+
 #include "engine/list/list_lines.h"
 #include "engine/zip/zip_listing.h"
 #include "engine/zip/zip_member.h"

@@ -8,14 +8,14 @@
 
 #include "engine/list/entry_line.h"
 #include "engine/list/list_lines.h"
-#include "engine/zip/zip_member.h"
 #include "engine/list/status_lines.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/text/text_helpers.h"
+#include "engine/zip/zip_member.h"
 #include "listops/list_workers.h"
+#include "tests/real_input.h"
 #include "uicl/message_box_presenter.h"
 #include "uicl/simulate.h"
-#include "tests/real_input.h"
 
 #include <csignal>
 #include <cstdio>
@@ -215,8 +215,8 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
         window_->listBox->addAsLast(entry("2", "C:\\f" + std::to_string(i)));
     }
     // The member's line as the scan writes it: its listed date and time.
-    window_->listBox->addAsLast(entryLine(memberDateText({2021, 3, 4}, "05:06"), 1,
-                                          CrcColumn::none, 0, "C:\\t.zip->m.txt"));
+    window_->listBox->addAsLast(entryLine(memberDateText({2021, 3, 4}, "05:06"), 1, CrcColumn::none,
+                                          0, "C:\\t.zip->m.txt"));
     for (int i = 0; i < 10; ++i) {
         writeTreeFile("c/g" + std::to_string(i), "12");
         window_->listBox->addAsLast(entry("2", "C:\\g" + std::to_string(i)));
@@ -280,8 +280,8 @@ TEST_F(AppListWorkers, AZipThatPrintsOnHoldsNeitherTheWindowNorTheArchiveAndAbor
 
     // Del has been answered while the zip runs, and the list counts as busy:
     // a second Del gets the busy box.
-    ASSERT_TRUE(app().waitFor([&] { return fs::exists(pidFile) && fileText(pidFile) != ""; },
-                              scanBoundMs));
+    ASSERT_TRUE(
+        app().waitFor([&] { return fs::exists(pidFile) && fileText(pidFile) != ""; }, scanBoundMs));
     const pid_t zip = std::stoi(fileText(pidFile));
     EXPECT_EQ(::kill(zip, 0), 0) << "the zip program ended before Del came back";
     EXPECT_TRUE(workerTable.isBusy());
