@@ -6,9 +6,10 @@
 #include "engine/profile/worker_settings.h"
 #include "engine/scan/crc32.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_tree_walk.h"
 #include "engine/scan/member_file.h"
 #include "engine/scan/scan_statistics.h"
-#include "engine/scan/tree_walk.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 
