@@ -15,6 +15,7 @@ class OpenFile;
 struct CrcReader;
 struct FileEntry;
 struct GroupNode;
+struct ScanPorts;
 
 // The threads that read for the CRC pass: the members' CRCs of the groups
 // (its jobs), in the order the pass will visit them, and, when the files must
@@ -23,7 +24,8 @@ struct GroupNode;
 // and reads a group itself that no helper has begun.
 class CrcHelperPool {
 public:
-    CrcHelperPool(const CrcReader& reader, bool useEvidence);
+    // The bar of `ports` shows how far the first bytes read ahead are.
+    CrcHelperPool(const CrcReader& reader, bool useEvidence, const ScanPorts& ports);
     ~CrcHelperPool();
     CrcHelperPool(const CrcHelperPool&) = delete;
     CrcHelperPool& operator=(const CrcHelperPool&) = delete;
@@ -65,12 +67,16 @@ private:
     void lookForMoreHelpers();
     void helperLoop();
     bool takeJob(size_t job);
+    // The job is read: whoever waits for it, or for all, is told.
+    void finishJob(size_t job);
 
     const CrcReader& reader_;
     const bool useEvidence_;
+    const ScanPorts& ports_;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};
+    std::atomic<size_t> jobsUnfinished_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> noNewJobs_{false};
     std::vector<std::thread> helpers_; // added to under helpersMutex_
