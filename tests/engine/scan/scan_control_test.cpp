@@ -543,8 +543,8 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     skipWhereNothingLeftTheCache();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSpaceLimitWorks = false; // the sanitizer reserves terabytes
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool addressSpaceLimitWorks = false; // the sanitizers reserve terabytes
 #else
 constexpr bool addressSpaceLimitWorks = true;
 #endif
@@ -559,7 +559,7 @@ size_t addressSpaceInUse() {
 
 TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {
     if (!addressSpaceLimitWorks)
-        GTEST_SKIP() << "no address-space limit under the address sanitizer";
+        GTEST_SKIP() << "no address-space limit under the address or thread sanitizer";
     // Under ever wider address-space limits, from too little for the scan
     // thread to more than the scan needs: each scan ends, as completed, as
     // stopped by its memory failure with what it has listed, or (with too
