@@ -72,63 +72,15 @@ public:
     // itself, then of its subparts in the order the part protocol gives.
     void enableNotifications();
 
-    // Actions of the window itself.
-    void setToolBarPosition(char letter);
-    void handleSystemCommand();
-    void openSettingsPage(SettingsPage page);
-    void readHelp();
-    void searchDialogClosed();
-
-    // Start-up and shutdown (finder_startup.cpp).
-    void startUp();
-    void startScan();
-    void abortWork();
-    void stopWorkers();
-    void stopWorkersOnClose();
-    // The profile (finder_profile.cpp).
-    void readIniSettings();
-    void saveIniOnClose();
-    // The connections (finder_connections.cpp): createConnections fills
-    // `connections` from the tables (called by the constructor);
-    // makeConnections enables, attaches and transfers (called by initializePart).
-    void createConnections();
+    // The step of the part protocol after enableNotifications: attaches the
+    // connections (initializePart runs it before it announces readyId).
     bool makeConnections();
     // The command rows of the connection table, for a check of the tables
     // against each other.
     static std::span<const EventRow<Finder>> commandTable();
 
-    // The path of the selected entry line, from its drive letter to the end
-    // of the line, and its size; empty for line 0, comment and group lines
-    // (the size is then left as it is). Each call returns its own copy.
-    std::string selectedEntryPath(int64_t* size = nullptr);
-
-    // The commands on the list and its entries, defined with them.
-    // The busy box of a command refused while the list is busy.
-    void reportListBusy(const std::string& operation);
-    void deleteSelectedFile();
-    void openEntryFolder();
-    void showEntryInfo();
-    void runUserFunction();
-    void viewEntryFile();
-    void gotoFirstEntry();
-    void findNext();
-    void tagAllDeletedEntries();
-    void untagAll();
-    void toggleEntryTag();
-    void tagBySearch();
-    void copyLineOrGroup();
-    void removeLineOrGroup();
-    void removeAllTaggedEntries();
-    void removeAllNonTaggedEntries();
-    void removeAllDeletedEntries();
-    void saveContents();
-    void restoreContents();
-    void deleteFile();
-    void deleteAllTaggedFiles();
-    void deleteAllNonTaggedFiles();
-    void viewDeletedLog();
-    void doubleClickAction();
-    void showHelp(const std::string& topic = std::string());
+    // The help at a topic, for the secondary windows (FinderCore).
+    void showHelp(const std::string& topic = std::string()) override;
 
     // The part's windows, which the frame's list of children holds; the
     // destructor deletes them.
@@ -176,6 +128,61 @@ public:
     std::unique_ptr<FinderSearchTagFacFactory> searchTagFactory;
 
 private:
+    // The connection tables (finder_connections.cpp) name the actions below.
+    friend struct FinderWiring;
+
+    // Actions of the window itself, reached through its connections.
+    void setToolBarPosition(char letter);
+    void handleSystemCommand();
+    void openSettingsPage(SettingsPage page);
+    void readHelp();
+    void searchDialogClosed();
+
+    // Start-up and shutdown (finder_startup.cpp).
+    void startUp();
+    void startScan();
+    void abortWork();
+    void stopWorkers();
+    void stopWorkersOnClose();
+    // The profile (finder_profile.cpp).
+    void readIniSettings();
+    void saveIniOnClose();
+    // The connections (finder_connections.cpp): createConnections fills
+    // `connections` from the tables (called by the constructor).
+    void createConnections();
+
+    // The path of the selected entry line, from its drive letter to the end
+    // of the line, and its size; empty for line 0, comment and group lines
+    // (the size is then left as it is). Each call returns its own copy.
+    std::string selectedEntryPath(int64_t* size = nullptr);
+
+    // The commands on the list and its entries, defined with them.
+    // The busy box of a command refused while the list is busy.
+    void reportListBusy(const std::string& operation);
+    void deleteSelectedFile();
+    void openEntryFolder();
+    void showEntryInfo();
+    void runUserFunction();
+    void viewEntryFile();
+    void gotoFirstEntry();
+    void findNext();
+    void tagAllDeletedEntries();
+    void untagAll();
+    void toggleEntryTag();
+    void tagBySearch();
+    void copyLineOrGroup();
+    void removeLineOrGroup();
+    void removeAllTaggedEntries();
+    void removeAllNonTaggedEntries();
+    void removeAllDeletedEntries();
+    void saveContents();
+    void restoreContents();
+    void deleteFile();
+    void deleteAllTaggedFiles();
+    void deleteAllNonTaggedFiles();
+    void viewDeletedLog();
+    void doubleClickAction();
+
     // What no other part reaches: the accelerator keys and the pop-up
     // handlers, which go with the menus, and the connections.
     std::unique_ptr<IAccelerator> accelerator;

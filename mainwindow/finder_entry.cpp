@@ -18,6 +18,7 @@
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
+#include "listops/entry_path.h"
 #include "listops/list_rules.h"
 #include "platform/child_process.h"
 #include "platform/threads.h"
@@ -59,7 +60,7 @@ bool isDirectory(const std::string& path) {
 // size as three arguments of their own; nothing of the path is parsed again.
 void runScript(Finder& f, const char* script, const char* title, const char* boxTitle) {
     int64_t size = 0;
-    const std::string path = f.selectedEntryPath(&size);
+    const std::string path = ::selectedEntryPath(*f.listBox, &size);
     if (path.empty()) {
         errorBeep();
         return;
