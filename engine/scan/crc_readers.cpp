@@ -1,5 +1,6 @@
 #include "engine/scan/crc_readers.h"
 
+#include "engine/scan/crc_pieces.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_stop.h"
 
@@ -182,6 +183,7 @@ struct Partial {
     FileEntry* entry;
     uint32_t crc;
     OpenFile file; // or closed, to be opened again
+    bool cached;   // its first bytes came from the cache
 };
 
 // Every file is opened and its first bytes read, unless they were read ahead
@@ -192,7 +194,7 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
         if (entry.evidence & note::head) {
-            partial.push_back({&entry, entry.crc, OpenFile()});
+            partial.push_back({&entry, entry.crc, OpenFile(), false});
             continue;
         }
         if (entry.evidence != 0)
@@ -200,45 +202,76 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
         if (cancel.load(std::memory_order_relaxed))
             return false;
         OpenFile file(reader, entry);
-        if (!noteFirstBytes(entry, file.read(reader, 0, 0, evidenceBytes)))
+        const FileCrc head = file.read(reader, 0, 0, evidenceBytes);
+        if (!noteFirstBytes(entry, head))
             continue;
         if (!keptOpen.take())
             file = OpenFile();
-        partial.push_back({&entry, entry.crc, std::move(file)});
+        partial.push_back({&entry, entry.crc, std::move(file), !head.fromDisk});
     }
     return true;
 }
 
-// Of the files longer than the first bytes, reads whole only those whose
-// size and first bytes another member shares.
-bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& partial,
-                            const std::atomic<bool>& cancel) {
+// Marks the files whose size and first bytes no other member shares, which
+// need no further read; gives the others.
+std::vector<Partial*> markAloneByFirstBytes(std::vector<Partial>& partial) {
     std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
         return a.entry->size != b.entry->size ? a.entry->size < b.entry->size : a.crc < b.crc;
     });
     auto same = [](const Partial& a, const Partial& b) {
         return a.entry->size == b.entry->size && a.crc == b.crc;
     };
+    std::vector<Partial*> shared;
     for (size_t i = 0; i < partial.size(); ++i) {
-        FileEntry& entry = *partial[i].entry;
         const bool alone = (i == 0 || !same(partial[i - 1], partial[i])) &&
                            (i + 1 == partial.size() || !same(partial[i + 1], partial[i]));
-        if (alone) {
-            entry.evidence = note::unread | note::alone;
-            continue;
+        if (alone)
+            partial[i].entry->evidence = note::unread | note::alone;
+        else
+            shared.push_back(&partial[i]);
+    }
+    return shared;
+}
+
+void noteTheRest(FileEntry& entry, const FileCrc& rest) {
+    if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
+        entry.crc = rest.crc;
+        entry.evidence = note::read;
+    } else {
+        markNotRead(entry, rest);
+    }
+}
+
+// Of the files longer than the first bytes, reads whole only those whose
+// size and first bytes another member shares. The large ones from the cache
+// are read in pieces by every thread free for it, beside the others here.
+bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& partial,
+                            const std::atomic<bool>& cancel) {
+    std::vector<CrcPieces::Rest> rests;
+    std::vector<Partial*> oneByOne;
+    for (Partial* file : markAloneByFirstBytes(partial)) {
+        if (file->cached && CrcPieces::worthPieces(file->entry->size - evidenceBytes)) {
+            rests.push_back({file->entry, evidenceBytes, file->crc, FileCrc()});
+            file->file = OpenFile(); // each piece is opened by its reader
+        } else {
+            oneByOne.push_back(file);
         }
+    }
+    // The pieces go first, so that the other threads begin them at once.
+    const auto posted = rests.empty() ? nullptr : reader.pieces.post(reader, rests);
+    for (Partial* file : oneByOne) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        const FileCrc rest = partial[i].file.fd() >= 0
-                                 ? partial[i].file.read(reader, evidenceBytes, partial[i].crc, -1)
-                                 : reader.read(entry, evidenceBytes, partial[i].crc, -1);
-        partial[i].file = OpenFile();
-        if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
-            entry.crc = rest.crc;
-            entry.evidence = note::read;
-        } else {
-            markNotRead(entry, rest);
-        }
+        const FileCrc rest = file->file.fd() >= 0
+                                 ? file->file.read(reader, evidenceBytes, file->crc, -1)
+                                 : reader.read(*file->entry, evidenceBytes, file->crc, -1);
+        file->file = OpenFile();
+        noteTheRest(*file->entry, rest);
+    }
+    if (posted != nullptr) {
+        posted->finish();
+        for (const CrcPieces::Rest& rest : rests)
+            noteTheRest(*rest.entry, rest.result);
     }
     return true;
 }

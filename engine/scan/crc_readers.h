@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scan/crc32.h"
+#include "engine/scan/crc_pieces.h"
 #include "engine/scan/member_file.h"
 
 #include <atomic>
@@ -48,6 +49,8 @@ struct CrcReader {
     // The reads whose first bytes came from the disk.
     mutable std::atomic<uint32_t> fromDisk{0};
     mutable std::atomic<int> openFilesLeft;
+    // The large files' pieces, which every thread of the pass helps read.
+    mutable CrcPieces pieces;
 
     CrcReader();
     FileCrc noted(const FileCrc& result) const;
