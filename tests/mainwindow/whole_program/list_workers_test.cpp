@@ -59,6 +59,8 @@ protected:
             realinput::click(*dialog->tagButton);
         });
         runCommand(CommandId::findTag);
+        // The choice runs once the dialog has gone.
+        app().processEvents();
     }
     char mark(int line) { return window_->listBox->itemText(line)[0]; }
     int selected() { return window_->listBox->selection(); }
