@@ -82,6 +82,52 @@ TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
     EXPECT_EQ(s->fileMaskEdit->limit(), 32768u);
 }
 
+TEST_F(NotebookTest, TypedSizesTakeDigitsOnlyAsTheDateFieldsTakeNoLetters) {
+    settings.stopCount = -1; // no limit, shown with its sign
+    open();
+    nb().notebook->turnToPage(int(SettingsPage::ranges));
+    app().processEvents();
+    struct Typed {
+        ISpinButton* spin;
+        int page;
+        const char* keys;
+        const char* shown;
+    };
+    // clang-format off
+    const Typed cases[] = {
+        // field              page                        typed over all     shows
+        {nb().minSizeSpin,    int(SettingsPage::ranges),  "abc12",           "12"},
+        {nb().maxSizeSpin,    int(SettingsPage::ranges),  "9x9-+ .,",        "99"},
+        {nb().minDaySpin,     int(SettingsPage::ranges),  "a5",              "1"},
+        {nb().minMonthSpin,   int(SettingsPage::ranges),  "Feb",             "Jan"},
+        {nb().maxDupsSpin,    int(SettingsPage::groups),  "1e3",             "13"},
+    };
+    // clang-format on
+    for (const Typed& c : cases) {
+        nb().notebook->turnToPage(c.page);
+        app().processEvents();
+        c.spin->setFocus();
+        ASSERT_EQ(realinput::focusedWindow(), c.spin);
+        realinput::key(nb(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.keys);
+        EXPECT_EQ(c.spin->text(), c.shown) << "typed " << c.keys;
+    }
+    // A shown sign stays while digits are typed after it.
+    nb().notebook->turnToPage(int(SettingsPage::stop));
+    app().processEvents();
+    nb().stopCountSpin->setFocus();
+    ASSERT_EQ(realinput::focusedWindow(), nb().stopCountSpin);
+    realinput::key(nb(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "x0");
+    EXPECT_EQ(nb().stopCountSpin->text(), "-10");
+
+    nb().notebook->turnToPage(int(SettingsPage::ranges));
+    realinput::click(*nb().applyButton);
+    EXPECT_EQ(settings.minSize, 12);
+    EXPECT_EQ(settings.maxSize, 99);
+    EXPECT_EQ(settings.maxDupsInGroup, 13);
+}
+
 TEST_F(NotebookTest, AListEditHoldsAtMost32768Characters) {
     open();
     nb().exFileEdit->setText(std::string(40000, 'x'));
