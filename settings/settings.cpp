@@ -78,7 +78,7 @@ std::string driveMapLine() {
 
 Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                    const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     clientCanvas = new ICanvas(IWindow::clientId, this, this);
     notebook = new INotebook(sub(15133), clientCanvas, clientCanvas);
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "settings/settings_page.h"
-#include "uicl/connection.h"
-#include "uicl/frame_window.h"
+#include "uicl/part.h"
 
 #include <array>
 #include <memory>
@@ -29,7 +28,7 @@ class IVBPopupMenuHandler;
 // settings, and the buttons that apply them for this run, save them to the
 // profile or leave them. A new part is built for every opening; it receives
 // the user's settings only once it has announced readyId.
-class Settings : public IFrameWindow {
+class Settings : public IPart<Settings> {
 public:
     inline static const NotificationId readyId{"Settings::readyId"};
     static constexpr unsigned long windowId = 15132;
@@ -42,9 +41,6 @@ public:
     static std::string defaultTitle();
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
-
-    virtual Settings& initializePart();
-    bool makeConnections();
 
     // Settings record to controls and back, the buttons' actions.
     void loadControls();
@@ -219,7 +215,6 @@ private:
     IGroupBox*                           windowPriorityGroup;
     IGroupBox*                           iconPriorityGroup;
     // clang-format on
-    ConnectionList<Settings> connections;
 
     // The window id of a control by its place in the table of ids.
     unsigned long sub(unsigned long tableId) const;
@@ -236,5 +231,5 @@ private:
     void setTabOrderOfTheTables();
     void fitToContent(const IRectangle& wanted);
     void createConnections();
-    void enableNotifications();
+    void enableOtherNotifiers() override;
 };

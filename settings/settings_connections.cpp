@@ -133,32 +133,15 @@ void Settings::createConnections() {
     connections.addAttributes(tie);
 }
 
-void Settings::enableNotifications() {
-    enableNotification();
-    enableNotificationBelow();
+void Settings::enableOtherNotifiers() {
     unzipFileDialog->enableNotification();
 }
 
-bool Settings::makeConnections() {
-    enableNotifications();
-    connections.attachAll(*this);
-    return true;
-}
-
-Settings& Settings::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
 Settings::~Settings() {
-    // Connections first: nothing may run on a half-destroyed part.
-    connections.clear();
     // The pop-up menus and their handlers hang on the list edits, the pages on
     // the notebook: they go before the windows.
-    releaseInOrder(fileMaskPopupHandler, exFilePopupHandler, incDirPopupHandler, exDirPopupHandler,
-                   fileMaskPopup, exFilePopup, incDirPopup, exDirPopup, drivesPage, fileMasksPage,
-                   attributesPage, exFilesPage, incDirsPage, exDirsPage, zipPage, comparePage,
-                   rangesPage, groupsPage, stopPage, operationPage, unzipFileDialog);
-    deleteChildren();
+    tearDown(fileMaskPopupHandler, exFilePopupHandler, incDirPopupHandler, exDirPopupHandler,
+             fileMaskPopup, exFilePopup, incDirPopup, exDirPopup, drivesPage, fileMasksPage,
+             attributesPage, exFilesPage, incDirsPage, exDirsPage, zipPage, comparePage, rangesPage,
+             groupsPage, stopPage, operationPage, unzipFileDialog);
 }
