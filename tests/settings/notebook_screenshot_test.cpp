@@ -31,7 +31,7 @@ TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
     driveMap().load(home_.string() + "/");
     requestedPage = SettingsPage(page ? std::atoi(page) : 1);
     Settings& s = open();
-    s.exDirEdit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
+    s.exDirList.edit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
     if (std::getenv("TWINSIFT_BROWSE") != nullptr) {
         // The real file dialog over the Zip page.
         uithread::post([&s] { s.browseButton->click(); });

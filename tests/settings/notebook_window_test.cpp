@@ -46,7 +46,7 @@ TEST_F(NotebookTest, BeforeLoadingOnlyDriveCIsCheckedAndThePagesStandInTabOrder)
     EXPECT_EQ(s->maxYearSpin->value(), 2999);
     EXPECT_EQ(s->minDupsSpin->value(), 2);
     EXPECT_EQ(s->stopCountSpin->value(), 1);
-    EXPECT_EQ(s->fileMaskEdit->text(), "");
+    EXPECT_EQ(s->fileMaskList.edit->text(), "");
 }
 
 TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
@@ -79,7 +79,7 @@ TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
     EXPECT_EQ(s->minMonthSpin->text(), "Jan") << "spinning stops at either end";
     s->minMonthSpin->spinUp(11);
     EXPECT_EQ(s->minMonthSpin->text(), "Dec");
-    EXPECT_EQ(s->fileMaskEdit->limit(), 32768u);
+    EXPECT_EQ(s->fileMaskList.edit->limit(), 32768u);
 }
 
 TEST_F(NotebookTest, TypedSizesTakeDigitsOnlyAsTheDateFieldsTakeNoLetters) {
@@ -130,8 +130,8 @@ TEST_F(NotebookTest, TypedSizesTakeDigitsOnlyAsTheDateFieldsTakeNoLetters) {
 
 TEST_F(NotebookTest, AListEditHoldsAtMost32768Characters) {
     open();
-    nb().exFileEdit->setText(std::string(40000, 'x'));
-    EXPECT_EQ(nb().exFileEdit->text().size(), 32768u);
+    nb().exFileList.edit->setText(std::string(40000, 'x'));
+    EXPECT_EQ(nb().exFileList.edit->text().size(), 32768u);
 }
 
 TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
@@ -141,10 +141,10 @@ TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
         unsigned long id;
         const char* first;
     };
-    const Menu menus[] = {{s->fileMaskPopup.get(), 15259, "Insert Example Masks"},
-                          {s->exFilePopup.get(), 15266, "Insert Example Exclude List"},
-                          {s->incDirPopup.get(), 15273, "Insert Example Include Directories"},
-                          {s->exDirPopup.get(), 15280, "Insert Example Exclude Directories"}};
+    const Menu menus[] = {{s->fileMaskList.popup.get(), 15259, "Insert Example Masks"},
+                          {s->exFileList.popup.get(), 15266, "Insert Example Exclude List"},
+                          {s->incDirList.popup.get(), 15273, "Insert Example Include Directories"},
+                          {s->exDirList.popup.get(), 15280, "Insert Example Exclude Directories"}};
     for (const Menu& m : menus) {
         const std::vector<unsigned long> ids = m.menu->itemIds();
         ASSERT_EQ(ids.size(), 6u);
@@ -163,10 +163,10 @@ TEST_F(NotebookTest, ARightClickInAListEditShowsThatPagesMenu) {
         IMultiLineEdit* edit;
         IPopUpMenu* menu;
     };
-    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup.get()},
-                          {4, nb().exFileEdit, nb().exFilePopup.get()},
-                          {5, nb().incDirEdit, nb().incDirPopup.get()},
-                          {6, nb().exDirEdit, nb().exDirPopup.get()}};
+    const Edit edits[] = {{2, nb().fileMaskList.edit, nb().fileMaskList.popup.get()},
+                          {4, nb().exFileList.edit, nb().exFileList.popup.get()},
+                          {5, nb().incDirList.edit, nb().incDirList.popup.get()},
+                          {6, nb().exDirList.edit, nb().exDirList.popup.get()}};
     for (const Edit& e : edits) {
         nb().notebook->turnToPage(e.page);
         app().processEvents();
@@ -201,12 +201,12 @@ TEST_F(NotebookTest, EnterIsOkSaveExceptInAListEdit) {
     Settings& s = nb();
     s.notebook->turnToPage(int(SettingsPage::filemasks));
     app().processEvents();
-    s.fileMaskEdit->setFocus();
+    s.fileMaskList.edit->setFocus();
     realinput::key(s, Qt::Key_End, Qt::ControlModifier);
     realinput::key(s, Qt::Key_Return);
     EXPECT_FALSE(s.isClosed());
     EXPECT_FALSE(fs::exists(iniPath()));
-    EXPECT_EQ(s.fileMaskEdit->text(), "*.JPG\n");
+    EXPECT_EQ(s.fileMaskList.edit->text(), "*.JPG\n");
 
     s.notebook->turnToPage(int(SettingsPage::zip));
     app().processEvents();
