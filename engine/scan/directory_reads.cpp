@@ -1,6 +1,6 @@
 #include "engine/scan/directory_reads.h"
 
-#include "engine/scan/walk.h"
+#include "engine/scan/walk_rules.h"
 
 #include <cerrno>
 

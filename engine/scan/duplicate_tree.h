@@ -34,6 +34,10 @@ struct FileEntry {
     // read from "->" in the path: a host file name may hold "->" itself.
     bool archiveMember = false;
     bool dateIsText = false;
+    // The CRC pass's digest of what the file said of itself when its first
+    // bytes were read, which a later read must find again. Takes room the
+    // fields above leave.
+    uint32_t readStamp = 0;
 
     std::string path() const;
     void appendPath(std::string& text) const;
@@ -124,19 +128,6 @@ GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members.
 void dropTreeIndex(GroupTree& root);
-
-// What a failed allocation does on the scan's threads: the stop text
-// "/* Memory Error !!! */" and the scan's stop request. Once made, the scan's
-// passes enter nothing more; beginning a scan clears it and puts a little
-// memory aside that the failure gives back for the scan's last lines.
-void reportMemoryFailure();
-bool memoryFailed();
-void clearMemoryFailure();
-
-// The duplicate limit (SettingsHolder::stopCount) reached: the stop text
-// "/* Stopped N Duplicates Found (Limit = L) */" and the scan's stop request,
-// so that a list of the first duplicates does not pass for the whole.
-void stopAtDuplicateLimit(int32_t duplicates, int32_t limit);
 
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.

@@ -9,6 +9,7 @@
 #include "engine/scan/listing.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/scan/walk.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
@@ -279,9 +280,9 @@ void listTheTotals() {
     ScanList::showUpdates();
 }
 
-// The groups that the settings kept out of the list, and the files the CRC
-// pass left out of every group: a list that looks whole must say that some
-// files were not compared.
+// The groups that the settings kept out of the list, the files the CRC pass
+// left out of every group and the directories the walk could not read: a
+// list that looks whole must say that some files were not compared.
 void listWhatIsNotShown(const SettingsHolder& settings) {
     if (settings.crossHits != 0 && scanStats.nonCrossHidden.load() > 0)
         addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */",
@@ -297,6 +298,10 @@ void listWhatIsNotShown(const SettingsHolder& settings) {
                              ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
                              : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
                          unreadable));
+    if (const long unread = scanStats.dirsUnreadable.load(); unread > 0)
+        addLine(numbered(unread == 1 ? "/* %ld Directory Could Not Be Read During The Scan */"
+                                     : "/* %ld Directories Could Not Be Read During The Scan */",
+                         unread));
 }
 
 void endTheSortedList(bool completed) {

@@ -15,6 +15,7 @@ struct ScanStatistics {
     std::atomic<int32_t> duplicates{0};
     std::atomic<int32_t> filesReachedTwice{0}; // another path to a member already found
     std::atomic<int32_t> filesUnreadable{0};   // left out: not read as the walk saw them
+    std::atomic<int32_t> dirsUnreadable{0};    // not read for want of descriptors
     std::atomic<int32_t> nonCrossHidden{0};
     std::atomic<int32_t> smallGroupsHidden{0};
     std::atomic<int32_t> largeGroupsHidden{0};

@@ -1,5 +1,6 @@
 #include "engine/scan/walk.h"
 
+#include "engine/messages/error_log.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/worker_settings.h"
 #include "engine/scan/directory_read_ahead.h"
@@ -8,6 +9,7 @@
 #include "engine/scan/reached_files.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/scan/scan_stop.h"
 #include "engine/scan/walk_feed.h"
 #include "engine/scan/walk_rules.h"
 #include "engine/state/engine_state.h"
@@ -20,6 +22,7 @@
 #include "platform/dir_handle.h"
 #include "platform/dir_search.h"
 #include "platform/threads.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +61,15 @@ struct WalkContext {
 
 WalkContext* activeContext = nullptr;
 
+// A directory the walk could not read for want of descriptors, even after
+// giving back what it could. It is logged once the walk has given its own
+// back: the log needs a descriptor too.
+struct UnreadDirectory {
+    std::string directory;
+    int error = 0;
+};
+using UnreadDirectories = std::vector<UnreadDirectory>;
+
 // The side of a walk that reads the directories: what it finds goes to the
 // feed, which the inserting side applies in the same order. Directories may
 // have been read ahead; everything else happens here, in walk order.
@@ -65,6 +77,7 @@ struct Reader {
     WalkContext& context;
     WalkFeed& feed;
     DirectoryReadAhead& ahead;
+    UnreadDirectories& unread;
     WalkPlace path; // the subdirectory numbers from the start to the deepest level
     bool going() const { return running() && !feed.abandoned(); }
 };
@@ -110,10 +123,15 @@ size_t readAheadWindow() {
     return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
 }
 
-// Four threads read ahead: the status of each entry is what the walk waits
-// for, and more readers than this gain little beside the walk's own two
-// threads and whatever else the machine runs.
-constexpr unsigned readAheadThreads = 4;
+// Up to four threads read ahead: the status of each entry is what the walk
+// waits for, and more readers than this gain little beside the walk's own
+// two threads and whatever else the machine runs. The walk's two take two
+// of the cores the process may use, the readers the others, one at least
+// where there are two: a reader more than there are cores only takes turns.
+unsigned readAheadThreads() {
+    const unsigned cores = usableCores();
+    return cores < 2 ? 0 : std::clamp(cores - 2, 1u, 4u);
+}
 
 // Keeps the start and the deepest levels open, so the walk of a tree deeper
 // than the descriptor limit loses no level.
@@ -126,8 +144,10 @@ void giveBackDescriptors(std::vector<Level>& levels, size_t held) {
 // holds its handle, when it gave its handle back; the levels just above it
 // keep theirs too, so going up a deep tree opens each level about once per
 // `held` levels. False when a name is gone or leads elsewhere now: the level
-// is then left as a vanished directory would be.
-bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
+// is then left as a vanished directory would be; `error` then holds the
+// errno of an open that failed (0 when a name led elsewhere).
+bool holdLevel(std::vector<Level>& levels, size_t at, size_t held, int& error) {
+    error = 0;
     if (levels[at].held())
         return true;
     size_t from = at;
@@ -139,6 +159,8 @@ bool holdLevel(std::vector<Level>& levels, size_t at, size_t held) {
     const DirHandle* parent = levels[from].handle.get();
     for (size_t k = from + 1; k <= at; ++k) {
         DirHandle child = DirHandle::openChild(*parent, levels[k].name);
+        if (!child.valid())
+            error = errno;
         if (!child.valid() || identityOf(child) != levels[k].identity)
             return false;
         if (k + held >= at + 2) { // within the window the walk keeps open
@@ -171,32 +193,51 @@ bool freeDescriptors(Reader& reader, std::vector<Level>& levels) {
     return freed;
 }
 
+// A directory whose names or files the walk could not read, or could read
+// only in part, for want of descriptors: the list lacks what it holds.
+// A directory is named once, though both its subdirectories and its files
+// could not be read (one after the other: it has no subdirectories then).
+void noteUnread(Reader& reader, const std::string& directory, int error) {
+    if (reader.unread.empty() || reader.unread.back().directory != directory)
+        reader.unread.push_back({directory, error});
+}
+
 // Runs a read of the directory search and, when it finds no descriptor
 // left, once more after giving back what can be given back; a read that
-// fails again finds nothing, as for an unreadable directory.
+// fails again leaves `directory` unread (or read in part), and says so.
 template <class Read>
-void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const Read& read) {
+void readWithDescriptors(Reader& reader, std::vector<Level>& levels, const std::string& directory,
+                         const Read& read) {
     try {
         read();
+        return;
     } catch (const OutOfDescriptors&) {
-        if (!freeDescriptors(reader, levels))
-            return;
-        try {
-            read();
-        } catch (const OutOfDescriptors&) {
-        }
+    }
+    // Another thread may have given some back meanwhile, even when the walk
+    // has nothing to give: the read is tried once more either way.
+    (void)freeDescriptors(reader, levels);
+    try {
+        read();
+    } catch (const OutOfDescriptors& out) {
+        noteUnread(reader, directory, out.error);
     }
 }
 
 // Opens subdirectory `name` of the top level here, when it was not read
 // ahead. A subdirectory that cannot be opened (gone, unreadable, now a link
-// or a mount point) gives no handle and is skipped with its subtree.
+// or a mount point) gives no handle and is skipped with its subtree; one
+// that cannot be opened for want of a descriptor, even once descriptors
+// have been given back, is said to be unread.
 DirectoryListing openSubdirectory(Reader& reader, std::vector<Level>& levels,
                                   const std::string& name) {
     DirectoryListing listing;
     DirHandle child = DirHandle::openChild(*levels.back().handle, name);
-    if (!child.valid() && outOfDescriptors(errno) && freeDescriptors(reader, levels))
+    if (!child.valid() && outOfDescriptors(errno)) {
+        (void)freeDescriptors(reader, levels);
         child = DirHandle::openChild(*levels.back().handle, name);
+        if (const int error = errno; !child.valid() && outOfDescriptors(error))
+            noteUnread(reader, childDirectory(levels.back().directory, name), error);
+    }
     if (child.valid()) {
         listing.handle = std::make_shared<DirHandle>(std::move(child));
         listing.identity = identityOf(*listing.handle);
@@ -229,7 +270,7 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
         level.subdirectories = std::move(listing.subdirectories);
         level.files = std::move(listing.files);
     } else {
-        readWithDescriptors(reader, levels, [&] {
+        readWithDescriptors(reader, levels, level.directory, [&] {
             level.subdirectories =
                 readSubdirectories(*level.handle, [&reader] { return reader.going(); });
         });
@@ -303,11 +344,13 @@ void examineFiles(Reader& reader, std::vector<Level>& levels) {
     if (files) {
         files->replay(sink, going);
         if (files->rest != nullptr)
-            readWithDescriptors(reader, levels, [&] { files->rest->run(sink, everyEntry, going); });
+            readWithDescriptors(reader, levels, level.directory,
+                                [&] { files->rest->run(sink, everyEntry, going); });
         return;
     }
     FileExamination examination(reader.context.rules, level.handle);
-    readWithDescriptors(reader, levels, [&] { examination.run(sink, everyEntry, going); });
+    readWithDescriptors(reader, levels, level.directory,
+                        [&] { examination.run(sink, everyEntry, going); });
 }
 
 // The reading side of the walk, from the directory `handle` holds. Every
@@ -325,7 +368,16 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
         return;
     while (!levels.empty()) {
         const size_t at = levels.size() - 1;
-        const bool holding = holdLevel(levels, at, held);
+        int error = 0;
+        bool holding = holdLevel(levels, at, held, error);
+        if (!holding && outOfDescriptors(error)) {
+            // Once more with what could be given back, keeping open no more
+            // than the level itself on the way.
+            (void)freeDescriptors(reader, levels);
+            holding = holdLevel(levels, at, 2, error);
+            if (!holding && outOfDescriptors(error))
+                noteUnread(reader, levels[at].directory, error);
+        }
         Level& top = levels.back();
         if (holding && reader.going() && top.next < top.subdirectories.size()) {
             const auto number = static_cast<uint32_t>(++top.next);
@@ -351,6 +403,19 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
             reader.path.pop_back();
             currentDir.set(levels.back().directory);
         }
+    }
+}
+
+// Counts the directories the walk could not read for want of descriptors,
+// for the scan's closing lines, and logs each with its reason: the list is
+// not the whole drive, and the user is to know which parts it lacks.
+void reportUnread(const UnreadDirectories& unread) {
+    for (const UnreadDirectory& directory : unread) {
+        scanStats.dirsUnreadable.fetch_add(1, std::memory_order_relaxed);
+        const char* reason =
+            directory.error == ENFILE ? "Too Many Open Files In The System" : "Too Many Open Files";
+        logError(std::string("Directory Not Read: ") + reason, "opendir",
+                 "\"" + directory.directory + "\"", directory.error);
     }
 }
 
@@ -384,9 +449,17 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
 void walkWith(WalkContext& context) {
     std::string start = currentDirectory();
     const bool atRoot = start.size() == 3; // "C:\"
+    UnreadDirectories unread;
     DirHandle handle = DirHandle::open(currentHostDirectory(), atRoot);
-    if (!handle.valid())
+    if (!handle.valid() && outOfDescriptors(errno))
+        handle = DirHandle::open(currentHostDirectory(), atRoot); // others may have given some back
+    if (!handle.valid()) {
+        if (const int error = errno; outOfDescriptors(error)) {
+            unread.push_back({start, error});
+            reportUnread(unread);
+        }
         return;
+    }
     WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); });
     feed.run([&] {
         // Started with the scan thread's priority; a change meanwhile finds it here.
@@ -402,25 +475,17 @@ void walkWith(WalkContext& context) {
         } registered;
         // A hook watches the walk as one thread walks it: nothing is read
         // before the walk comes to it.
-        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads;
+        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads();
         DirectoryReadAhead ahead(
             context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
             readAheadWindow());
-        Reader reader{context, feed, ahead, {}};
+        Reader reader{context, feed, ahead, unread, {}};
         readTree(reader, std::move(handle), std::move(start));
     });
+    reportUnread(unread);
 }
 
 } // namespace
-
-const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
-                               const FileDateTime& lastAccess, const FileDateTime& lastWrite) {
-    if (whichDate == 0 && creation.month >= 1)
-        return creation;
-    if (whichDate == 2 && lastAccess.month >= 1)
-        return lastAccess;
-    return lastWrite;
-}
 
 namespace {
 // Appends a number in decimal, at least `width` digits with leading zeros.
@@ -467,30 +532,6 @@ void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_
         field(date.minutes, 2);
         field(date.twoSeconds, 2);
     }
-}
-
-bool sizeInRange(const SettingsHolder& settings, int64_t size) {
-    return size >= settings.minSize && (settings.maxSize <= 0 || size <= settings.maxSize);
-}
-
-bool dateInRange(const SettingsHolder& settings, int year, int month, int day) {
-    const DateLimit& low = settings.minDate;
-    const DateLimit& high = settings.maxDate;
-    if (year < low.year || year > high.year)
-        return false;
-    if (year == low.year && month < low.month)
-        return false;
-    if (year == high.year && month > high.month)
-        return false;
-    if (year == low.year && month == low.month && day < low.day)
-        return false;
-    if (year == high.year && month == high.month && day > high.day)
-        return false;
-    return true;
-}
-
-bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
-    return dateInRange(settings, date.year1980 + 1980, date.month, date.day);
 }
 
 void walkDirectory() {

@@ -17,21 +17,9 @@ void scanDrives();
 // Walks the current directory of the current drive and everything below it.
 void walkDirectory();
 
-// The date of a file that keys, ranges and the list use (whichDate: 0
-// creation, 2 last access, else last write; a date the file system does not
-// keep has month 0 and falls back to the last write).
-const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
-                               const FileDateTime& lastAccess, const FileDateTime& lastWrite);
-
 // The SortKey of a file into `key`: "%019lld?" with the size (19 digits hold
 // every 64-bit size, so the descending order still lists the largest files
 // first), the name, and "?%02d%02d%04d%02d%02d%02d" with the date, each part
 // only when its option is on.
 void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
                   int64_t size, const FileDateTime& date);
-
-// The size and date filters, shared by files and archive members. Both
-// limits are inclusive; a maximum size of 0 means no maximum.
-bool sizeInRange(const SettingsHolder& settings, int64_t size);
-bool dateInRange(const SettingsHolder& settings, int year, int month, int day);
-bool dateInRange(const SettingsHolder& settings, const FileDateTime& date);

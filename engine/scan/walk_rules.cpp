@@ -69,3 +69,36 @@ std::string directoryText(const std::string& directory) {
         text += '\\';
     return text;
 }
+
+const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
+                               const FileDateTime& lastAccess, const FileDateTime& lastWrite) {
+    if (whichDate == 0 && creation.month >= 1)
+        return creation;
+    if (whichDate == 2 && lastAccess.month >= 1)
+        return lastAccess;
+    return lastWrite;
+}
+
+bool sizeInRange(const SettingsHolder& settings, int64_t size) {
+    return size >= settings.minSize && (settings.maxSize <= 0 || size <= settings.maxSize);
+}
+
+bool dateInRange(const SettingsHolder& settings, int year, int month, int day) {
+    const DateLimit& low = settings.minDate;
+    const DateLimit& high = settings.maxDate;
+    if (year < low.year || year > high.year)
+        return false;
+    if (year == low.year && month < low.month)
+        return false;
+    if (year == high.year && month > high.month)
+        return false;
+    if (year == low.year && month == low.month && day < low.day)
+        return false;
+    if (year == high.year && month == high.month && day > high.day)
+        return false;
+    return true;
+}
+
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date) {
+    return dateInRange(settings, date.year1980 + 1980, date.month, date.day);
+}

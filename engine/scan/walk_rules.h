@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/profile/settings_holder.h"
+#include "platform/file_attributes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,3 +43,15 @@ std::string childDirectory(const std::string& directory, const std::string& name
 // The directory text the directory patterns are matched against:
 // "C:\DIR\SUB" -> "C:\DIR\SUB\" in capitals; the root "C:\" stays.
 std::string directoryText(const std::string& directory);
+
+// The date of a file that keys, ranges and the list use (whichDate: 0
+// creation, 2 last access, else last write; a date the file system does not
+// keep has month 0 and falls back to the last write).
+const FileDateTime& chosenDate(uint8_t whichDate, const FileDateTime& creation,
+                               const FileDateTime& lastAccess, const FileDateTime& lastWrite);
+
+// The size and date filters, shared by files and archive members. Both
+// limits are inclusive; a maximum size of 0 means no maximum.
+bool sizeInRange(const SettingsHolder& settings, int64_t size);
+bool dateInRange(const SettingsHolder& settings, int year, int month, int day);
+bool dateInRange(const SettingsHolder& settings, const FileDateTime& date);

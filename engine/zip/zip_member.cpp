@@ -4,7 +4,7 @@
 #include "engine/profile/worker_settings.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_statistics.h"
-#include "engine/scan/walk.h"
+#include "engine/scan/walk_rules.h"
 #include "engine/text/date_helpers.h"
 
 #include <cinttypes>

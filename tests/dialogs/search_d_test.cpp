@@ -1,6 +1,7 @@
 // The Find/Tag dialog: its phrases and histories, the order of what a click
 // runs, its clipboard group, its choice and where it opens.
 #include "dialog_fixture.h"
+#include "screenshot_fixture.h"
 
 #include "dialogs/search_d.h"
 #include "tests/real_input.h"
@@ -189,6 +190,15 @@ TEST_F(SearchDTest, HelpOpensItsTopic) {
     d->helpButton->click();
     EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Find/Tag Dialog"});
     d->close();
+}
+
+TEST_F(DialogScreenshot, DISABLED_ShowsSearchDForAScreenshot) {
+    auto* search = open<SearchD>();
+    // What a user does: part of the Has phrase selected, Copy clicked;
+    // the selection and the focus stay in the Has box.
+    search->hasBox->selectRange(0, 4);
+    realinput::click(*search->copyButton);
+    showForAWhile(*search);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_tree_walk.h"
 #include "engine/scan/scan_statistics.h"
-#include "engine/scan/tree_walk.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"

@@ -1,8 +1,11 @@
 #include "tests/engine/scan_fixture.h"
 
 #include "engine/list/status_lines.h"
+#include "engine/messages/error_log.h"
 #include "engine/scan/walk.h"
+#include "engine/scan/walk_rules.h"
 #include "tests/platform/mount_namespace.h"
+#include "tests/platform/scoped_env.h"
 
 #include <climits>
 #include <cstdlib>
@@ -547,6 +550,105 @@ TEST_F(Walk, RunningOutOfDescriptorsWhileReadingAheadLosesNothing) {
         setScanEventHook(hookOfThisFixture());
         EXPECT_EQ(readAhead, alone) << room;
         EXPECT_EQ(count(scanStats.dirsScanned), 12 * 7 + 2) << room;
+    }
+}
+
+// Leaves exactly `left` descriptors free below the process's limit, for as
+// long as it lives: the limit is the lowest free descriptor plus that many.
+class DescriptorsLeft {
+public:
+    explicit DescriptorsLeft(rlim_t left) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit lower = saved_;
+        lower.rlim_cur = static_cast<rlim_t>(lowest) + left;
+        ::setrlimit(RLIMIT_NOFILE, &lower);
+    }
+    ~DescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(Walk, WhatCannotBeOpenedForWantOfDescriptorsIsLoggedAndCounted) {
+    // So few descriptors that even after giving back what it holds the walk
+    // cannot open some directories: each is named in the error log with its
+    // reason, and the closing lines say how many, so that every directory is
+    // either listed or named. Never a list that merely looks whole.
+    std::filesystem::create_directories(host("home"));
+    const ScopedEnv home("TWINSIFT_HOME", host("home").string());
+    const std::filesystem::path log = host("home") / errorLogName;
+    // Every file has its twin on D:, so that each one found is listed.
+    Lines directories{"C:\\", "D:\\"};
+    write("c/f", "same");
+    write("d/f", "same");
+    for (int top = 0; top < 4; ++top) {
+        const std::string name = "t" + std::to_string(top);
+        write("c/" + name + "/f", "same");
+        directories.push_back("C:\\" + name);
+    }
+    std::string relative = "c/deep";
+    std::string drivePath = "C:\\deep";
+    for (int level = 0; level < 12; ++level) {
+        write(relative + "/f", "same");
+        directories.push_back(drivePath);
+        relative += "/l";
+        drivePath += "\\l";
+    }
+    const std::string reason = "'Directory Not Read: Too Many Open Files' opendir \"";
+    for (const rlim_t left : {1, 2, 3, 4}) {
+        for (const ScanEventHook hook : {hookOfThisFixture(), ScanEventHook(nullptr)}) {
+            const std::string what =
+                std::to_string(left) + (hook != nullptr ? " alone" : " read ahead");
+            std::filesystem::remove(log);
+            Lines lines;
+            {
+                DescriptorsLeft limit(left);
+                setScanEventHook(hook);
+                if (hook != nullptr)
+                    onEvent = [](ScanEvent) {};
+                lines = scan();
+                onEvent = nullptr;
+            }
+            setScanEventHook(hookOfThisFixture());
+            Lines named;
+            std::ifstream in(log);
+            for (std::string entry; std::getline(in, entry);) {
+                const size_t at = entry.find(reason);
+                ASSERT_NE(at, std::string::npos) << what << ": " << entry;
+                const size_t from = at + reason.size();
+                named.push_back(entry.substr(from, entry.find("\" (see HELP SYS024)") - from));
+            }
+            auto coveredByLog = [&](const std::string& directory) {
+                for (const std::string& name : named) {
+                    const std::string below = name.back() == '\\' ? name : name + "\\";
+                    if (directory == name || directory.rfind(below, 0) == 0)
+                        return true;
+                }
+                return false;
+            };
+            for (const std::string& directory : directories) {
+                const std::string file =
+                    (directory.back() == '\\' ? directory : directory + "\\") + "f";
+                const bool listed = std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+                    return line.size() > file.size() &&
+                           line.compare(line.size() - file.size(), file.size(), file) == 0 &&
+                           line[line.size() - file.size() - 1] == ' ';
+                });
+                EXPECT_TRUE(listed || coveredByLog(directory)) << what << ": " << directory;
+            }
+            EXPECT_EQ(count(scanStats.dirsUnreadable), static_cast<int32_t>(named.size())) << what;
+            const std::string closing =
+                named.size() == 1 ? "/* 1 Directory Could Not Be Read During The Scan */"
+                                  : "/* " + std::to_string(named.size()) +
+                                        " Directories Could Not Be Read During The Scan */";
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), closing), named.empty() ? 0 : 1)
+                << what;
+            if (left == 1) {
+                EXPECT_FALSE(named.empty()) << what << ": not even the drives could be read";
+            }
+        }
     }
 }
 

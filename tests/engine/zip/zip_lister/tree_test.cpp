@@ -1,7 +1,7 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_tree_walk.h"
 #include "engine/scan/scan_statistics.h"
-#include "engine/scan/tree_walk.h"
 #include "engine/zip/zip_lister.h"
 
 #include "tests/engine/zip_fixture.h"
