@@ -40,6 +40,8 @@ struct PhaseMarks {
     std::atomic<Clock::rep> walkDone{0};
     std::atomic<Clock::rep> crcStart{0};
     std::atomic<Clock::rep> listingStart{0};
+    // The duplicates the walk found (the possible ones, with a CRC pass to come).
+    std::atomic<int32_t> walkDuplicates{0};
 };
 
 PhaseMarks phases;
@@ -195,10 +197,12 @@ Clock::rep abortWhenDue() {
 } // namespace
 
 void noteListLine(const std::string& text) {
-    if (text == "/****** Scan Done ******/")
+    if (text == "/****** Scan Done ******/") {
         mark(phases.walkDone);
-    else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */"))
+        phases.walkDuplicates = scanStats.duplicates.load();
+    } else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */")) {
         mark(phases.crcStart);
+    }
 }
 
 void noteStatusText(const std::string& text) {
@@ -295,7 +299,7 @@ int runScan(const ScanPorts& ports,
                  "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
                  secondsBetween(start, walkDone), scanStats.dirsScanned.load(),
                  scanStats.filesExamined.load(),
-                 settings.sameCrc ? pass1Duplicates : scanStats.duplicates.load());
+                 settings.sameCrc ? phases.walkDuplicates.load() : scanStats.duplicates.load());
     if (settings.sameCrc && crcStart && listingStart)
         std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n",
                      secondsBetween(walkDone, listingStart), scanStats.duplicates.load());

@@ -26,7 +26,8 @@ rlim_t openFileLimit() {
     return limit.rlim_cur;
 }
 
-CrcReader::CrcReader() : openFilesLeft(filesKeptOpenInAll()) {}
+CrcReader::CrcReader(const MemberTexts& texts)
+    : files(texts), openFilesLeft(filesKeptOpenInAll()) {}
 
 FileCrc CrcReader::noted(const FileCrc& result) const {
     if (result.fromDisk)
