@@ -39,6 +39,12 @@ public:
     [[nodiscard]] static DirHandle openChild(const DirHandle& parent, const std::string& name);
     // The same handle once more, for a caller that keeps it apart.
     [[nodiscard]] DirHandle duplicate() const;
+    // Hands the descriptor over to the caller, who closes it; invalid after.
+    [[nodiscard]] int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_ = -1;
