@@ -350,9 +350,3 @@ void Finder::createConnections() {
 std::span<const EventRow<Finder>> Finder::commandTable() {
     return FinderWiring::commandRows;
 }
-
-bool Finder::makeConnections() {
-    enableNotifications();
-    connections.attachAll(*this);
-    return true;
-}
