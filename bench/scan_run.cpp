@@ -9,6 +9,7 @@
 #include "engine/state/worker_table.h"
 #include "platform/drive_map.h"
 #include "platform/program_dir.h"
+#include "platform/threads.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +45,9 @@ struct PhaseMarks {
 };
 
 PhaseMarks phases;
+
+// --abort-after: seconds into the CRC pass, or negative for no Abort.
+double abortAfter = -1;
 
 void mark(std::atomic<Clock::rep>& at) {
     Clock::rep none = 0;
@@ -71,6 +76,8 @@ const char* programName = "twinsift-scan";
                  "  --set KEY=VALUE     a profile key's value, over the profile's (repeatable)\n"
                  "  --drive LETTER=DIR  map drive LETTER to the directory DIR; the first\n"
                  "                      --drive replaces the program's drive map (repeatable)\n"
+                 "  --abort-after S     the main window's Abort S seconds after the CRC pass\n"
+                 "                      has begun; the report tells how soon the scan ended\n"
                  "The list goes to stdout; phase times and peak memory to stderr.\n",
                  programName);
     std::exit(code);
@@ -144,6 +151,11 @@ Options parseOptions(int argc, char** argv) {
             options.overrides[foldKey(value.substr(0, eq))] = value.substr(eq + 1);
         } else if (takes("--drive")) {
             options.drives.push_back(parseDrive(value));
+        } else if (takes("--abort-after")) {
+            char* end = nullptr;
+            abortAfter = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || abortAfter < 0)
+                fail("--abort-after wants seconds, not '" + value + "'");
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'\n", programName, arg.c_str());
             usage(2);
@@ -161,6 +173,26 @@ double cpuSeconds(const timeval& tv) {
 }
 
 SettingsHolder settings;
+
+// What the main window's Abort does, once the CRC pass has begun and the
+// seconds asked for have passed; gives the moment of the Abort, or 0 when
+// the scan ended before.
+Clock::rep abortWhenDue() {
+    while (phases.crcStart.load() == 0)
+        if (workerTable.scanRunning.load() == 0)
+            return 0;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(abortAfter));
+    if (workerTable.scanRunning.load() == 0)
+        return 0;
+    const Clock::rep at = now();
+    stopReason.set("/* Aborted By User */");
+    abortCount += 1;
+    CritSecGuard guard;
+    workerTable.requestStop();
+    return at;
+}
 
 } // namespace
 
@@ -227,8 +259,14 @@ int runScan(const ScanPorts& ports,
 
     const Clock::rep start = now();
     beginScan();
+    std::atomic<Clock::rep> abortedAt{0};
+    std::thread aborter;
+    if (abortAfter >= 0)
+        aborter = std::thread([&abortedAt] { abortedAt = abortWhenDue(); });
     waitUntil([] { return workerTable.scanRunning.load() == 0; });
     const Clock::rep end = now();
+    if (aborter.joinable())
+        aborter.join();
     // The progress thread ends on its own within one 110 ms turn of the walk's
     // end; let it finish before the process exits under it.
     waitUntil([] { return workerTable.progressThread.load() == 0; });
@@ -274,6 +312,9 @@ int runScan(const ScanPorts& ports,
                  secondsBetween(start, end), cpuSeconds(usage.ru_utime),
                  cpuSeconds(usage.ru_stime));
     std::fprintf(stderr, "peak memory  %8.1f MiB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
+    if (abortAfter >= 0 && abortedAt.load() != 0)
+        std::fprintf(stderr, "abort        %8.3f s  from the Abort to the scan's end\n",
+                     secondsBetween(abortedAt.load(), end));
     // Every counter of the scan, so that two builds can be held against each other.
     std::fprintf(stderr,
                  "counts       dirs %d, files %d, files excluded %d, dirs excluded %d, zips %d, "

@@ -15,7 +15,9 @@
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
+#include "listops/list_workers.h"
 #include "mainwindow/finder.h"
+#include "mainwindow/list_busy.h"
 #include "platform/message_box.h"
 #include "uicl/application.h"
 
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     settings.keys[0] = "img_";
     Finder window(Finder::windowId, IWindow::desktopWindow(), nullptr, Finder::defaultFramingSpec(),
                   Finder::defaultStyle(), Finder::defaultTitle().c_str());
-    window.enableNotifications();
+    window.makeConnections();
     window.show();
     ::finder = &window;
     ::listBox = window.listBox;
@@ -187,6 +189,15 @@ int main(int argc, char** argv) {
         }
     };
     auto listIdle = [] { return workerTable.listThread == 0; };
+    auto command = [&](CommandId id) {
+        return
+            [&window, id] { window.raiseCommand(commandIn(window.id(), id), CommandSource::menu); };
+    };
+    // Tag by search is what the Find/Tag dialog's Tag choice starts.
+    auto tagBySearch = [&] {
+        (void)startListCommand(listcommand::tagBySearch, ListWork{&window, window.listBox},
+                               reportListBusy);
+    };
 
     const char* names[] = {"Tag All 'D'eleted",     "Untag All",     "Tag by search (\"img_\")",
                            "Remove All Non-tagged", "Save Contents", "Restore Contents"};
@@ -196,18 +207,18 @@ int main(int argc, char** argv) {
         fillList(*window.listBox);
         scanStats.taggedCount = 0;
         scanStats.taggedBytes = 0;
-        measure([&] { window.tagAllDeletedEntries(); }, listIdle, figures[0]);
+        measure(command(CommandId::tagAllDeletedEntries), listIdle, figures[0]);
         tagged[0] = scanStats.taggedCount;
-        measure([&] { window.untagAll(); }, listIdle, figures[1]);
+        measure(command(CommandId::untagAll), listIdle, figures[1]);
         tagged[1] = scanStats.taggedCount;
         // The untagged lines begin with a blank: tag by search offers them.
-        measure([&] { window.tagBySearch(); }, listIdle, figures[2]);
+        measure(tagBySearch, listIdle, figures[2]);
         tagged[2] = scanStats.taggedCount;
-        measure([&] { window.untagAll(); }, listIdle, figures[1]);
+        measure(command(CommandId::untagAll), listIdle, figures[1]);
         // Saved and restored while the list is full, then removed.
-        measure([&] { window.saveContents(); }, listIdle, figures[4]);
-        measure([&] { window.restoreContents(); }, listIdle, figures[5]);
-        measure([&] { window.removeAllNonTaggedEntries(); }, listIdle, figures[3]);
+        measure(command(CommandId::saveContents), listIdle, figures[4]);
+        measure(command(CommandId::restoreContents), listIdle, figures[5]);
+        measure(command(CommandId::removeAllNonTaggedEntries), listIdle, figures[3]);
     }
 
     std::printf("%d lines, Yes To All, best of %d runs (tagged after each walk: %d, %d, %d)\n",

@@ -10,6 +10,7 @@
 #include "uicl/list_box.h"
 #include "uicl/menu.h"
 #include "uicl/multi_cell_canvas.h"
+#include "uicl/part.h"
 #include "uicl/popup_menu_handler.h"
 #include "uicl/progress_indicator.h"
 #include "uicl/static_text.h"
@@ -39,7 +40,7 @@ char toolBarLetterOf(IToolBar::Location location);
 // and the progress indicator in the client area, the tool bar, the menu bar,
 // the pop-up menus, the accelerator keys and the fly-over help, and the
 // factories of the secondary windows.
-class Finder : public IFrameWindow, public FinderCore {
+class Finder : public IPart<Finder>, public FinderCore {
 public:
     inline static const NotificationId readyId{"Finder::readyId"};
     inline static const NotificationId searchRCId{"Finder::searchRC"};
@@ -56,9 +57,6 @@ public:
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
 
-    // Makes the connections and announces readyId.
-    virtual Finder& initializePart();
-
     // The Find/Tag dialog's choice: 1 Find Next, 2 Tag, anything else none.
     virtual long searchRC() const { return searchRC_; }
     virtual Finder& setSearchRC(long value);
@@ -68,67 +66,12 @@ public:
     // The engine's message boxes are owned by this window.
     WindowHandle windowHandle() const override { return handle(); }
 
-    // The first two steps of makeConnections: notification of the part
-    // itself, then of its subparts in the order the part protocol gives.
-    void enableNotifications();
-
-    // Actions of the window itself.
-    void setToolBarPosition(char letter);
-    void handleSystemCommand();
-    void openSettingsPage(SettingsPage page);
-    void readHelp();
-    void searchDialogClosed();
-
-    // Start-up and shutdown (finder_startup.cpp).
-    void startUp();
-    void startScan();
-    void abortWork();
-    void stopWorkers();
-    void stopWorkersOnClose();
-    // The profile (finder_profile.cpp).
-    void readIniSettings();
-    void saveIniOnClose();
-    // The connections (finder_connections.cpp): createConnections fills
-    // `connections` from the tables (called by the constructor);
-    // makeConnections enables, attaches and transfers (called by initializePart).
-    void createConnections();
-    bool makeConnections();
     // The command rows of the connection table, for a check of the tables
     // against each other.
     static std::span<const EventRow<Finder>> commandTable();
 
-    // The path of the selected entry line, from its drive letter to the end
-    // of the line, and its size; empty for line 0, comment and group lines
-    // (the size is then left as it is). Each call returns its own copy.
-    std::string selectedEntryPath(int64_t* size = nullptr);
-
-    // The commands on the list and its entries, defined with them.
-    // The busy box of a command refused while the list is busy.
-    void reportListBusy(const std::string& operation);
-    void deleteSelectedFile();
-    void openEntryFolder();
-    void showEntryInfo();
-    void runUserFunction();
-    void viewEntryFile();
-    void gotoFirstEntry();
-    void findNext();
-    void tagAllDeletedEntries();
-    void untagAll();
-    void toggleEntryTag();
-    void tagBySearch();
-    void copyLineOrGroup();
-    void removeLineOrGroup();
-    void removeAllTaggedEntries();
-    void removeAllNonTaggedEntries();
-    void removeAllDeletedEntries();
-    void saveContents();
-    void restoreContents();
-    void deleteFile();
-    void deleteAllTaggedFiles();
-    void deleteAllNonTaggedFiles();
-    void viewDeletedLog();
-    void doubleClickAction();
-    void showHelp(const std::string& topic = std::string());
+    // The help at a topic, for the secondary windows (FinderCore).
+    void showHelp(const std::string& topic = std::string()) override;
 
     // The part's windows, which the frame's list of children holds; the
     // destructor deletes them.
@@ -176,6 +119,61 @@ public:
     std::unique_ptr<FinderSearchTagFacFactory> searchTagFactory;
 
 private:
+    // The connection tables (finder_connections.cpp) name the actions below.
+    friend struct FinderWiring;
+
+    // Actions of the window itself, reached through its connections.
+    void setToolBarPosition(char letter);
+    void handleSystemCommand();
+    void openSettingsPage(SettingsPage page);
+    void readHelp();
+    void searchDialogClosed();
+
+    // Start-up and shutdown (finder_startup.cpp).
+    void startUp();
+    void startScan();
+    void abortWork();
+    void stopWorkers();
+    void stopWorkersOnClose();
+    // The profile (finder_profile.cpp).
+    void readIniSettings();
+    void saveIniOnClose();
+    // The connections (finder_connections.cpp): createConnections fills
+    // `connections` from the tables (called by the constructor).
+    void createConnections();
+
+    // The path of the selected entry line, from its drive letter to the end
+    // of the line, and its size; empty for line 0, comment and group lines
+    // (the size is then left as it is). Each call returns its own copy.
+    std::string selectedEntryPath(int64_t* size = nullptr);
+
+    // The commands on the list and its entries, defined with them.
+    // The busy box of a command refused while the list is busy.
+    void reportListBusy(const std::string& operation);
+    void deleteSelectedFile();
+    void openEntryFolder();
+    void showEntryInfo();
+    void runUserFunction();
+    void viewEntryFile();
+    void gotoFirstEntry();
+    void findNext();
+    void tagAllDeletedEntries();
+    void untagAll();
+    void toggleEntryTag();
+    void tagBySearch();
+    void copyLineOrGroup();
+    void removeLineOrGroup();
+    void removeAllTaggedEntries();
+    void removeAllNonTaggedEntries();
+    void removeAllDeletedEntries();
+    void saveContents();
+    void restoreContents();
+    void deleteFile();
+    void deleteAllTaggedFiles();
+    void deleteAllNonTaggedFiles();
+    void viewDeletedLog();
+    void doubleClickAction();
+
     // What no other part reaches: the accelerator keys and the pop-up
     // handlers, which go with the menus, and the connections.
     std::unique_ptr<IAccelerator> accelerator;
@@ -185,7 +183,8 @@ private:
     std::unique_ptr<IVBPopupMenuHandler> findButtonPopupHandler;
     std::unique_ptr<IVBPopupMenuHandler> openButtonPopupHandler;
     std::unique_ptr<IVBPopupMenuHandler> deleteButtonPopupHandler;
-    ConnectionList<Finder> connections;
+    // The factories, their variables, the fly-over help and the menu bar.
+    void enableOtherNotifiers() override;
 
     // The tool-bar buttons as a table (finder_toolbar.cpp).
     struct ToolBarButton;

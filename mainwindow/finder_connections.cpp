@@ -104,8 +104,16 @@ constexpr ActionOf<Finder> createSettings = createWindow<&Finder::settingsFactor
 const NotificationId* const command = &IWindow::commandId;
 const NotificationId* const click = &IButton::buttonClickId;
 
+} // namespace
+
+// The tables name the window's actions, which only its connections reach.
+struct FinderWiring {
+    static const Row commandRows[];
+    static const Row eventRows[];
+};
+
 // clang-format off
-const Row commandRows[] = {
+const Row FinderWiring::commandRows[] = {
     {frame,                         command, offsetOf(startScanning),                    run<&Finder::startScan>},
     {frame,                         command, offsetOf(writeCommandFile),                 createWriteCmd,                                           writeCmdBuilt},
     {list,                          command, offsetOf(popupWriteCommandFile),            createWriteCmd,                                           writeCmdBuilt},
@@ -230,7 +238,7 @@ const Row commandRows[] = {
     {frame,                         command, offsetOf(readHelp),                         run<&Finder::readHelp>},
 };
 
-const Row eventRows[] = {
+const Row FinderWiring::eventRows[] = {
     // source                                id                             offset     action                                       guard
     {part<&Finder::scanButton>,              click,                         noCommand, run<&Finder::startScan>},
     {part<&Finder::abortButton>,             click,                         noCommand, run<&Finder::abortWork>},
@@ -254,6 +262,8 @@ const Row eventRows[] = {
     {part<&Finder::searchDVariable>,         &IFrameWindow::closeId,        noCommand, run<&Finder::searchDialogClosed>,         holdsWindow<&Finder::searchDVariable>},
 };
 // clang-format on
+
+namespace {
 
 // The same three rows on each factory's announcement, in this order.
 const std::array<Row, 3> newWindowTable[] = {
@@ -329,8 +339,8 @@ const AttributeRowF attributeRows[] = {
 } // namespace
 
 void Finder::createConnections() {
-    connections.addEvents(commandRows, id());
-    connections.addEvents(eventRows, id());
+    connections.addEvents(FinderWiring::commandRows, id());
+    connections.addEvents(FinderWiring::eventRows, id());
     for (const auto& rows : newWindowTable) {
         connections.addEvents(rows, id());
     }
@@ -338,11 +348,5 @@ void Finder::createConnections() {
 }
 
 std::span<const EventRow<Finder>> Finder::commandTable() {
-    return commandRows;
-}
-
-bool Finder::makeConnections() {
-    enableNotifications();
-    connections.attachAll(*this);
-    return true;
+    return FinderWiring::commandRows;
 }

@@ -19,6 +19,7 @@
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
+#include "listops/entry_path.h"
 #include "listops/list_rules.h"
 #include "platform/child_process.h"
 #include "platform/threads.h"
@@ -61,7 +62,7 @@ bool isDirectory(const std::string& path) {
 void runScript(Finder& f, const char* script, const char* title, const char* boxTitle,
                const char* shown) {
     int64_t size = 0;
-    const std::string path = f.selectedEntryPath(&size);
+    const std::string path = ::selectedEntryPath(*f.listBox, &size);
     if (path.empty()) {
         errorBeep();
         return;

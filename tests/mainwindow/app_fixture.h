@@ -18,8 +18,10 @@
 #include "platform/drive_map.h"
 #include "platform/message_box.h"
 #include "platform/program_dir.h"
+#include "resources/command_ids.h"
 #include "tests/mainwindow/notebook_probe.h"
 #include "uicl/application.h"
+#include "uicl/simulate.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,13 @@ protected:
         window_->show();
         app().processEvents();
     }
+
+    // Raises a command on the main window as its menu bar and its keys do.
+    void runCommand(CommandId command) {
+        window_->raiseCommand(commandIn(window_->id(), command), CommandSource::menu);
+    }
+    // Enter on the list, which does what a double click on the selected line does.
+    void enterOnList() { ASSERT_TRUE(simulate::pressKey(*window_->listBox, "Enter")); }
 
     // Closes the frame (unless it is closed) and ends as main ends.
     void closeAndFinish() {

@@ -55,11 +55,11 @@ protected:
         app().processEvents();
     }
     void save() {
-        window_->saveContents();
+        runCommand(CommandId::saveContents);
         waitForContentsWorker();
     }
     void restore() {
-        window_->restoreContents();
+        runCommand(CommandId::restoreContents);
         waitForContentsWorker();
     }
 
@@ -184,22 +184,6 @@ TEST_F(ContentsTest, AFifoOrAFolderInTheSavedFilesPlaceIsAMissingFileNotAHang) {
         EXPECT_EQ(beeps(), before + 1);
         EXPECT_EQ(lines(), awkward());
     }
-}
-
-TEST_F(ContentsTest, BothCommandsRefuseWhileBusyEvenWhenNotReporting) {
-    fill(awkward());
-    workerTable.writerThread = 99;
-    workerTable.report = 0;
-    window_->saveContents();
-    window_->restoreContents();
-    workerTable.writerThread = 0;
-    EXPECT_FALSE(fs::exists(savedFile()));
-    EXPECT_EQ(lines(), awkward());
-    ASSERT_EQ(boxTitles(), (std::vector<std::string>{"List Box Is Busy", "List Box Is Busy"}));
-    EXPECT_EQ(recordedMessageBoxes()[0].text,
-              "Can Not Save Contents While List Box Is Being Read Or Modified");
-    EXPECT_EQ(recordedMessageBoxes()[1].text,
-              "Can Not Restore Contents While List Box Is Being Read Or Modified");
 }
 
 // A write that fails half-way (here: the file size limit, which binds root

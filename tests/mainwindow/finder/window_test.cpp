@@ -1,17 +1,26 @@
 // The main window as built: framing, layout, controls, tool bar, fly-over
 // help, the two attributes and the system-command handler.
+#include "dialogs/search_d.h"
+#include "resources/command_ids.h"
 #include "settings/notebook_memory.h"
 #include "settings/settings.h"
 #include "tests/mainwindow/finder_fixture.h"
+#include "tests/real_input.h"
 #include "uicl/notebook.h"
 
 #include "uicl/simulate.h"
 #include "uicl/system_command.h"
+#include "uicl/ui_thread.h"
 
 #include <numeric>
 #include <string>
 
 namespace {
+
+// Raises a command on the frame as its menu bar and its keys do.
+void raiseOnFrame(Finder& finder, CommandId command) {
+    finder.raiseCommand(commandIn(finder.id(), command), CommandSource::menu);
+}
 
 struct EventLog : IObserver {
     std::vector<const NotificationId*> ids;
@@ -124,13 +133,28 @@ TEST_F(FinderTest, ResizingGivesTheExtraSpaceToTheGrowingRowsAndColumns) {
 }
 
 TEST_F(FinderTest, ToolBarPositionCommandStoresTheLetterAndFloatsItself) {
-    finder->setToolBarPosition('F');
+    finder->makeConnections();
+    raiseOnFrame(*finder, CommandId::toolBarFloat);
     EXPECT_EQ(settings.toolBarPosition, 'F');
     EXPECT_TRUE(finder->toolBar->isFloating());
-    // The other letters are stored only; their locations are set apart.
-    finder->setToolBarPosition('H');
-    EXPECT_EQ(settings.toolBarPosition, 'H');
-    EXPECT_EQ(finder->toolBar->location(), IToolBar::floating);
+    // The other positions store their letter and move the bar there.
+    struct Case {
+        CommandId command;
+        char letter;
+        IToolBar::Location location;
+    };
+    const Case cases[] = {
+        {CommandId::toolBarHide, 'H', IToolBar::hidden},
+        {CommandId::toolBarBottom, 'B', IToolBar::belowClient},
+        {CommandId::toolBarLeft, 'L', IToolBar::leftOfClient},
+        {CommandId::toolBarRight, 'R', IToolBar::rightOfClient},
+        {CommandId::toolBarTop, 'T', IToolBar::aboveClient},
+    };
+    for (const Case& c : cases) {
+        raiseOnFrame(*finder, c.command);
+        EXPECT_EQ(settings.toolBarPosition, c.letter);
+        EXPECT_EQ(finder->toolBar->location(), c.location) << c.letter;
+    }
     for (char letter : {'T', 'B', 'L', 'R', 'F', 'H'}) {
         EXPECT_EQ(toolBarLetterOf(toolBarLocationOf(letter)), letter);
     }
@@ -228,40 +252,45 @@ TEST_F(FinderTest, AttributesAnnounceOnlyAChange) {
 }
 
 TEST_F(FinderTest, SearchDialogClosedWithoutAChoiceOnlyClearsTheFlag) {
+    finder->makeConnections();
     needSearchDialog = 1;
     finder->setSearchRC(0);
-    finder->searchDialogClosed();
+    // The Find/Tag dialog, left with Cancel.
+    uithread::post([this] {
+        SearchD* dialog = finder->searchDVariable->target();
+        ASSERT_NE(dialog, nullptr);
+        realinput::click(*dialog->cancelButton);
+    });
+    raiseOnFrame(*finder, CommandId::findTag);
     EXPECT_EQ(needSearchDialog, 0);
+    EXPECT_EQ(finder->searchRC(), 0);
 }
 
-// Notes the page on top of each notebook that the factory announces, and
-// closes it (the window's own connections that show it are not made here).
-struct NotebookPages : IObserver {
-    std::vector<int> pages;
-    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-        if (event.is(FinderSettingsFacFactory::newObjectCreatedId)) {
-            auto* notebook = static_cast<Settings*>(event.eventData().asObject());
-            pages.push_back(notebook->notebook->topPage());
-            notebook->close();
-        }
-        return *this;
-    }
-};
-
 TEST_F(FinderTest, OpenSettingsPageOpensTheNotebookOnThatPage) {
+    finder->makeConnections();
     requestedPage = SettingsPage::none;
     notebookMemory() = NotebookMemory{}; // no page remembered from an earlier notebook
-    NotebookPages seen;
-    seen.handleNotificationsFor(*finder->settingsFactory);
-    finder->openSettingsPage(SettingsPage::zip);
+    // Notes the page on top of the notebook once it is shown, and closes it.
+    std::vector<int> pages;
+    auto noteThePage = [&] {
+        uithread::post([&] {
+            Settings* notebook = finder->settingsVariable->target();
+            ASSERT_NE(notebook, nullptr);
+            pages.push_back(notebook->notebook->topPage());
+            notebook->close();
+        });
+    };
+    noteThePage();
+    raiseOnFrame(*finder, CommandId::settingsZip);
     // The request is used up by the notebook that took it.
     EXPECT_EQ(requestedPage, SettingsPage::none);
-    finder->openSettingsPage(SettingsPage::none);
-    seen.stopHandlingNotificationsFor(*finder->settingsFactory);
-    EXPECT_EQ(seen.pages, (std::vector<int>{int(SettingsPage::zip), int(SettingsPage::drives)}));
+    noteThePage();
+    raiseOnFrame(*finder, CommandId::settingsNotebook);
+    EXPECT_EQ(pages, (std::vector<int>{int(SettingsPage::zip), int(SettingsPage::drives)}));
 }
 
 TEST_F(FinderTest, MinimizingHidesTheClientAndSwitchesToTheIconPriority) {
+    finder->makeConnections();
     settings.priorityWin = 2;
     settings.priorityIcon = 0;
     EventLog log;
@@ -269,16 +298,13 @@ TEST_F(FinderTest, MinimizingHidesTheClientAndSwitchesToTheIconPriority) {
     finder->minimize();
     ASSERT_FALSE(log.ids.empty());
     EXPECT_EQ(log.ids.back(), &IWindow::systemCommandId);
-    finder->handleSystemCommand();
     EXPECT_FALSE(finder->canvas->isVisible());
     EXPECT_EQ(settings.currentPriority, 0);
     EXPECT_EQ(finder->iconId(), 333u);
     finder->restore();
-    finder->handleSystemCommand();
     EXPECT_TRUE(finder->canvas->isVisible());
     EXPECT_EQ(settings.currentPriority, 2);
     finder->maximize();
-    finder->handleSystemCommand();
     EXPECT_TRUE(finder->canvas->isVisible());
     EXPECT_EQ(settings.currentPriority, 2);
 }

@@ -7,6 +7,7 @@
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/scan/scan_statistics.h"
+#include "listops/entry_path.h"
 #include "resources/command_ids.h"
 #include "tests/platform/scoped_env.h"
 #include "uicl/clipboard.h"
@@ -110,7 +111,7 @@ TEST_F(EntryTest, SelectedEntryPathGivesPathAndSizeOfEntriesOnly) {
     for (const Case& c : cases) {
         select(c.line);
         int64_t size = -1;
-        EXPECT_EQ(window_->selectedEntryPath(&size), c.path) << "line " << c.line;
+        EXPECT_EQ(selectedEntryPath(*window_->listBox, &size), c.path) << "line " << c.line;
         EXPECT_EQ(size, c.size) << "line " << c.line;
     }
 }
@@ -120,12 +121,12 @@ TEST_F(EntryTest, ToggleTagTwiceRestoresLineAndCounters) {
     scanStats.taggedCount = 1;
     scanStats.taggedBytes = 1024;
     select(2);
-    window_->toggleEntryTag();
+    runCommand(CommandId::toggleEntryTag);
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     EXPECT_EQ(scanStats.taggedCount, 2);
     EXPECT_EQ(scanStats.taggedBytes, 2048);
     EXPECT_EQ(status(), statusLineText(tagSummaryText()));
-    window_->toggleEntryTag();
+    runCommand(CommandId::toggleEntryTag);
     EXPECT_EQ(window_->listBox->itemText(2), sample()[2]);
     EXPECT_EQ(scanStats.taggedCount, 1);
     EXPECT_EQ(scanStats.taggedBytes, 1024);
@@ -139,33 +140,17 @@ TEST_F(EntryTest, ToggleTagLeavesDeletedAndCommentLinesAsTheyAre) {
     for (int line : {7, 1, 0}) {
         window_->statusText->setText("");
         select(line);
-        window_->toggleEntryTag();
+        runCommand(CommandId::toggleEntryTag);
         EXPECT_EQ(window_->listBox->itemText(line), list[line]);
         EXPECT_EQ(scanStats.taggedCount, 0);
         EXPECT_EQ(status(), statusLineText(tagSummaryText())) << "summary refreshed";
     }
     EXPECT_EQ(beeps(), 0u);
     select(-1);
-    window_->toggleEntryTag();
+    runCommand(CommandId::toggleEntryTag);
     fill({});
-    window_->toggleEntryTag();
+    runCommand(CommandId::toggleEntryTag);
     EXPECT_EQ(beeps(), 2u);
-}
-
-TEST_F(EntryTest, ListChangingCommandsRefuseWhileBusy) {
-    fill(sample());
-    select(2);
-    workerTable.listThread = 1234;
-    workerTable.report = 1;
-    window_->toggleEntryTag();
-    window_->removeLineOrGroup();
-    workerTable.listThread = 0;
-    EXPECT_EQ(lines(), sample());
-    EXPECT_EQ(boxTitles(), (std::vector<std::string>{"List Box Is Busy", "List Box Is Busy"}));
-    EXPECT_EQ(recordedMessageBoxes()[0].text,
-              "Can Not Change Tags While List Box Is Being Read Or Modified");
-    EXPECT_EQ(recordedMessageBoxes()[1].text,
-              "Can Not Remove Line/Group While List Box Is Being Read Or Modified");
 }
 
 TEST_F(EntryTest, RemovingAGroupHeaderAsksThenTakesItsMembersAndTags) {
@@ -174,14 +159,14 @@ TEST_F(EntryTest, RemovingAGroupHeaderAsksThenTakesItsMembersAndTags) {
     scanStats.taggedBytes = 1024;
     select(1);
     scriptMessageBoxAnswers({boxbutton::no});
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     EXPECT_EQ(lines(), sample());
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "REMOVE ALL LINES FROM THIS GROUP?");
     EXPECT_EQ(recordedMessageBoxes()[0].text, sample()[1]);
 
     scriptMessageBoxAnswers({boxbutton::yes});
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     const Lines all = sample();
     EXPECT_EQ(lines(), (Lines{all[0], all[4], all[5], all[6]}));
     EXPECT_EQ(scanStats.taggedCount, 0);
@@ -192,7 +177,7 @@ TEST_F(EntryTest, RemovingAGroupHeaderAsksThenTakesItsMembersAndTags) {
 TEST_F(EntryTest, RemovingTheOnlyMemberTakesItsHeaderToo) {
     fill(sample());
     select(5);
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     const Lines all = sample();
     EXPECT_EQ(lines(), (Lines{all[0], all[1], all[2], all[3], all[6]}));
     EXPECT_TRUE(recordedMessageBoxes().empty()) << "an entry goes without a question";
@@ -201,7 +186,7 @@ TEST_F(EntryTest, RemovingTheOnlyMemberTakesItsHeaderToo) {
     scanStats.taggedCount = 1;
     scanStats.taggedBytes = 1024;
     select(3);
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     EXPECT_EQ(lines(), (Lines{all[0], all[1], all[2], all[6]}));
     EXPECT_EQ(scanStats.taggedCount, 0);
     EXPECT_EQ(selection(), 3);
@@ -210,10 +195,10 @@ TEST_F(EntryTest, RemovingTheOnlyMemberTakesItsHeaderToo) {
 TEST_F(EntryTest, RemovingACommentLineBeepsAndLineZeroDoesNothing) {
     fill(sample());
     select(6);
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     EXPECT_EQ(beeps(), 1u);
     select(0);
-    window_->removeLineOrGroup();
+    runCommand(CommandId::removeLineOrGroup);
     EXPECT_EQ(beeps(), 1u);
     EXPECT_EQ(lines(), sample());
     EXPECT_TRUE(recordedMessageBoxes().empty());
@@ -240,12 +225,12 @@ TEST_F(EntryTest, CopyPutsTheLineOrTheWholeGroupIntoTheClipboard) {
         fill(c.list);
         select(c.line);
         clipboard.setText("before");
-        window_->copyLineOrGroup();
+        runCommand(CommandId::copyLineOrGroup);
         EXPECT_EQ(clipboard.text(), c.text) << "line " << c.line;
     }
     select(-1);
     clipboard.setText("before");
-    window_->copyLineOrGroup();
+    runCommand(CommandId::copyLineOrGroup);
     EXPECT_EQ(clipboard.text(), "before");
 }
 
@@ -260,7 +245,7 @@ TEST_F(EntryTest, FindNextMovesDownTheMatchesAndWraps) {
     settingsHolder->keyNots[0] = "";
     select(-1);
     for (int expected : {2, 3, 5, 7, 2}) {
-        window_->findNext();
+        runCommand(CommandId::findNext);
         EXPECT_EQ(selection(), expected);
         EXPECT_EQ(status(), statusLineText("Found: '.txt' Without '' On Line " +
                                            std::to_string(expected + 1)));
@@ -268,7 +253,7 @@ TEST_F(EntryTest, FindNextMovesDownTheMatchesAndWraps) {
     settingsHolder->keyNots[0] = "c:\\";
     select(-1);
     for (int expected : {3, 7, 3}) {
-        window_->findNext();
+        runCommand(CommandId::findNext);
         EXPECT_EQ(selection(), expected);
         EXPECT_EQ(status(), statusLineText("Found: '.txt' Without 'C:\\' On Line " +
                                            std::to_string(expected + 1)));
@@ -294,7 +279,7 @@ TEST_F(EntryTest, FindNextWithoutAMatchSaysSoAndBeeps) {
         settingsHolder->keyNots[0] = c.hasNot;
         select(2);
         clearRecordedTones();
-        window_->findNext();
+        runCommand(CommandId::findNext);
         EXPECT_EQ(selection(), c.selected) << c.has;
         EXPECT_EQ(status(), statusLineText(c.text));
         EXPECT_EQ(beeps(), 1u);
@@ -307,7 +292,7 @@ TEST_F(EntryTest, FindNextWithBothPhrasesEmptyAsksForThemFirst) {
     settingsHolder->keys[0] = "";
     settingsHolder->keyNots[0] = "";
     select(2);
-    window_->findNext();
+    runCommand(CommandId::findNext);
     EXPECT_EQ(windowsOpened, std::vector<unsigned long>{searchDialogId});
     // Closing the dialog without a choice clears the flag again.
     EXPECT_EQ(needSearchDialog, 0);
@@ -321,50 +306,47 @@ TEST_F(EntryTest, FindNextWithBothPhrasesEmptyAsksForThemFirst) {
     needSearchDialog = 1;
     settingsHolder->keys[0] = ".TXT";
     clearRecordedMessageBoxes();
-    window_->findNext();
+    runCommand(CommandId::findNext);
     EXPECT_EQ(selection(), 2);
     EXPECT_TRUE(recordedMessageBoxes().empty());
     EXPECT_EQ(windowsOpened, (std::vector<unsigned long>{searchDialogId, searchDialogId}));
 
     fill({"/* only one line */"});
-    window_->findNext();
+    runCommand(CommandId::findNext);
     EXPECT_EQ(beeps(), 1u);
 }
 
 TEST_F(EntryTest, GotoFirstEntryAndInfoOnComments) {
     fill(sample());
     select(5);
-    window_->gotoFirstEntry();
+    runCommand(CommandId::gotoFirstEntry);
     EXPECT_EQ(selection(), 1);
 
     InfoRequest::fileName = "left over";
     select(4);
-    window_->showEntryInfo();
+    runCommand(CommandId::showInfo);
     EXPECT_EQ(InfoRequest::fileName, "");
     EXPECT_TRUE(windowsOpened.empty()) << "no window for a comment line";
     select(2);
-    window_->showEntryInfo();
+    runCommand(CommandId::showInfo);
     EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
     EXPECT_EQ(windowsOpened, std::vector<unsigned long>{infoWindowId});
     EXPECT_EQ(beeps(), 0u);
 
     fill({});
-    window_->gotoFirstEntry();
+    runCommand(CommandId::gotoFirstEntry);
     EXPECT_EQ(beeps(), 1u);
 }
 
 TEST_F(EntryTest, EntryOnlyCommandsBeepOnCommentLines) {
     fill(sample());
-    const std::function<void(Finder&)> commands[] = {
-        [](Finder& f) { f.openEntryFolder(); },
-        [](Finder& f) { f.viewEntryFile(); },
-        [](Finder& f) { f.runUserFunction(); },
-    };
+    const CommandId commands[] = {CommandId::openFolder, CommandId::viewFile,
+                                  CommandId::runUserFunction};
     for (int line : {-1, 0, 1, 6}) {
-        for (const auto& command : commands) {
+        for (CommandId command : commands) {
             select(line);
             clearRecordedTones();
-            command(*window_);
+            runCommand(command);
             EXPECT_EQ(beeps(), 1u) << "line " << line;
         }
     }
@@ -374,13 +356,13 @@ TEST_F(EntryTest, DoubleClickRunsTheChosenAction) {
     fill(sample());
     settingsHolder->doubleClick = 0; // ToggleTag
     select(2);
-    window_->doubleClickAction();
+    enterOnList();
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     settingsHolder->doubleClick = 4; // Info
-    window_->doubleClickAction();
+    enterOnList();
     EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
     settingsHolder->doubleClick = 6; // nothing
-    window_->doubleClickAction();
+    enterOnList();
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     EXPECT_EQ(beeps(), 0u);
 }

@@ -109,7 +109,7 @@ TEST_F(ProgramsTest, ViewCmdOpensEveryHostileNameAsOneArgument) {
     for (const std::string& name : hostileNames) {
         writeTreeFile("c/" + name, "plain text\n");
         showOnly(entry("11", "C:\\" + name));
-        window_->viewEntryFile();
+        runCommand(CommandId::viewFile);
         const Call call = nextCall();
         EXPECT_EQ(call.arguments, std::vector<std::string>{(home_ / "c" / name).string()}) << name;
         EXPECT_EQ(call.file, "plain text\n") << name;
@@ -117,7 +117,7 @@ TEST_F(ProgramsTest, ViewCmdOpensEveryHostileNameAsOneArgument) {
     // A file of another kind goes the same way.
     writeTreeFile("c/$(touch PWNED4) picture.jpg", std::string("\x89PNG\0\x01", 6));
     showOnly(entry("6", "C:\\$(touch PWNED4) picture.jpg"));
-    window_->viewEntryFile();
+    runCommand(CommandId::viewFile);
     EXPECT_EQ(nextCall().arguments,
               std::vector<std::string>{(home_ / "c/$(touch PWNED4) picture.jpg").string()});
     expectNothingRan();
@@ -150,7 +150,7 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
     for (const auto& [name, content, shown] : logs) {
         writeTreeFile("c/" + name, content);
         showOnly(entry(std::to_string(content.size()), "C:\\" + name));
-        window_->viewEntryFile();
+        runCommand(CommandId::viewFile);
         const Call call = nextCall();
         ASSERT_EQ(call.arguments.size(), 1u);
         EXPECT_NE(call.arguments[0], (home_ / "c" / name).string()) << "a converted copy";
@@ -163,12 +163,12 @@ TEST_F(ProgramsTest, ViewCmdShowsLogsConvertedFromTheirCodePage) {
 TEST_F(ProgramsTest, ViewCmdOpensAMembersArchiveAndNotesAMissingFile) {
     writeTreeFile("c/$(touch PWNED7)/old zip.zip", "PK");
     showOnly(entry("9", "C:\\$(touch PWNED7)\\old zip.zip->DOCS/LETTER.TXT"));
-    window_->viewEntryFile();
+    runCommand(CommandId::viewFile);
     EXPECT_EQ(nextCall().arguments,
               std::vector<std::string>{(home_ / "c/$(touch PWNED7)/old zip.zip").string()});
 
     showOnly(entry("5", "C:\\gone away.txt"));
-    window_->viewEntryFile();
+    runCommand(CommandId::viewFile);
     const Call call = nextCall();
     ASSERT_EQ(call.arguments.size(), 1u);
     EXPECT_NE(call.file.find((home_ / "c/gone away.txt").string()), std::string::npos) << call.file;
@@ -181,7 +181,7 @@ TEST_F(ProgramsTest, UserCmdReportsOnTheFileItWasGiven) {
          {hostileNames[0], hostileNames[2], hostileNames[4], hostileNames[6]}) {
         writeTreeFile("c/" + name, "abc");
         showOnly(entry("3", "C:\\" + name));
-        window_->runUserFunction();
+        runCommand(CommandId::runUserFunction);
         const Call call = nextCall();
         ASSERT_EQ(call.arguments.size(), 1u);
         EXPECT_NE(call.file.find("File:  " + (home_ / "c" / name).string() + "\n"),
@@ -214,13 +214,13 @@ TEST_F(ProgramsTest, OpenFolderShowsTheFolderOfTheFileOrOfItsArchive) {
     for (const Case& c : cases) {
         showOnly(c.line);
         settingsHolder->doubleClick = 5; // OpenFolder
-        window_->doubleClickAction();
+        enterOnList();
         EXPECT_EQ(nextCall().arguments, std::vector<std::string>{c.folder}) << c.line;
     }
     EXPECT_TRUE(recordedTones().empty());
     // A folder that is not there: the beep, and nothing opens.
     showOnly(entry("1", "C:\\NO SUCH DIR\\a.txt"));
-    window_->openEntryFolder();
+    runCommand(CommandId::openFolder);
     EXPECT_EQ(recordedTones().size(), 1u);
     expectNothingRan();
 }
@@ -236,10 +236,12 @@ TEST_F(ProgramsTest, WithoutXdgOpenOrTheScriptABoxSaysWhatIsMissing) {
         const char* title;
     };
     const Case cases[] = {
-        {"Open Folder", [this] { window_->openEntryFolder(); }, "Open Folder"},
-        {"View", [this] { window_->viewEntryFile(); }, "Open File (View.Cmd)"},
-        {"User Function", [this] { window_->runUserFunction(); }, "User Function (User.Cmd)"},
-        {"View Deleted Logfile", [this] { window_->viewDeletedLog(); }, "View Deleted Logfile"},
+        {"Open Folder", [this] { runCommand(CommandId::openFolder); }, "Open Folder"},
+        {"View", [this] { runCommand(CommandId::viewFile); }, "Open File (View.Cmd)"},
+        {"User Function", [this] { runCommand(CommandId::runUserFunction); },
+         "User Function (User.Cmd)"},
+        {"View Deleted Logfile", [this] { runCommand(CommandId::viewDeletedLog); },
+         "View Deleted Logfile"},
     };
     fs::create_directories(home_ / "empty");
     {
@@ -258,7 +260,7 @@ TEST_F(ProgramsTest, WithoutXdgOpenOrTheScriptABoxSaysWhatIsMissing) {
         writeFile("User.Cmd", "#!/bin/sh\n# opens nothing through xdg-open\n"
                               "printf '%s' \"$1\" >\"$TWINSIFT_TEST_RECORD.user\"\n");
         clearRecordedMessageBoxes();
-        window_->runUserFunction();
+        runCommand(CommandId::runUserFunction);
         EXPECT_TRUE(recordedMessageBoxes().empty());
         EXPECT_TRUE(waitUntil([&] { return fs::exists(home_ / "record.user"); },
                               std::chrono::milliseconds(scanBoundMs)));
@@ -331,7 +333,7 @@ TEST_F(ProgramsTest, HelpOpensAtTheTopicTheCallerNames) {
             << call.file;
     }
     // Read Help (F1) gives no topic: the help itself opens.
-    window_->readHelp();
+    runCommand(CommandId::readHelp);
     EXPECT_EQ(nextCall().arguments, std::vector<std::string>{(home_ / "Twinsift.html").string()});
     EXPECT_TRUE(recordedMessageBoxes().empty());
 }

@@ -4,7 +4,10 @@
 // deletes, and the time a walk over a full list takes.
 #include "tests/mainwindow/app_fixture.h"
 
+#include "dialogs/search_d.h"
 #include "resources/command_ids.h"
+#include "tests/real_input.h"
+#include "uicl/ui_thread.h"
 
 #include "engine/list/entry_line.h"
 #include "engine/list/list_lines.h"
@@ -47,11 +50,17 @@ protected:
         app().processEvents();
         clearRecordedMessageBoxes();
     }
-    // What the Find/Tag dialog's Tag choice does with the phrase.
+    // The Find/Tag dialog's Tag choice with the phrase in its Has box.
     void tagBySearch(const std::string& phrase) {
-        settingsHolder->keys[0] = phrase;
-        window_->setSearchRC(2);
-        window_->searchDialogClosed();
+        uithread::post([this, phrase] {
+            SearchD* dialog = window_->searchDVariable->target();
+            ASSERT_NE(dialog, nullptr);
+            dialog->hasBox->setText(phrase);
+            realinput::click(*dialog->tagButton);
+        });
+        runCommand(CommandId::findTag);
+        // The choice runs once the dialog has gone.
+        app().processEvents();
     }
     char mark(int line) { return window_->listBox->itemText(line)[0]; }
     int selected() { return window_->listBox->selection(); }
