@@ -189,7 +189,7 @@ void Finder::searchDialogClosed() {
     // The dialog is still on the screen while it tells of its close: the
     // choice runs once it has gone, so that a box of Find Next, or the next
     // Find/Tag dialog that two empty phrases ask for, does not open over it.
-    SearchD* dialog = searchDVariable ? searchDVariable->target() : nullptr;
+    IFrameWindow* dialog = searchDVariable ? searchDVariable->window() : nullptr;
     if (dialog != nullptr && dialog->isVisible()) {
         FinderCore* const self = this;
         uithread::post([self, act] {
