@@ -6,6 +6,15 @@
 #
 #   bench/compare.sh [--files N] [--seed S] [--runs R] [--tree DIR] [--build DIR]
 #                    [--only NAME[,NAME...]] [--keep DIR] [--cold] [--both] [--usr]
+#                    [--shape usr] [--no-two-cores]
+#
+# The runs go round: ours, then each peer, then ours again, so that a drift
+# of the machine's load biases no ratio; each ratio to ours is the median of
+# the ratios of the runs made side by side. Every time is printed with the
+# CPU time (user + system) beside it. A second round runs ours and jdupes on
+# two cores only (taskset -c 0,1), unless --no-two-cores. --shape usr makes
+# and scans a tree shaped like /usr instead (small folders, files of 64 KiB
+# to 1 MiB).
 #
 # --both (root only) runs it all warm and then cold and ends with one table of
 # the figures side by side: the whole scan warm and cold against every peer,
@@ -19,11 +28,12 @@
 # box offscreen (twinsift-window). The peers run recursively over the same two
 # directories with their defaults for a full content comparison, empty files
 # left out (as our minimum size 1 does), and write their result to a file,
-# which is only counted and compared with ours. The walk's floor is
+# which is only counted and compared with ours. The walk's floors are
 # `find -type f -printf '%s %T@ %p\n'` over the same directories (one status
-# per file, what any walk must do); our walk phase is set against it. Then the
-# CRC pass's speed on cached large files. --only names the peers to run (ours
-# and the floor always run).
+# per file, one thread) and bench/walk_floor.c (getdents64 and statx and
+# nothing else, on five threads: what any walk must ask the system); our walk
+# phase is set against them. Then the CRC pass's speed on cached large files.
+# --only names the peers to run (ours and the floors always run).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,9 +47,11 @@ keep=""
 cold=0
 both=0
 usr=0
+shape=""
+two_cores=1
 summary=""
 
-usage() { sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
+usage() { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit "${1:-0}"; }
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
@@ -52,11 +64,17 @@ while (($#)); do
         --cold) cold=1; shift ;;
         --both) both=1; shift ;;
         --usr) usr=1; shift ;;
+        --shape) shape=$2; shift 2 ;;
+        --no-two-cores) two_cores=0; shift ;;
         --summary) summary=$2; shift 2 ;; # used by --both: the figures as key=value lines
         -h|--help) usage 0 ;;
         *) echo "compare.sh: unknown argument '$1'" >&2; usage 2 >&2 ;;
     esac
 done
+[[ -z $shape || $shape == usr ]] || { echo "compare.sh: --shape takes usr" >&2; exit 2; }
+if [[ $shape == usr && -z ${TWINSIFT_BENCH_TREE:-} && $tree == /tmp/twinsift-bench-tree ]]; then
+    tree=/tmp/twinsift-bench-usr
+fi
 tree=$(realpath -m -- "$tree")
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "compare.sh: --runs needs a positive number" >&2; exit 2; }
 
@@ -71,28 +89,52 @@ if ((both)); then
     trap 'rm -rf "$figures"' EXIT
     common=(--files "$files" --seed "$seed" --runs "$runs" --tree "$tree" --build "$build")
     [[ -z $only ]] || common+=(--only "$only")
+    [[ -z $shape ]] || common+=(--shape "$shape")
+    ((two_cores)) || common+=(--no-two-cores)
     "$0" "${common[@]}" --summary "$figures/warm" >&2
     "$0" "${common[@]}" --cold --summary "$figures/cold" >&2
     scan=$build/bench/twinsift-scan
     if ((usr)); then
-        say "== /usr, warm (median of $runs runs after one to warm the cache)"
+        say "== /usr, warm (median of $runs pairs after one to warm the cache)"
         usr_twinsift=("$scan" --drive C=/usr --set Drives=1 --set "FileMask0=*" --set "IncDir0=*"
                       --set SameSize=1 --set SameCrc=1 --set SameName=0 --set SameDate=0
                       --set StopCount=0 --set MinSize=1 --set MaxSize=0)
         usr_jdupes=(jdupes -r -q /usr)
-        for name in twinsift jdupes; do
-            declare -n usr_cmd="usr_$name"
-            if command -v "${usr_cmd[0]}" >/dev/null; then
-                "${usr_cmd[@]}" >/dev/null 2>&1 || true
-                : >"$figures/usr_$name.times"
-                for ((i = 1; i <= runs; i++)); do
-                    /usr/bin/time -f '%e %M' -o "$figures/usr.time" "${usr_cmd[@]}" >/dev/null 2>&1 || true
+        if command -v jdupes >/dev/null; then
+            "${usr_twinsift[@]}" >/dev/null 2>&1 || true
+            jdupes -r -q /usr >/dev/null 2>&1 || true
+            : >"$figures/usr_twinsift.times"
+            : >"$figures/usr_jdupes.times"
+            # In pairs, ours then jdupes, as the tree's runs go.
+            for ((i = 1; i <= runs; i++)); do
+                for name in twinsift jdupes; do
+                    declare -n usr_cmd="usr_$name"
+                    /usr/bin/time -f '%e %M %U %S' -o "$figures/usr.time" "${usr_cmd[@]}" \
+                        >"$figures/usr_$name.out" 2>/dev/null || true
                     cat "$figures/usr.time" >>"$figures/usr_$name.times"
-                    say "   /usr $name run $i: $(cat "$figures/usr.time") (s, KiB)"
+                    say "   /usr $name run $i: $(cat "$figures/usr.time") (s, KiB, user, system)"
+                    unset -n usr_cmd
                 done
-            fi
-            unset -n usr_cmd
-        done
+            done
+            # The same files in both lists: ours as host paths under /usr.
+            python3 - "$figures" <<'PYEOF' >"$figures/usr_same"
+import hashlib, sys
+figures = sys.argv[1]
+def ours():
+    for line in open(f"{figures}/usr_twinsift.out", "rb"):
+        line = line.rstrip(b"\n")
+        if line.startswith(b" "):
+            at = line.find(b":\\", 20) - 1
+            yield b"/usr/" + line[at + 3:].replace(b"\\", b"/")
+def theirs():
+    for line in open(f"{figures}/usr_jdupes.out", "rb"):
+        line = line.rstrip(b"\n")
+        if line:
+            yield line
+a, b = sorted(ours()), sorted(theirs())
+print(1 if a == b else 0, len(a), len(b))
+PYEOF
+        fi
     fi
     waits=$build/bench/twinsift-window-waits
     if cmake --build "$build" --target twinsift-window-waits -j"$(nproc)" >/dev/null 2>&1 && [[ -x $waits ]]; then
@@ -133,35 +175,59 @@ for mode, values in (("warm", warm), ("cold cache", cold)):
                        if f(values, p + "_secs") is not None)
     best = fastest(values)
     ratio = f"{ours / best[1]:.2f} of {best[0]}" if best and best[1] > 0 else ""
+    paired = f(values, "jdupes_ratio")
+    if paired is not None:
+        ratio += f"; {paired:.2f} of jdupes, paired"
     same = all(values.get(p + "_same", "1") == "1" for p in peers if p + "_secs" in values)
     if not same:
         ratio += "; NOT the same files"
     rows.append((f"whole scan, {mode} (s)", f"{ours:.2f}", others, ratio))
-    walk, floor = f(values, "walk_secs"), f(values, "find_floor_secs")
-    if walk is not None and floor:
-        rows.append((f"walk, {mode} (s)", f"{walk:.2f}", f"find floor {floor:.2f}",
-                     f"{walk / floor:.2f} of the floor"))
+    cpu, jd_cpu = f(values, "twinsift_cpu"), f(values, "jdupes_cpu")
+    if cpu is not None:
+        rows.append((f"CPU time of it, {mode} (s)", f"{cpu:.2f}",
+                     f"jdupes {jd_cpu:.2f}" if jd_cpu else "",
+                     f"{cpu / jd_cpu:.2f}" if jd_cpu else ""))
+    two, two_jd = f(values, "two_core_twinsift_secs"), f(values, "two_core_jdupes_secs")
+    if two is not None:
+        two_ratio = f(values, "two_core_ratio")
+        rows.append((f"whole scan on 2 cores, {mode} (s)", f"{two:.2f}",
+                     f"jdupes {two_jd:.2f}" if two_jd else "",
+                     f"{two_ratio:.2f} of jdupes, paired" if two_ratio is not None else ""))
+    walk, floor, bare = f(values, "walk_secs"), f(values, "find_floor_secs"), f(values, "walk_floor_secs")
+    if walk is not None and (floor or bare):
+        floors = ", ".join(x for x in (f"find {floor:.3f}" if floor else "",
+                                       f"bare walk, 5 threads {bare:.3f}" if bare else "") if x)
+        rows.append((f"walk, {mode} (s)", f"{walk:.3f}", floors,
+                     f"{walk / bare:.2f} of the bare walk" if bare else f"{walk / floor:.2f} of find"))
     if mode == "warm":
         mib, jd = f(values, "twinsift_mib"), f(values, "jdupes_mib")
         rows.append(("peak memory, this tree (MiB)", f"{mib:.1f}", f"jdupes {jd:.1f}" if jd else "",
                      f"{mib / jd:.2f}" if jd else ""))
         rows.append(("files in duplicate groups", values.get("twinsift_files", "?"),
                      "expected " + values.get("expected", "?"), ""))
-def median_of(name):
+def runs_of(name):
     path = os.path.join(figures, f"usr_{name}.times")
     if not os.path.exists(path):
-        return None
-    pairs = [line.split() for line in open(path) if line.strip()]
-    if not pairs:
-        return None
-    return (statistics.median(float(p[0]) for p in pairs),
-            statistics.median(float(p[1]) / 1024 for p in pairs))
-ours_usr, jdupes_usr = median_of("twinsift"), median_of("jdupes")
+        return []
+    return [[float(x) for x in line.split()] for line in open(path) if line.strip()]
+ours_usr, jdupes_usr = runs_of("twinsift"), runs_of("jdupes")
 if ours_usr:
-    other = f"jdupes {jdupes_usr[0]:.2f} s, {jdupes_usr[1]:.1f} MiB" if jdupes_usr else ""
-    ratio = (f"{ours_usr[0] / jdupes_usr[0]:.2f}, {ours_usr[1] / jdupes_usr[1]:.2f}"
-             if jdupes_usr else "")
-    rows.append(("/usr, warm (s, MiB)", f"{ours_usr[0]:.2f}, {ours_usr[1]:.1f}", other, ratio))
+    secs = statistics.median(r[0] for r in ours_usr)
+    mib = statistics.median(r[1] / 1024 for r in ours_usr)
+    cpu = statistics.median(r[2] + r[3] for r in ours_usr)
+    other, ratio = "", ""
+    if jdupes_usr:
+        jd_secs = statistics.median(r[0] for r in jdupes_usr)
+        jd_mib = statistics.median(r[1] / 1024 for r in jdupes_usr)
+        jd_cpu = statistics.median(r[2] + r[3] for r in jdupes_usr)
+        paired = statistics.median(a[0] / b[0] for a, b in zip(ours_usr, jdupes_usr) if b[0] > 0)
+        other = f"jdupes {jd_secs:.2f} s, {jd_mib:.1f} MiB, CPU {jd_cpu:.2f} s"
+        ratio = f"{paired:.2f} paired, {mib / jd_mib:.2f} of its memory"
+    same_path = os.path.join(figures, "usr_same")
+    if os.path.exists(same_path):
+        same, n_ours, n_theirs = open(same_path).read().split()
+        ratio += "; the same files" if same == "1" else f"; NOT the same files ({n_ours} / {n_theirs})"
+    rows.append(("/usr, warm (s, MiB, CPU s)", f"{secs:.2f}, {mib:.1f}, {cpu:.2f}", other, ratio))
 waits = os.path.join(figures, "waits")
 if os.path.exists(waits):
     for line in open(waits):
@@ -184,15 +250,17 @@ fi
 
 # --- the tree ----------------------------------------------------------------
 tree_matches() {
-    [[ -f $tree/tree.json ]] && python3 - "$tree/tree.json" "$files" "$seed" <<'EOF'
+    [[ -f $tree/tree.json ]] && python3 - "$tree/tree.json" "$files" "$seed" "$1" <<'EOF'
 import json, sys
 info = json.load(open(sys.argv[1]))
-sys.exit(0 if info["files"] == int(sys.argv[2]) and info["seed"] == int(sys.argv[3]) else 1)
+same = (info["files"] == int(sys.argv[2]) and info["seed"] == int(sys.argv[3])
+        and info.get("shape", "") == sys.argv[4])
+sys.exit(0 if same else 1)
 EOF
 }
-if ! tree_matches; then
-    say "== building the tree: $files files, seed $seed, in $tree"
-    "$top/bench/make_tree" --files "$files" --seed "$seed" --force "$tree" >&2
+if ! tree_matches "$shape"; then
+    say "== building the tree: $files files, seed $seed${shape:+, shaped like /$shape}, in $tree"
+    "$top/bench/make_tree" --files "$files" --seed "$seed" ${shape:+--shape "$shape"} --force "$tree" >&2
 fi
 expected=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["expected"]["files_in_groups"])' "$tree/tree.json")
 
@@ -230,11 +298,12 @@ if ((${#missing[@]})) && [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; 
 fi
 
 # --- timing --------------------------------------------------------------------
-# One measurement: wall seconds and peak resident KiB of the command, into $1.
+# One measurement: wall seconds, peak resident KiB, user and system seconds
+# of the command, into $1.
 if [[ -x /usr/bin/time ]]; then
-    measure() { local out=$1; shift; /usr/bin/time -f '%e %M' -o "$out" "$@"; }
+    measure() { local out=$1; shift; /usr/bin/time -f '%e %M %U %S' -o "$out" "$@"; }
 else
-    # Without GNU time: the wall clock and the child's ru_maxrss.
+    # Without GNU time: the wall clock and the child's rusage.
     measure() {
         local out=$1; shift
         python3 - "$out" "$@" <<'EOF'
@@ -242,8 +311,9 @@ import resource, subprocess, sys, time
 start = time.monotonic()
 code = subprocess.call(sys.argv[2:])
 wall = time.monotonic() - start
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 with open(sys.argv[1], "w") as handle:
-    handle.write(f"{wall:.2f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}\n")
+    handle.write(f"{wall:.3f} {usage.ru_maxrss} {usage.ru_utime:.2f} {usage.ru_stime:.2f}\n")
 sys.exit(code)
 EOF
     }
@@ -270,11 +340,14 @@ cmd_twinsift_window() {
     cmd[0]=$scan_window
 }
 cmd_find_floor() { cmd=(find "$C" "$D" -type f -printf '%s %T@ %p\n'); to=stdout; }
+cmd_walk_floor() { cmd=("$walk_floor" -t 5 "$C" "$D"); to=stdout; }
 cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
 cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
 # rmlint writes rmlint.sh and rmlint.json into the working directory unless
 # told otherwise: only the duplicate-file list, in fdupes form.
-cmd_rmlint() { cmd=(rmlint -T df -o "fdupes:$1" "$C" "$D"); to=file; }
+# By default it takes this virtual disk for a rotating one and orders its
+# reads by the disk's extents (fiemap): 112 s instead of 3.7 s here.
+cmd_rmlint() { cmd=(rmlint -T df --without-fiemap -o "fdupes:$1" "$C" "$D"); to=file; }
 cmd_rdfind() { cmd=(rdfind -outputname "$1" "$C" "$D"); to=file; }
 cmd_duff() { cmd=(duff -r -z -q "$C" "$D"); to=stdout; }
 
@@ -306,13 +379,22 @@ EOF
 }
 
 # shellcheck disable=SC2034
-programs=(twinsift twinsift_window find_floor jdupes fdupes rmlint rdfind duff)
-declare -A package=([twinsift]="" [twinsift_window]="" [find_floor]="" [jdupes]=jdupes [fdupes]=fdupes
-                    [rmlint]=rmlint [rdfind]=rdfind [duff]=duff)
+programs=(twinsift twinsift_window find_floor walk_floor jdupes fdupes rmlint rdfind duff)
+declare -A package=([twinsift]="" [twinsift_window]="" [find_floor]="" [walk_floor]="" [jdupes]=jdupes
+                    [fdupes]=fdupes [rmlint]=rmlint [rdfind]=rdfind [duff]=duff)
+floor() { [[ $1 == find_floor || $1 == walk_floor ]]; }
+
+# The bare walk: a small C program, built here.
+walk_floor=$work/walk_floor
+cc -O2 -pthread -o "$walk_floor" "$top/bench/walk_floor.c" || walk_floor=""
 
 wanted() {
     [[ $1 == twinsift_window && -z $scan_window ]] && return 1
-    [[ -z $only || $1 == twinsift* || $1 == find_floor || ,$only, == *,$1,* ]]
+    [[ $1 == walk_floor && -z $walk_floor ]] && return 1
+    if [[ -n ${package[$1]} ]] && ! command -v "$1" >/dev/null; then
+        return 1
+    fi
+    [[ -z $only || $1 == twinsift* ]] || floor "$1" || [[ ,$only, == *,$1,* ]]
 }
 
 # --- the cache -------------------------------------------------------------------
@@ -329,71 +411,116 @@ else
 fi
 
 # --- runs ----------------------------------------------------------------------
-declare -A secs mib found digest
+# Round after round, each program once in every round (ours first): a drift
+# of the machine's load during the runs falls on all of them alike, and the
+# ratio of a peer's run to ours of the same round is taken pair by pair.
+declare -A secs mib cpu ratio found digest
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+chosen=()
 for name in "${programs[@]}"; do
-    wanted "$name" || continue
-    if [[ -n ${package[$name]} ]] && ! command -v "$name" >/dev/null; then
+    if wanted "$name"; then
+        chosen+=("$name")
+        : >"$work/$name.times"
+    elif [[ -n ${package[$name]} && ( -z $only || ,$only, == *,$name,* ) ]] && ! command -v "$name" >/dev/null; then
         say "-- $name: not installed (apt-get install ${package[$name]})"
-        continue
     fi
-    : >"$work/$name.times"
-    for ((i = 1; i <= runs; i++)); do
-        result=$work/$name.out
-        rm -f "$result"
-        "cmd_$name" "$result"
-        stdout=/dev/null
-        [[ $to == stdout ]] && stdout=$result
-        drop_cache
-        # Runs in the scratch directory, so nothing lands in the caller's.
-        if ! (cd "$work" && measure "$work/$name.time" "${cmd[@]}") >"$stdout" 2>"$result.err"; then
-            say "-- $name: run $i failed"
-            sed 's/^/   /' "$result.err" >&2
-        fi
-        cat "$work/$name.time" >>"$work/$name.times"
+done
+# One run of a program; its line of figures is added to $work/NAME.times
+# (or to the file named by $2).
+run_once() {
+    local name=$1 times=${2:-$work/$1.times} prefix=${3:-}
+    result=$work/$name.out
+    rm -f "$result"
+    "cmd_$name" "$result"
+    stdout=/dev/null
+    [[ $to == stdout ]] && stdout=$result
+    drop_cache
+    # Runs in the scratch directory, so nothing lands in the caller's.
+    if ! (cd "$work" && measure "$work/$name.time" $prefix "${cmd[@]}") >"$stdout" 2>"$result.err"; then
+        say "-- $name: run failed"
+        sed 's/^/   /' "$result.err" >&2
+    fi
+    cat "$work/$name.time" >>"$times"
+}
+for ((i = 1; i <= runs; i++)); do
+    for name in "${chosen[@]}"; do
+        run_once "$name"
         if [[ $name == twinsift ]]; then
             awk '$1 == "walk" { print $2 }' "$result.err" >>"$work/walk.times"
         fi
-        say "   $name run $i: $(cat "$work/$name.time") (s, KiB)"
+        say "   $name run $i: $(tail -1 "$work/$name.times") (s, KiB, user, system)"
+        if [[ $i == "$runs" ]] && ! floor "$name"; then
+            read -r "found[$name]" "digest[$name]" < <(files_found "$name" "$result")
+            if [[ -n $keep ]]; then
+                mkdir -p "$keep"
+                cp "$result" "$keep/$name.out"
+                cp "$result.err" "$keep/$name.err"
+            fi
+        fi
     done
+done
+# The medians, and the median of the pairwise ratios to ours.
+paired_ratio() { paste -d' ' "$1" "$2" | awk '$5 > 0 { print $1 / $5 }' | median; }
+for name in "${chosen[@]}"; do
     secs[$name]=$(awk '{ print $1 }' "$work/$name.times" | median)
     mib[$name]=$(awk '{ print $2 / 1024 }' "$work/$name.times" | median)
-    [[ $name == find_floor ]] && continue # lists every file, no duplicates
-    read -r "found[$name]" "digest[$name]" < <(files_found "$name" "$result")
-    if [[ -n $keep ]]; then
-        mkdir -p "$keep"
-        cp "$result" "$keep/$name.out"
-        cp "$result.err" "$keep/$name.err"
-    fi
+    cpu[$name]=$(awk '{ print $3 + $4 }' "$work/$name.times" | median)
+    ratio[$name]=$(paired_ratio "$work/twinsift.times" "$work/$name.times")
 done
+
+# --- two cores -----------------------------------------------------------------
+# Ours and jdupes again in pairs, each on the same two cores: what a smaller
+# machine, or a process held to two cores, would see.
+if ((two_cores)) && command -v taskset >/dev/null && [[ -n ${secs[jdupes]:-} ]]; then
+    : >"$work/two.twinsift.times"
+    : >"$work/two.jdupes.times"
+    for ((i = 1; i <= runs; i++)); do
+        for name in twinsift jdupes; do
+            run_once "$name" "$work/two.$name.times" "taskset -c 0,1"
+            say "   $name on 2 cores, run $i: $(tail -1 "$work/two.$name.times") (s, KiB, user, system)"
+        done
+    done
+    two_secs=$(awk '{ print $1 }' "$work/two.twinsift.times" | median)
+    two_cpu=$(awk '{ print $3 + $4 }' "$work/two.twinsift.times" | median)
+    two_jdupes=$(awk '{ print $1 }' "$work/two.jdupes.times" | median)
+    two_ratio=$(paired_ratio "$work/two.twinsift.times" "$work/two.jdupes.times")
+fi
 
 # --- report --------------------------------------------------------------------
 [[ -n ${secs[twinsift]:-} ]] || { say "compare.sh: our scan did not run"; exit 1; }
 echo
-echo "Tree: $tree ($files files, seed $seed), $cache_state, median of $runs runs"
+echo "Tree: $tree ($files files, seed $seed${shape:+, shaped like /$shape}), $cache_state, median of $runs rounds"
 echo "Expected files in duplicate groups: $expected"
+echo "Load when done: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
 echo
-printf '%-16s %9s %9s %10s %9s %9s\n' program seconds "vs ours" "peak MiB" "vs ours" files
-for name in "${programs[@]}"; do
-    [[ -n ${secs[$name]:-} && $name != find_floor ]] || continue
+printf '%-16s %9s %9s %9s %10s %9s %9s\n' program seconds "CPU s" "ours/it" "peak MiB" "vs ours" files
+for name in "${chosen[@]}"; do
+    floor "$name" && continue
     flag=""
     [[ ${found[$name]} == "$expected" ]] || flag="  (expected $expected)"
     [[ $name == twinsift || ${digest[$name]} == "${digest[twinsift]}" ]] || flag="$flag (not the files we list)"
     if [[ $name == twinsift* ]] && grep -qF '/* List Box Is FULL */' "$work/$name.out"; then
         flag="$flag (list box full)"
     fi
-    awk -v n="${name/_/-}" -v s="${secs[$name]}" -v m="${mib[$name]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" \
-        -v f="${found[$name]}" -v flag="$flag" \
-        'BEGIN { printf "%-16s %9.2f %8.2fx %10.1f %8.2fx %9s%s\n", n, s, (s0 > 0 ? s / s0 : 0), m, (m0 > 0 ? m / m0 : 0), f, flag }'
+    awk -v n="${name/_/-}" -v s="${secs[$name]}" -v c="${cpu[$name]}" -v r="${ratio[$name]}" -v m="${mib[$name]}" \
+        -v m0="${mib[twinsift]}" -v f="${found[$name]}" -v flag="$flag" \
+        'BEGIN { printf "%-16s %9.2f %9.2f %9.2f %10.1f %8.2fx %9s%s\n", n, s, c, r, m, (m0 > 0 ? m / m0 : 0), f, flag }'
 done
-if [[ -n ${secs[find_floor]:-} ]]; then
-    walk_secs=$(median <"$work/walk.times")
+if [[ -n ${two_secs:-} ]]; then
     echo
-    awk -v w="$walk_secs" -v f="${secs[find_floor]}" 'BEGIN {
-        printf "Walk floor (find -type f -printf, one status per file): %.2f s\n", f
-        printf "  our walk phase %.2f s = %.2fx the floor (target <= 0.7x: %s)\n", w, (f > 0 ? w / f : 0), (w <= 0.7 * f ? "met" : "MISSED")
+    awk -v s="$two_secs" -v c="$two_cpu" -v j="$two_jdupes" -v r="$two_ratio" 'BEGIN {
+        printf "On 2 cores (taskset -c 0,1): ours %.2f s (CPU %.2f s), jdupes %.2f s: %.2f of it, paired\n", s, c, j, r
     }'
 fi
+walk_secs=$(median <"$work/walk.times")
+echo
+[[ -z ${secs[find_floor]:-} ]] || awk -v w="$walk_secs" -v f="${secs[find_floor]}" 'BEGIN {
+    printf "Walk floor, one thread (find -type f -printf, one status per file): %.3f s; our walk %.2fx it\n", f, (f > 0 ? w / f : 0)
+}'
+[[ -z ${secs[walk_floor]:-} ]] || awk -v w="$walk_secs" -v f="${secs[walk_floor]}" 'BEGIN {
+    printf "Walk floor, bare (getdents64 + statx on 5 threads, bench/walk_floor.c): %.3f s\n", f
+    printf "  our walk phase %.3f s = %.2fx the bare walk (target <= 1.5x: %s)\n", w, (f > 0 ? w / f : 0), (w <= 1.5 * f ? "met" : "MISSED")
+}'
 echo
 echo "Our phases (last run):"
 sed 's/^/  /' "$work/twinsift.out.err"
@@ -422,23 +549,24 @@ awk -v b="$crc_bytes" -v s="$crc_secs" 'BEGIN {
     printf "CRC pass over %.0f MiB of cached files (whole reads): %.3f s, %.2f GB/s\n", b / 1048576, s, (s > 0 ? b / s / 1e9 : 0)
 }'
 
-# The targets: at most a quarter of the fastest peer's time with a warm cache
-# (0.28 with a cold one), at most its peak memory.
-fastest=""
-for name in "${programs[@]}"; do
-    [[ $name == twinsift* || $name == find_floor || -z ${secs[$name]:-} ]] && continue
-    if [[ -z $fastest ]] || awk -v a="${secs[$name]}" -v b="${secs[$fastest]}" 'BEGIN { exit !(a < b) }'; then
-        fastest=$name
-    fi
-done
-if [[ -n $fastest ]]; then
+# The targets, against jdupes (paired): the whole scan at most 0.20 of its
+# time warm or cold (0.22 on a tree of a million files), 0.40 on two cores,
+# at most its CPU time, and at most its peak memory (half of it on a tree of
+# a million files).
+if [[ -n ${secs[jdupes]:-} ]]; then
     echo
-    share=$([[ $cold == 1 ]] && echo 0.28 || echo 0.25)
-    awk -v p="$fastest" -v s="${secs[$fastest]}" -v m="${mib[$fastest]}" -v s0="${secs[twinsift]}" -v m0="${mib[twinsift]}" -v q="$share" 'BEGIN {
-        printf "Fastest peer: %s, %.2f s, %.1f MiB\n", p, s, m
-        printf "  time   %s: ours %.2f s, target <= %.2f s (%.2f of its time)\n", (s0 <= q * s ? "met   " : "MISSED"), s0, q * s, q
-        printf "  memory %s: ours %.1f MiB, target <= %.1f MiB\n", (m0 <= m ? "met   " : "MISSED"), m0, m
-    }'
+    big=$((files >= 1000000))
+    share=$( ((big)) && echo 0.22 || echo 0.20)
+    memory=$( ((big)) && echo 0.5 || echo 1.0)
+    met() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }' && echo "met   " || echo "MISSED"; }
+    echo "Targets against jdupes ($(cut -d' ' -f1 /proc/loadavg) load):"
+    printf '  time      %s: %.2f of its time, target <= %s\n' "$(met "${ratio[jdupes]}" "$share")" "${ratio[jdupes]}" "$share"
+    printf '  CPU time  %s: ours %.2f s, its %.2f s\n' "$(met "${cpu[twinsift]}" "${cpu[jdupes]}")" "${cpu[twinsift]}" "${cpu[jdupes]}"
+    mem_limit=$(awk -v m="${mib[jdupes]}" -v q="$memory" 'BEGIN { print m * q }')
+    printf '  memory    %s: ours %.1f MiB, target <= %.1f MiB\n' "$(met "${mib[twinsift]}" "$mem_limit")" "${mib[twinsift]}" "$mem_limit"
+    if [[ -n ${two_ratio:-} ]]; then
+        printf '  2 cores   %s: %.2f of its time, target <= 0.40\n' "$(met "$two_ratio" 0.40)" "$two_ratio"
+    fi
 fi
 
 # The figures for --both.
@@ -446,9 +574,14 @@ if [[ -n $summary ]]; then
     {
         echo "expected=$expected"
         echo "walk_secs=${walk_secs:-}"
-        for name in "${programs[@]}"; do
+        [[ -z ${two_secs:-} ]] || echo "two_core_twinsift_secs=$two_secs"
+        [[ -z ${two_jdupes:-} ]] || echo "two_core_jdupes_secs=$two_jdupes"
+        [[ -z ${two_ratio:-} ]] || echo "two_core_ratio=$two_ratio"
+        for name in "${chosen[@]}"; do
             [[ -n ${secs[$name]:-} ]] || continue
             echo "${name}_secs=${secs[$name]}"
+            echo "${name}_cpu=${cpu[$name]}"
+            echo "${name}_ratio=${ratio[$name]}"
             echo "${name}_mib=${mib[$name]}"
             echo "${name}_files=${found[$name]:-}"
             same=0

@@ -4,6 +4,7 @@
 #include "dialogs/remembered_place.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/state/window_refs.h"
+#include "uicl/grid_layout.h"
 
 #include <initializer_list>
 
@@ -110,6 +111,11 @@ SearchD::SearchD(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
     explanationText->setFont(IFont("System VIO", 9).setFixed(true));
     hasLabel->setForegroundColor(IColor::darkGreen);
     hasNotLabel->setForegroundColor(IColor::red);
+
+    // The two phrases first, then the buttons: the controls are made in the
+    // order of their window ids, which puts "Has NOT" last.
+    setTabOrder({hasBox, hasNotBox, findNextButton, tagButton, cancelButton, helpButton,
+                 pasteButton, copyButton, clearAllButton});
 
     connections.addEvents(eventRows, id);
     setFocus();

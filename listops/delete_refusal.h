@@ -23,6 +23,18 @@ inline constexpr const char* sizeChanged = "Delete Refused: Size Changed Since T
 inline constexpr const char* dateChanged = "Delete Refused: Date Changed Since The Scan";
 inline constexpr const char* notArchive = "Delete Refused: Not A Zip Archive";
 inline constexpr const char* archiveChanged = "Delete Refused: Archive Changed During The Delete";
+// An archive member that is not the one its line names, as the scan listed it.
+inline constexpr const char* memberChanged = "Delete Refused: Member Changed Since The Scan";
+inline constexpr const char* memberTwice =
+    "Delete Refused: Archive Holds The Member More Than Once";
+inline constexpr const char* memberGone = "Delete Refused: Member Not In The Archive";
+// The unzip program could not list the archive, so the member is not known.
+inline constexpr const char* archiveNotListed = "Delete Refused: Archive Not Listed";
+// Another delete kept the archive's lock for longer than a delete may run,
+// or the file system has no such lock.
+inline constexpr const char* archiveNotLocked = "Delete Refused: Archive Not Locked";
+// Abort (or the window's close) ended the delete before anything changed.
+inline constexpr const char* aborted = "Delete Stopped: Aborted By User";
 // The system refused to remove the file (a folder without write permission).
 inline constexpr const char* notRemoved = "Delete Failed: File Not Removed";
 } // namespace refusal

@@ -17,10 +17,12 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/worker_settings.h"
 #include "engine/scan/scan_statistics.h"
+#include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "engine/text/text_helpers.h"
 #include "engine/zip/zip_listing.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -66,9 +68,10 @@ bool removePlainFile(const EntryToDelete& entry) {
     return true;
 }
 
-MemberDeleteSettings memberDeleteSettings() {
+MemberDeleteSettings memberDeleteSettings(std::function<bool()> stopRequested) {
     const SettingsHolder* current = currentSettings();
     MemberDeleteSettings settings;
+    settings.stopRequested = std::move(stopRequested);
     settings.zipProgram = current != nullptr ? current->zipDelete : "zip.exe";
     settings.unzipProgram = current != nullptr ? current->zipView : "unzip";
     settings.unzipNameColumn =
@@ -98,20 +101,20 @@ bool settleLine(ListWork work, const EntryToDelete& entry) {
     return true;
 }
 
-} // namespace
-
-bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFailureIcon,
-                     bool* lineRemoved) {
+// deleteEntryFile, with the zip program of an archive member ended when
+// `stopRequested` says so.
+bool deleteEntryFileUnless(ListWork work, const EntryToDelete& entry, uint32_t logFailureIcon,
+                           bool* lineRemoved, std::function<bool()> stopRequested) {
     if (lineRemoved != nullptr)
         *lineRemoved = false;
     // The first "->" parts archive and member: no name on a drive holds one.
     const EntryLine line = readEntryLine(entry.lineText);
     const bool isMember = line.isMember();
-    const MemberDeleteSettings settings = memberDeleteSettings();
+    const MemberDeleteSettings settings = memberDeleteSettings(std::move(stopRequested));
     MemberDeleteResult member;
     bool deleted = false;
     if (isMember) {
-        member = deleteArchiveMember(std::string(line.archive), std::string(line.member), settings);
+        member = deleteArchiveMember(listedMember(line), settings);
         deleted = member.deleted;
     } else {
         deleted = removePlainFile(entry);
@@ -138,6 +141,13 @@ bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFail
     return true;
 }
 
+} // namespace
+
+bool deleteEntryFile(ListWork work, const EntryToDelete& entry, uint32_t logFailureIcon,
+                     bool* lineRemoved) {
+    return deleteEntryFileUnless(work, entry, logFailureIcon, lineRemoved, {});
+}
+
 void deleteSelectedEntry(ListWork work) {
     ListBoxPort& list = *work.list;
     const int index = list.selection();
@@ -153,7 +163,19 @@ void deleteSelectedEntry(ListWork work) {
         askYesNo(work.owner(), entry.path, deleteQuestion) != boxbutton::yes)
         return;
     // A file that did not go has beeped; its line stays as it was.
-    (void)deleteEntryFile(work, entry, boxicon::error);
+    if (!readEntryLine(entry.lineText).isMember()) {
+        (void)deleteEntryFile(work, entry, boxicon::error);
+        return;
+    }
+    // The zip program may take long: it runs on the list worker, so the
+    // window goes on painting and answering, the list counts as busy
+    // meanwhile, and Abort (or the close) ends the zip, changing nothing.
+    const bool started = startListWorker(work, [entry](ListWork on) {
+        (void)deleteEntryFileUnless(on, entry, boxicon::error, nullptr,
+                                    [] { return workerTable.listThread.load() == 0; });
+    });
+    if (!started)
+        errorBeep();
 }
 
 uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t* deleted,

@@ -26,6 +26,8 @@ struct EntryToDelete {
 
 // The single delete of the selected entry, asked first when
 // SettingsHolder::confirmDelete is set. The caller has made the busy test.
+// A plain file is deleted before the call returns; an archive member on the
+// list worker (startListWorker), which Abort ends without a change.
 void deleteSelectedEntry(ListWork work);
 
 // The batch delete's step for line `line`, which the walk has just found:

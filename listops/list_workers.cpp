@@ -212,23 +212,29 @@ bool startListCommand(const ListCommand& command, ListWork work,
     }
     if (command.mark != nullptr)
         *command.mark = command.markValue;
-    void (*worker)(ListWork) = command.worker;
-    // The thread writes its id into both slots before the worker runs; when
-    // it cannot be made they stay 0, so the list is not left busy. Cancel,
-    // Abort and the close clear listThread; listRunning goes only once the
-    // worker is done with the list, so the window outlives every call.
-    // The worker's own copy of the settings: the user may apply the notebook
-    // or pick another search text while it runs.
-    auto entry = [worker, work, settings = takeWorkerSettings()] {
-        WorkerSettingsScope scope(settings);
-        worker(work);
-        workerTable.listRunning = 0;
-    };
-    if (startThread(entry, listWorkerStackBytes,
-                    {&workerTable.listThread, &workerTable.listRunning}) == 0) {
+    if (!startListWorker(work, command.worker)) {
         errorBeep();
         return false;
     }
+    return true;
+}
+
+bool startListWorker(ListWork work, std::function<void(ListWork)> job) {
+    // The thread writes its id into both slots before the job runs; when it
+    // cannot be made they stay 0, so the list is not left busy. Cancel,
+    // Abort and the close clear listThread; listRunning goes only once the
+    // job is done with the list, so the window outlives every call.
+    // The job's own copy of the settings: the user may apply the notebook
+    // or pick another search text while it runs.
+    auto entry = [job = std::move(job), work, settings = takeWorkerSettings()] {
+        WorkerSettingsScope scope(settings);
+        job(work);
+        workerTable.listThread = 0;
+        workerTable.listRunning = 0;
+    };
+    if (startThread(entry, listWorkerStackBytes,
+                    {&workerTable.listThread, &workerTable.listRunning}) == 0)
+        return false;
     applyPriority();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "listops/list_work.h"
 
+#include <functional>
 #include <string>
 
 // The list workers, each a thread entry that walks the whole list (ListWalk)
@@ -33,6 +34,12 @@ namespace listcommand {
 extern const ListCommand tagAllDeleted, untagAll, removeAllDeleted, removeAllNonTagged,
     removeAllTagged, deleteAllNonTagged, deleteAllTagged, tagBySearch;
 }
+
+// Runs `job` on the list worker's thread with the worker's own copy of the
+// settings: the list counts as busy until it has ended, and Abort or the
+// close clears the list-worker slot to ask it to stop. The caller has made
+// the busy test. Returns whether the thread started.
+[[nodiscard]] bool startListWorker(ListWork work, std::function<void(ListWork)> job);
 
 // Starts the command's worker unless the list has no tagged line (for the
 // commands that need one) or is busy (the scan, a list worker or the writer

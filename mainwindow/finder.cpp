@@ -1,10 +1,13 @@
 #include "mainwindow/finder.h"
 #include "mainwindow/finder_menus.h"
 
+#include "dialogs/search_d.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/scan_control.h"
+#include "engine/state/window_refs.h"
 #include "resources/images.h"
 #include "uicl/retire.h"
+#include "uicl/ui_thread.h"
 
 int16_t needSearchDialog = 0;
 
@@ -186,9 +189,26 @@ void Finder::readHelp() {
 
 void Finder::searchDialogClosed() {
     needSearchDialog = 0;
-    if (searchRC() == 1) {
-        findNext();
-    } else if (searchRC() == 2) {
-        tagBySearch();
+    const long choice = searchRC();
+    auto act = [this, choice] {
+        if (choice == 1) {
+            findNext();
+        } else if (choice == 2) {
+            tagBySearch();
+        }
+    };
+    // The dialog is still on the screen while it tells of its close: the
+    // choice runs once it has gone, so that a box of Find Next, or the next
+    // Find/Tag dialog that two empty phrases ask for, does not open over it.
+    SearchD* dialog = searchDVariable ? searchDVariable->target() : nullptr;
+    if (dialog != nullptr && dialog->isVisible()) {
+        FinderCore* const self = this;
+        uithread::post([self, act] {
+            if (::finder == self) {
+                act();
+            }
+        });
+        return;
     }
+    act();
 }

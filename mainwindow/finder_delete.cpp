@@ -1,5 +1,6 @@
 // Deleting the selected entry's file, the batch delete's step, and the view
 // of the deletion log.
+#include "mainwindow/desktop_refusal.h"
 #include "mainwindow/finder.h"
 
 #include "listops/deletion_log.h"
@@ -32,5 +33,7 @@ void Finder::viewDeletedLog() {
     // Whether the log exists is for the user's View.Cmd to show; the path
     // is the log's own spelling when it is there.
     const std::string parameters = "/C View.Cmd \"" + deletionLogPath() + "\" A 1";
-    startProgram("(TWINSIFT) DeletedLog", programDirectory(), "CMD.EXE", parameters);
+    auto why = [](int status) { return scriptRefusal("View.Cmd", status, "The Deletion Log"); };
+    startProgram("(TWINSIFT) DeletedLog", programDirectory(), "CMD.EXE", parameters,
+                 boxWhenTheDesktopRefuses(this, "View Deleted Logfile", why));
 }

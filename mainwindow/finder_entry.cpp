@@ -2,6 +2,7 @@
 // removal, its folder, the user's scripts, the clipboard, Find Next, the
 // information window, the double-click action, and the help viewer that the
 // other windows call too.
+#include "mainwindow/desktop_refusal.h"
 #include "mainwindow/finder.h"
 #include "mainwindow/list_busy.h"
 
@@ -57,7 +58,8 @@ bool isDirectory(const std::string& path) {
 
 // View.Cmd and User.Cmd get the file's host path, its type letter and its
 // size as three arguments of their own; nothing of the path is parsed again.
-void runScript(Finder& f, const char* script, const char* title, const char* boxTitle) {
+void runScript(Finder& f, const char* script, const char* title, const char* boxTitle,
+               const char* shown) {
     int64_t size = 0;
     const std::string path = f.selectedEntryPath(&size);
     if (path.empty()) {
@@ -72,8 +74,12 @@ void runScript(Finder& f, const char* script, const char* title, const char* box
     std::string host = hostPathFor(path);
     if (host.empty())
         host = path;
+    auto why = [script = std::string(script), shown](int status) {
+        return scriptRefusal(script, status, shown);
+    };
     startProgramArgs(title, programDirectory(), "CMD.EXE",
-                     {"/C", script, host, std::string(1, letter), std::to_string(size)});
+                     {"/C", script, host, std::string(1, letter), std::to_string(size)},
+                     boxWhenTheDesktopRefuses(&f, boxTitle, why));
 }
 
 } // namespace
@@ -154,16 +160,25 @@ void Finder::openEntryFolder() {
         showOkBox(handle(), missing, "Open Folder", boxicon::information);
         return;
     }
-    if (startDetached("xdg-open", {host}, std::string()) == 0)
+    auto why = [host](int status) {
+        const std::string refusal = desktopRefusal(status);
+        if (refusal.empty())
+            return refusal;
+        return "The Folder Can Not Be Opened: " + refusal +
+               ".\n\nInstall a file manager, then try again. The folder is " + host;
+    };
+    if (startWatched("xdg-open", {host}, std::string(),
+                     boxWhenTheDesktopRefuses(this, "Open Folder", why)) == 0)
         errorBeep();
 }
 
 void Finder::viewEntryFile() {
-    runScript(*this, "View.Cmd", "(TWINSIFT) View File", "Open File (View.Cmd)");
+    runScript(*this, "View.Cmd", "(TWINSIFT) View File", "Open File (View.Cmd)", "The File");
 }
 
 void Finder::runUserFunction() {
-    runScript(*this, "User.Cmd", "(TWINSIFT) User Function", "User Function (User.Cmd)");
+    runScript(*this, "User.Cmd", "(TWINSIFT) User Function", "User Function (User.Cmd)",
+              "What It Opened");
 }
 
 void Finder::copyLineOrGroup() {
@@ -276,19 +291,29 @@ void Finder::doubleClickAction() {
 
 namespace {
 
-void openHelpAt(const std::string& topic) {
+constexpr const char* helpTitle = "Twinsift Help";
+
+void openHelpAt(FinderCore* window, const std::string& topic) {
     std::string parameters = programDirectory() + "Twinsift.Inf";
     if (!topic.empty())
         parameters += " " + topic;
-    startProgram("Twinsift Help", programDirectory(), "View.Exe", parameters);
+    auto why = [](int status) {
+        const std::string refusal = desktopRefusal(status);
+        if (refusal.empty())
+            return refusal;
+        return "The Help Can Not Be Shown: " + refusal +
+               ".\n\nInstall a web browser, then try again. The help file is " + helpFilePath();
+    };
+    startProgram(helpTitle, programDirectory(), "View.Exe", parameters,
+                 boxWhenTheDesktopRefuses(window, helpTitle, why));
 }
 
 void sayHelpCannotBeShown(WindowHandle owner) {
     showOkBox(owner,
               "The Help Can Not Be Shown: No Program To Open Web Pages Was Found.\n\nInstall "
               "xdg-utils and a web browser, then try again. The help file is " +
-                  programDirectory() + "Twinsift.html",
-              "Twinsift Help", boxicon::information);
+                  helpFilePath(),
+              helpTitle, boxicon::information);
 }
 
 // The thread that asks the desktop runs one child program.
@@ -297,9 +322,13 @@ constexpr std::size_t helpQueryStackBytes = 256 * 1024;
 } // namespace
 
 void Finder::showHelp(const std::string& topic) {
+    if (helpFilePath().empty()) {
+        showOkBox(handle(), helpMissing(), helpTitle, boxicon::information);
+        return;
+    }
     switch (helpViewerWithoutAsking()) {
     case HelpViewer::found:
-        openHelpAt(topic);
+        openHelpAt(this, topic);
         return;
     case HelpViewer::missing:
         sayHelpCannotBeShown(handle());
@@ -317,7 +346,7 @@ void Finder::showHelp(const std::string& topic) {
             if (::finder != window)
                 return;
             if (found)
-                openHelpAt(topic);
+                openHelpAt(window, topic);
             else
                 sayHelpCannotBeShown(window->windowHandle());
         });
@@ -326,7 +355,7 @@ void Finder::showHelp(const std::string& topic) {
         return;
     // Without a thread to spare the window asks and waits itself.
     if (desktopOpensWebPages())
-        openHelpAt(topic);
+        openHelpAt(this, topic);
     else
         sayHelpCannotBeShown(handle());
 }

@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include "platform/ascii.h"
+#include "platform/threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -559,10 +560,12 @@ namespace {
     ::_exit(127);
 }
 
-// The middle process: a session of its own, whose child is the program; it
+// The middle process: a session of its own, whose child is the program. It
 // ends at once, so the program is nobody's child of ours and leaves no
-// zombie. Async-signal-safe calls only, as in the program's part.
-[[noreturn]] void startFromMiddle(char* const* args, const char* directory, int reportEnd) {
+// zombie; or, when the caller watches the program, it waits for it and ends
+// with its status. Async-signal-safe calls only, as in the program's part.
+[[noreturn]] void startFromMiddle(char* const* args, const char* directory, int reportEnd,
+                                  bool watched) {
     sigset_t empty;
     sigemptyset(&empty);
     ::sigprocmask(SIG_SETMASK, &empty, nullptr);
@@ -574,18 +577,31 @@ namespace {
         ::_exit(1);
     if (program == 0)
         execDetached(args, directory, reportEnd);
-    ::_exit(0);
+    if (!watched)
+        ::_exit(0);
+    // Our copy of the report would hold it open until the program ends.
+    ::close(reportEnd);
+    int status = 0;
+    while (::waitpid(program, &status, 0) != program) {
+        if (errno != EINTR)
+            ::_exit(0);
+    }
+    ::_exit(exitCode(status));
 }
 
-} // namespace
+// The thread that waits for a watched program needs next to no stack.
+constexpr std::size_t watchStackBytes = 64 * 1024;
 
-int startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& workingDirectory) {
+// Starts the program through a middle process; with `ended`, the middle
+// stays until the program ends and a thread of ours hands on its status.
+int startInSession(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingDirectory, std::function<void(int)> ended) {
     std::string path = resolveProgram(program);
     if (path.empty())
         return 0;
     ArgVector argv(path, arguments);
     const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    const bool watched = static_cast<bool>(ended);
 
     // The program reports its pid, then an errno if its exec fails; a
     // successful exec closes the pipe. One writer keeps the two in order.
@@ -600,11 +616,12 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
     }
     if (middle == 0) {
         ::close(report[0]);
-        startFromMiddle(argv.get(), directory, report[1]);
+        startFromMiddle(argv.get(), directory, report[1], watched);
     }
     ::close(report[1]);
     int status = 0;
-    waitForChild(middle, status); // the middle process ends at once; no zombie stays
+    if (!watched)
+        waitForChild(middle, status); // the middle process ends at once; no zombie stays
 
     pid_t started = 0;
     int error = 0;
@@ -618,7 +635,33 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
     }
     if (have == sizeof bytes)
         std::memcpy(&error, bytes + sizeof(pid_t), sizeof(int));
-    if (!gotPid || error != 0 || started <= 0)
-        return 0;
-    return static_cast<int>(started);
+    const bool running = gotPid && error == 0 && started > 0;
+    if (watched) {
+        auto wait = [middle, ended = std::move(ended), running] {
+            int end = 0;
+            if (waitForChild(middle, end) == 0 && running)
+                ended(exitCode(end));
+        };
+        if (!running)
+            wait(); // a program that did not start ends its middle process at once
+        else
+            // Without a thread to spare nobody hears the status, and the
+            // middle process stays a zombie of ours.
+            (void)startThread(wait, watchStackBytes);
+    }
+    return running ? static_cast<int>(started) : 0;
+}
+
+} // namespace
+
+int startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& workingDirectory) {
+    return startInSession(program, arguments, workingDirectory, {});
+}
+
+int startWatched(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingDirectory, std::function<void(int exitStatus)> ended) {
+    if (!ended)
+        return startDetached(program, arguments, workingDirectory);
+    return startInSession(program, arguments, workingDirectory, std::move(ended));
 }

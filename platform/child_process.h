@@ -74,3 +74,12 @@ void endRunningChildren();
 [[nodiscard]] int startDetached(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::string& workingDirectory);
+
+// Starts a program as startDetached does, and hands its exit status (or 128
+// + signal) to `ended` once it has ended, on a thread of its own: the caller
+// does not wait. Returns its process id, or 0 when it cannot be started;
+// `ended` then never runs.
+[[nodiscard]] int startWatched(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& workingDirectory,
+                               std::function<void(int exitStatus)> ended);

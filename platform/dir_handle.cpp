@@ -129,7 +129,7 @@ DirHandle DirHandle::duplicate() const {
 }
 
 int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,
-                    int64_t* size) {
+                    FileFacts* facts) {
     if (!root.valid() || !isPlainPath(relative))
         return -1;
     constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -183,8 +183,8 @@ int openFileBeneath(const DirHandle& root, std::string_view relative, const File
         ::close(fd);
         return -1;
     }
-    if (size != nullptr)
-        *size = static_cast<int64_t>(status.st_size);
+    if (facts != nullptr)
+        *facts = factsOf(status);
     return fd;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/file_facts.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +39,12 @@ public:
     [[nodiscard]] static DirHandle openChild(const DirHandle& parent, const std::string& name);
     // The same handle once more, for a caller that keeps it apart.
     [[nodiscard]] DirHandle duplicate() const;
+    // Hands the descriptor over to the caller, who closes it; invalid after.
+    [[nodiscard]] int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_ = -1;
@@ -46,10 +54,10 @@ private:
 // beneath `root`, following no symbolic link on the way, crossing no mount
 // point and without waiting (a FIFO or device in its place is never read),
 // and only when it is still the file `expected` names. Gives the open
-// descriptor, which the caller closes, or -1; and, when asked, the size the
-// open file has.
+// descriptor, which the caller closes, or -1; and, when asked, what the open
+// file says of itself.
 [[nodiscard]] int openFileBeneath(const DirHandle& root, std::string_view relative,
-                                  const FileIdentity& expected, int64_t* size = nullptr);
+                                  const FileIdentity& expected, FileFacts* facts = nullptr);
 
 // Opens name by name from now on, as on a kernel without openat2 (false), or
 // asks the kernel again (true). Both ways must refuse the same.

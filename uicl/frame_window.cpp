@@ -312,6 +312,46 @@ bool IFrameWindow::pressDefaultButton() {
     return false;
 }
 
+namespace {
+
+// A button's text as it reads: without its mnemonic mark and the blanks
+// around it (" ~Cancel " reads "Cancel").
+QString readText(const QAbstractButton& button) {
+    QString text = button.text();
+    text.remove(QLatin1Char('&'));
+    return text.trimmed();
+}
+
+} // namespace
+
+bool IFrameWindow::pressCancelButton() {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return false;
+    }
+    QPushButton* only = nullptr;
+    int buttons = 0;
+    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+        if (button->window() != w || !button->isEnabled() || !button->isVisibleTo(w)) {
+            continue;
+        }
+        if (readText(*button).compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
+            button->click();
+            return true;
+        }
+        only = button;
+        buttons += 1;
+    }
+    // A dialog with a single button (the About box) closes with it; a frame
+    // that is no dialog, such as a main window, keeps its one button for
+    // what it does.
+    if (buttons == 1 && w->windowType() == Qt::Dialog) {
+        only->click();
+        return true;
+    }
+    return false;
+}
+
 bool IFrameWindow::isMinimized() const {
     QWidget* w = widget();
     return w != nullptr && (w->windowState() & Qt::WindowMinimized);
@@ -465,8 +505,14 @@ bool IFrameWindow::handleEvent(QEvent* event) {
         // Enter reaches the frame only when the focused control left it: a
         // field, a check box, a list; controls that take it keep it.
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == 0;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == 0 && pressDefaultButton()) {
+        if (enter && plain && pressDefaultButton()) {
+            return true;
+        }
+        // Esc presses Cancel, as in every dialog of the desktop; an open
+        // drop-down list takes it before, and closes.
+        if (key->key() == Qt::Key_Escape && plain && pressCancelButton()) {
             return true;
         }
         break;

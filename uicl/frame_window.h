@@ -39,7 +39,9 @@ private:
 //
 // Enter presses the frame's default push button, unless the control that has
 // the focus takes Enter itself: a multi-line edit (a new line), a push button
-// with the focus (it is pressed), an open drop-down list (it closes).
+// with the focus (it is pressed), an open drop-down list (it closes). Esc
+// presses its Cancel button, or the one push button of a dialog frame that
+// has only one; in a frame with neither (a main window) it does nothing.
 //
 // Events: "IFrameWindow::close" when the frame closes (from its close box,
 // the system menu or close()), before it goes; "IWindow::systemCommand" after
@@ -139,6 +141,7 @@ private:
     void closeRequested(bool fromDesktop);
     void closeOwnedFrames();
     bool pressDefaultButton();
+    bool pressCancelButton();
     void place(const IRectangle& rect);
 
     Style style_;

@@ -1,12 +1,16 @@
 #include "uicl/message_box_presenter.h"
 #include "uicl/frame_window.h"
 #include "uicl/qt_support.h"
+#include "uicl/title_bar.h"
 #include "uicl/ui_thread.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +52,19 @@ public:
     QPointer<QMessageBox> box_;
     std::map<uint32_t, QPointer<QAbstractButton>> buttons_;
 };
+
+// A box is as wide as its text, and the desktop would cut a longer title
+// ("DELETE THIS FILE?" over a short path): the question is in the title.
+void holdWholeTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const QMargins margins = grid->contentsMargins();
+    const int width = widthForWholeTitle(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 std::vector<OpenBox*>& open() {
     static std::vector<OpenBox*> boxes;
@@ -96,6 +113,17 @@ uint32_t showOnUiThread(const MessageBoxRequest& request, bool worker,
             return boxbutton::cancel; // the owner is gone: nobody to ask
         }
         parent = frame->widget();
+        // A question belongs to the window the user is working in: while the
+        // owner has a modal window of its own in front of it (the
+        // Information window asking before its Delete), the box goes over
+        // that one, so that neither drops behind the other.
+        QWidget* modal = QApplication::activeModalWidget();
+        for (QWidget* w = modal; w != nullptr; w = w->parentWidget()) {
+            if (w == parent) {
+                parent = modal;
+                break;
+            }
+        }
     }
     // On the heap: the owner frame may be destroyed while the box runs, and
     // it would take the box with it.
@@ -118,6 +146,7 @@ uint32_t showOnUiThread(const MessageBoxRequest& request, bool worker,
     if (request.buttons.empty()) {
         entry.buttons_[boxbutton::ok] = box->addButton(QMessageBox::Ok);
     }
+    holdWholeTitle(*box);
     open().push_back(&entry);
     auto running = std::make_shared<bool>(true);
     if (hook) {

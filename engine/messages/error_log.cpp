@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +17,27 @@ std::mutex logMutex;
 // Whether the last failure has been said; a log that cannot be written would
 // otherwise repeat the same line for every failed step. Guarded by logMutex.
 bool failureReported = false;
+// The descriptor kept for the log (reserveErrorLogDescriptor), -1 while none
+// is, and whether one is wanted. Guarded by logMutex.
+int reservedDescriptor = -1;
+bool reserveWanted = false;
+
+void takeReserve() {
+    if (reserveWanted && reservedDescriptor < 0)
+        reservedDescriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// The log opened for appending; when the descriptors have run out, once more
+// with the one in reserve given back for it.
+std::FILE* openLog(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr && (errno == EMFILE || errno == ENFILE) && reservedDescriptor >= 0) {
+        ::close(reservedDescriptor);
+        reservedDescriptor = -1;
+        file = std::fopen(path.c_str(), "ab");
+    }
+    return file;
+}
 
 void reportLogFailure(const std::string& path, int error) {
     if (failureReported)
@@ -69,17 +92,27 @@ void logError(const std::string& message, const std::string& program, const std:
     std::lock_guard lock(logMutex);
     // Opened for each entry and closed after it, so that the log is complete
     // on disk whatever happens to the program next.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = openLog(path);
     if (file == nullptr) {
-        reportLogFailure(path, errno);
+        const int error = errno;
+        takeReserve();
+        reportLogFailure(path, error);
         return;
     }
     const bool written = std::fwrite(entry.data(), 1, entry.size(), file) == entry.size();
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
+    takeReserve();
     if (!written || !closed) {
         reportLogFailure(path, !written ? writeError : errno);
         return;
     }
     failureReported = false;
+}
+
+bool reserveErrorLogDescriptor() {
+    std::lock_guard lock(logMutex);
+    reserveWanted = true;
+    takeReserve();
+    return reservedDescriptor >= 0;
 }

@@ -16,3 +16,10 @@ std::string errorLogEntry(const std::string& timeText, const std::string& messag
 
 void logError(const std::string& message, const std::string& program, const std::string& arguments,
               long returnCode);
+
+// Keeps one descriptor in reserve for the log from now on: an entry that
+// finds the program's descriptors used up gives it back, opens the log in
+// its place and takes it again once written. Called before work whose every
+// failure must reach the log, however it ends (a delete of an archive
+// member). False when not even that one descriptor could be had.
+bool reserveErrorLogDescriptor();

@@ -58,7 +58,7 @@ std::string topicPage(const std::string& helpFile, const std::string& topic) {
 }
 
 int startMapped(const std::string& directory, const std::string& executable,
-                std::vector<std::string> arguments, bool translatePaths) {
+                std::vector<std::string> arguments, bool translatePaths, ProgramEnded ended) {
     const std::string workingDirectory = hostPathFor(directory);
     if (translatePaths)
         for (auto& argument : arguments)
@@ -74,11 +74,13 @@ int startMapped(const std::string& directory, const std::string& executable,
         if (first >= arguments.size())
             return 0;
         std::string script = arguments[first];
-        if (script.find('/') == std::string::npos)
-            script = programFilePath(script);
+        if (script.find('/') == std::string::npos) {
+            const std::string shipped = shippedFilePath(script);
+            script = shipped.empty() ? programFilePath(script) : shipped;
+        }
         std::vector<std::string> shellArguments{script};
         shellArguments.insert(shellArguments.end(), arguments.begin() + first + 1, arguments.end());
-        return startDetached("/bin/sh", shellArguments, workingDirectory);
+        return startWatched("/bin/sh", shellArguments, workingDirectory, std::move(ended));
     }
     if (equalNoCase(executable, "View.Exe")) {
         // The help is named as an .Inf; what opens is the HTML file of the
@@ -88,17 +90,55 @@ int startMapped(const std::string& directory, const std::string& executable,
         std::string helpFile = arguments[0];
         if (helpFile.size() > 4 && equalNoCase(helpFile.substr(helpFile.size() - 4), ".inf")) {
             const std::string html = helpFile.substr(0, helpFile.size() - 4) + ".html";
+            const size_t slash = html.find_last_of('/');
+            const std::string shipped =
+                shippedFilePath(slash == std::string::npos ? html : html.substr(slash + 1));
             if (fileExists(html))
                 helpFile = html;
+            else if (!shipped.empty())
+                helpFile = shipped;
         }
         if (arguments.size() > 1 && !arguments[1].empty()) {
             const std::string page = topicPage(helpFile, arguments[1]);
             if (!page.empty())
-                return startDetached("xdg-open", {page}, workingDirectory);
+                return startWatched("xdg-open", {page}, workingDirectory, std::move(ended));
         }
-        return startDetached("xdg-open", {helpFile}, workingDirectory);
+        return startWatched("xdg-open", {helpFile}, workingDirectory, std::move(ended));
     }
-    return startDetached(executable, arguments, workingDirectory);
+    return startWatched(executable, arguments, workingDirectory, std::move(ended));
+}
+
+// A name in a directory as programFilePath finds it there: the exact name,
+// else the first that matches it without regard to case, else the exact
+// name (for a file still to be made).
+std::string fileIn(const std::string& directory, const std::string& name) {
+    struct stat status {};
+    if (::lstat((directory + name).c_str(), &status) == 0)
+        return directory + name;
+    std::string found = directory + name;
+    if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (equalNoCase(entry->d_name, name)) {
+                found = directory + entry->d_name;
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// The end of a box for one of the program's own files that is nowhere:
+// where it was looked for, and how it gets there.
+std::string notFoundWhereLooked() {
+    const std::string home = programDirectory();
+    const std::string beside = executableDirectoryPath();
+    if (beside == home)
+        return " Is Not In The Program Directory\n" + home +
+               "\n\nA build or an install puts it there; put it back, then try again.";
+    return " Is Not In The Program Directory\n" + home + "\nNor Beside The Program\n" + beside +
+           "\n\nA build or an install puts it beside the program; put it back there, or a "
+           "copy of your own into the program directory, then try again.";
 }
 
 } // namespace
@@ -142,25 +182,21 @@ std::vector<std::string> splitParameterWords(const std::string& parameters) {
 }
 
 std::string programFilePath(const std::string& name) {
-    const std::string directory = programDirectory();
-    struct stat status {};
-    if (::lstat((directory + name).c_str(), &status) == 0)
-        return directory + name;
-    std::string found = directory + name;
-    if (DIR* dir = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (equalNoCase(entry->d_name, name)) {
-                found = directory + entry->d_name;
-                break;
-            }
-        }
-        ::closedir(dir);
+    return fileIn(programDirectory(), name);
+}
+
+std::string shippedFilePath(const std::string& name) {
+    // The user's copy wins: the scripts are there to be edited.
+    for (const std::string& directory : {programDirectory(), executableDirectoryPath()}) {
+        const std::string path = fileIn(directory, name);
+        if (fileExists(path))
+            return path;
     }
-    return found;
+    return std::string();
 }
 
 int startProgram(const std::string& /*title*/, const std::string& directory,
-                 const std::string& executable, const std::string& parameters) {
+                 const std::string& executable, const std::string& parameters, ProgramEnded ended) {
     std::vector<std::string> words;
     if (equalNoCase(executable, "View.Exe")) {
         // "helpfile [topic]" unquoted, and the program directory may hold
@@ -184,12 +220,13 @@ int startProgram(const std::string& /*title*/, const std::string& directory,
     } else {
         words = splitParameterWords(parameters);
     }
-    return startMapped(directory, executable, std::move(words), true);
+    return startMapped(directory, executable, std::move(words), true, std::move(ended));
 }
 
 int startProgramArgs(const std::string& /*title*/, const std::string& directory,
-                     const std::string& executable, std::vector<std::string> arguments) {
-    return startMapped(directory, executable, std::move(arguments), false);
+                     const std::string& executable, std::vector<std::string> arguments,
+                     ProgramEnded ended) {
+    return startMapped(directory, executable, std::move(arguments), false, std::move(ended));
 }
 
 std::string helpAnchor(const std::string& topic) {
@@ -255,17 +292,46 @@ bool namesDesktopOpener(const std::string& scriptPath) {
 } // namespace
 
 std::string scriptMissing(const std::string& script) {
-    const std::string directory = programDirectory();
-    const std::string path = programFilePath(script);
-    if (!fileExists(path))
-        return script + " Can Not Be Run: It Is Not In The Program Directory\n" + directory +
-               "\n\nA build or an install puts it there; put it back, then try again.";
+    const std::string path = shippedFilePath(script);
+    if (path.empty())
+        return script + " Can Not Be Run: It" + notFoundWhereLooked();
     if (namesDesktopOpener(path) && resolveProgram("xdg-open").empty())
         return script +
                " Can Not Show The File: It Opens Files Through xdg-open, Which Was Not "
                "Found.\n\nInstall xdg-utils, then try again, or edit " +
                path + ".";
     return std::string();
+}
+
+std::string helpFilePath() {
+    return shippedFilePath("Twinsift.html");
+}
+
+std::string helpMissing() {
+    return "The Help Can Not Be Shown: Twinsift.html" + notFoundWhereLooked();
+}
+
+std::string desktopRefusal(int exitStatus) {
+    switch (exitStatus) {
+    case desktopHasNoMethod:
+        return "The Desktop Has No Program To Open It (xdg-open Ended With Status 3, No Method "
+               "Available)";
+    case desktopActionFailed:
+        return "The Program The Desktop Chose For It Failed (xdg-open Ended With Status 4)";
+    default:
+        return std::string();
+    }
+}
+
+std::string scriptRefusal(const std::string& script, int exitStatus, const std::string& shown) {
+    const std::string why = desktopRefusal(exitStatus);
+    const std::string path = shippedFilePath(script);
+    // A script of the user's own that opens nothing through xdg-open may end
+    // with any status for reasons of its own.
+    if (why.empty() || path.empty() || !namesDesktopOpener(path))
+        return std::string();
+    return script + " Could Not Show " + shown + ": " + why +
+           ".\n\nInstall a program for files of its kind, or edit " + path + ", then try again.";
 }
 
 std::string folderOpenerMissing(const std::string& hostFolder) {
@@ -283,9 +349,10 @@ HelpViewer helpViewerWithoutAsking() {
     if (browser != nullptr && *browser != '\0')
         return HelpViewer::found;
     // The browsers xdg-open tries by itself when the desktop names none.
+    // Not sensible-browser: it is installed without a browser behind it.
     // clang-format off
     static const char* const known[] = {
-        "x-www-browser", "www-browser", "sensible-browser", "firefox", "firefox-esr",
+        "x-www-browser", "www-browser", "firefox", "firefox-esr",
         "chromium", "chromium-browser", "google-chrome", "epiphany", "konqueror", "falkon",
         "qutebrowser", "dillo", "netsurf-gtk", "links2", "elinks", "links", "lynx", "w3m",
     };

@@ -120,7 +120,227 @@ thread_local size_t threadBufferSize = readBufferSize;
 // once it has said it does not).
 std::atomic<bool> readsWithoutWaiting{true};
 
+// The hook between two blocks of a read, for tests.
+std::atomic<BetweenBlocksHook> betweenBlocksHook{nullptr};
+
+// The read buffer of the calling thread, made on its first read.
+unsigned char* threadReadBuffer() {
+    if (!threadBuffer)
+        threadBuffer.reset(
+            new unsigned char[threadBufferSize]); // std::bad_alloc reaches the caller
+    return threadBuffer.get();
+}
+
+// One read of an open file for its CRC: from an offset, up to a limit or the
+// end, block by block; the runs of a file's holes are added as zeros without
+// being read. What it gives is the file's only when the file is as it was
+// when opened once the end is reached.
+class CrcRead {
+public:
+    CrcRead(int fd, int64_t offset, uint32_t crc, int64_t limit, const ReadStopTest* stop)
+        : fd_(fd), offset_(offset), limit_(limit), stop_(stop), crc_(crc) {}
+
+    FileCrc run(const FileFacts* opened) {
+        if (opened != nullptr)
+            result_.facts = *opened;
+        else if (!regularFileFacts(fd_, result_.facts))
+            return result_;
+        // Only a file with fewer blocks than its size can have holes: the
+        // others need no look for them.
+        holesPossible_ = result_.facts.mayHaveHoles();
+        if (!readBlocks() || !confirmEnd())
+            return result_;
+        result_.complete = atEnd_;
+        result_.crc = crc_;
+        result_.bytesRead = total_;
+        result_.ok = !atEnd_ || unchangedSinceOpened();
+        return result_;
+    }
+
+private:
+    int64_t position() const { return offset_ + total_; }
+    bool limitReached() const { return limit_ >= 0 && total_ >= limit_; }
+
+    // False when a read failed or a stop ended it.
+    bool readBlocks() {
+        unsigned char* buffer = threadReadBuffer();
+        // The first read asks only for what the cache holds, so that the
+        // caller learns whether the file came from the disk.
+        bool askCacheFirst = readsWithoutWaiting.load(std::memory_order_relaxed);
+        while (!limitReached()) {
+            if (total_ > 0 && !betweenBlocks())
+                return false;
+            if (holesPossible_ && !passHole())
+                return false;
+            if (limitReached())
+                break;
+            const size_t want = nextBlockSize();
+            ssize_t got;
+            if (askCacheFirst) {
+                askCacheFirst = false;
+                got = readFromCache(buffer, want);
+                if (got == notAnswered)
+                    continue;
+            } else {
+                got = ::pread(fd_, buffer, want, position());
+            }
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (got == 0) {
+                atEnd_ = true;
+                break;
+            }
+            crc_ = crc32Update(crc_, buffer, static_cast<size_t>(got));
+            total_ += got;
+            // A regular file reads short only at its end: where that is the
+            // size it reported, no further read is needed to see the end.
+            if (static_cast<size_t>(got) < want && position() == result_.facts.size) {
+                atEnd_ = true;
+                break;
+            }
+        }
+        return true;
+    }
+
+    // Between blocks only, and not once the bytes the file had when opened
+    // are in: a file of one block is always read whole.
+    bool betweenBlocks() {
+        if (const BetweenBlocksHook hook = betweenBlocksHook.load(std::memory_order_relaxed))
+            hook(fd_);
+        if (stop_ != nullptr && position() < result_.facts.size && (*stop_)()) {
+            result_.stopped = true;
+            return false;
+        }
+        return true;
+    }
+
+    size_t nextBlockSize() const {
+        int64_t want = static_cast<int64_t>(threadBufferSize);
+        if (limit_ >= 0)
+            want = std::min(want, limit_ - total_);
+        if (holesPossible_)
+            want = std::min(want, std::max<int64_t>(dataEnd_ - position(), 1));
+        return static_cast<size_t>(want);
+    }
+
+    // A read that does not wait for the disk; notAnswered when it would
+    // have, or when the system cannot read so. Either way the file is
+    // advised as read from the disk.
+    static constexpr ssize_t notAnswered = -2;
+    ssize_t readFromCache(unsigned char* buffer, size_t want) {
+        iovec block{buffer, want};
+        const ssize_t got = ::preadv2(fd_, &block, 1, position(), RWF_NOWAIT);
+        if (got >= 0 ||
+            (errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS))
+            return got;
+        if (errno == EAGAIN)
+            result_.fromDisk = true;
+        else
+            readsWithoutWaiting.store(false, std::memory_order_relaxed);
+        adviseTheDisk();
+        return notAnswered;
+    }
+
+    // Only a read that goes to the disk is advised: a cached file is read
+    // without the call.
+    void adviseTheDisk() const {
+        if (limit_ < 0 || limit_ > 256 * 1024)
+            ::posix_fadvise(fd_, offset_, 0, POSIX_FADV_SEQUENTIAL);
+        else if (offset_ + limit_ < result_.facts.size)
+            // The first bytes of a longer file, which often settle it: only they
+            // come from the disk, not what the read-ahead would bring with them.
+            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
+    }
+
+    // At the end of the data found so far: the zeros up to the next data
+    // are added without reading them. A hole up to the size ends the looks:
+    // the next read then sees the end (or what the file has grown by).
+    bool passHole() {
+        const int64_t at = position();
+        if (at < dataEnd_)
+            return true;
+        const off_t data = ::lseek(fd_, at, SEEK_DATA);
+        if (data < 0 && errno != ENXIO) {
+            holesPossible_ = false; // the file system cannot tell: read it all
+            return true;
+        }
+        const int64_t next = data >= 0 ? data : std::max<int64_t>(at, result_.facts.size);
+        int64_t zeros = next - at;
+        if (limit_ >= 0)
+            zeros = std::min(zeros, limit_ - total_);
+        if (zeros > 0) {
+            crc_ = crc32Zeros(crc_, zeros);
+            total_ += zeros;
+        }
+        if (data < 0) {
+            holesPossible_ = false;
+            return true;
+        }
+        const off_t hole = ::lseek(fd_, data, SEEK_HOLE);
+        if (hole < 0)
+            holesPossible_ = false;
+        else
+            dataEnd_ = hole;
+        return true;
+    }
+
+    // Stopped at the limit where the file claims to end: it is complete only
+    // when nothing follows.
+    bool confirmEnd() {
+        if (atEnd_ || limit_ < 0 || total_ != limit_ || result_.facts.size > position())
+            return true;
+        unsigned char probe;
+        for (;;) {
+            const ssize_t got = ::pread(fd_, &probe, 1, position());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            atEnd_ = got == 0;
+            return true;
+        }
+    }
+
+    // A file written while it was read (in place, behind the read) keeps
+    // its size; its times tell.
+    bool unchangedSinceOpened() {
+        FileFacts now;
+        if (regularFileFacts(fd_, now) && now.sameAs(result_.facts))
+            return true;
+        result_.changed = true;
+        return false;
+    }
+
+    const int fd_;
+    const int64_t offset_;
+    const int64_t limit_;
+    const ReadStopTest* const stop_;
+    uint32_t crc_;
+    int64_t total_ = 0;
+    bool atEnd_ = false;
+    bool holesPossible_ = false;
+    int64_t dataEnd_ = 0; // where the data found last ends
+    FileCrc result_;
+};
+
 } // namespace
+
+uint32_t crc32Zeros(uint32_t crc, int64_t count) {
+    // Over zeros the CRC register only shifts, and crc32_combine shifts a
+    // register by any length in a few steps (z_off_t is 64 bits here). The
+    // register is the complement of the finished CRC.
+    return count <= 0
+               ? crc
+               : ~static_cast<uint32_t>(::crc32_combine(~crc, 0, static_cast<z_off_t>(count)));
+}
+
+uint32_t crc32Joined(uint32_t first, uint32_t second, int64_t secondLength) {
+    return static_cast<uint32_t>(
+        ::crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
+}
 
 uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
     auto bytes = static_cast<const unsigned char*>(data);
@@ -159,101 +379,12 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initia
 }
 
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
-                    const ReadStopTest* stop, int64_t openSize) {
-    FileCrc result;
-    if (openSize >= 0) {
-        result.statSize = openSize;
-    } else {
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-            return result;
-        result.statSize = status.st_size;
-    }
-    if (limit < 0 || limit > 256 * 1024)
-        ::posix_fadvise(fd, offset, 0, POSIX_FADV_SEQUENTIAL);
-    else if (offset + limit < result.statSize)
-        // The first bytes of a longer file, which often settle it: only they
-        // come from the disk, not what the read-ahead would bring with them.
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+                    const ReadStopTest* stop, const FileFacts* opened) {
+    return CrcRead(fd, offset, initialCrc, limit, stop).run(opened);
+}
 
-    // One buffer per thread: the scan thread and any helper reading for it.
-    std::unique_ptr<unsigned char[]>& buffer = threadBuffer;
-    if (!buffer)
-        buffer.reset(new unsigned char[threadBufferSize]); // std::bad_alloc reaches the caller
-    uint32_t crc = initialCrc;
-    int64_t total = 0;
-    bool failed = false;
-    bool atEnd = false;
-    // The first read asks only for what the cache holds, so that the caller
-    // learns whether the file came from the disk.
-    bool firstRead = readsWithoutWaiting.load(std::memory_order_relaxed);
-    while (limit < 0 || total < limit) {
-        // Between blocks only, and not once the bytes the file had when
-        // opened are in: a file of one block is always read whole.
-        if (stop != nullptr && total > 0 && offset + total < result.statSize && (*stop)()) {
-            result.stopped = true;
-            return result;
-        }
-        size_t want = threadBufferSize;
-        if (limit >= 0 && static_cast<int64_t>(want) > limit - total)
-            want = static_cast<size_t>(limit - total);
-        ssize_t got;
-        if (firstRead) {
-            firstRead = false;
-            iovec block{buffer.get(), want};
-            got = ::preadv2(fd, &block, 1, offset + total, RWF_NOWAIT);
-            if (got < 0 && errno == EAGAIN) {
-                result.fromDisk = true;
-                continue;
-            }
-            if (got < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
-                readsWithoutWaiting.store(false, std::memory_order_relaxed);
-                continue;
-            }
-        } else {
-            got = ::pread(fd, buffer.get(), want, offset + total);
-        }
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            failed = true;
-            break;
-        }
-        if (got == 0) {
-            atEnd = true;
-            break;
-        }
-        crc = crc32Update(crc, buffer.get(), static_cast<size_t>(got));
-        total += got;
-        // A regular file reads short only at its end: where that is the size
-        // it reported, no further read is needed to see the end.
-        if (static_cast<size_t>(got) < want && offset + total == result.statSize) {
-            atEnd = true;
-            break;
-        }
-    }
-    if (!failed && !atEnd && limit >= 0 && total == limit && result.statSize <= offset + total) {
-        // Stopped at the limit where the file claims to end: it is complete
-        // only when nothing follows.
-        unsigned char probe;
-        for (;;) {
-            const ssize_t got = ::pread(fd, &probe, 1, offset + total);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                failed = true;
-            else
-                atEnd = got == 0;
-            break;
-        }
-    }
-    if (failed)
-        return result;
-    result.ok = true;
-    result.complete = atEnd;
-    result.crc = crc;
-    result.bytesRead = total;
-    return result;
+void setBetweenBlocksHook(BetweenBlocksHook hook) {
+    betweenBlocksHook.store(hook, std::memory_order_relaxed);
 }
 
 bool crcFile(const std::string& path, uint32_t& crc, int64_t* size) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/file_facts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,15 +10,22 @@
 // 0xFFFFFFFF, final complement; the CRC of ZIP archives). `crc` is a finished
 // CRC of the bytes before (0 at the start), as zlib's crc32() takes it.
 uint32_t crc32Update(uint32_t crc, const void* data, size_t length);
+// The same for `count` zero bytes, without touching them: the CRC of a
+// file's holes is computed, not read.
+uint32_t crc32Zeros(uint32_t crc, int64_t count);
+// The CRC of two runs one after the other, from the CRC of each and the
+// length of the second.
+uint32_t crc32Joined(uint32_t first, uint32_t second, int64_t secondLength);
 
 // What reading a file for its CRC gave.
 struct FileCrc {
-    bool ok = false;       // opened, and every read succeeded
+    bool ok = false;       // opened, every read succeeded, and unchanged
     bool complete = false; // the end of the file was reached
     uint32_t crc = 0;      // of the bytes read
     int64_t bytesRead = 0; // from the offset on
-    int64_t statSize = 0;  // the size the open file reported
+    FileFacts facts;       // what the open file said of itself before the read
     bool stopped = false;  // the stop test said so between two blocks (ok is false)
+    bool changed = false;  // at the end the file was no longer as before (ok is false)
     bool fromDisk = false; // the first bytes were not in the cache
 };
 
@@ -31,11 +40,20 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t limit);
 // The same from `offset` on, continuing `crc` (the CRC of the bytes before it).
 FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, int64_t limit);
 // The same from a descriptor open for reading (left open), which must be a
-// regular file; `stop`, when given, is asked between blocks. `openSize`, when
-// not negative, is the size of the file as the caller found it open and
-// checked it regular, so that it is not asked again.
+// regular file; `stop`, when given, is asked between blocks. `opened`, when
+// given, is what the file said of itself when the caller opened it and
+// checked it regular, so that it is not asked again. A read that reaches the
+// end takes its result only when the file's size and times are then still
+// those: a file written meanwhile, even in place behind the read, is
+// `changed` (its crc and bytesRead are what was read).
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
-                    const ReadStopTest* stop = nullptr, int64_t openSize = -1);
+                    const ReadStopTest* stop = nullptr, const FileFacts* opened = nullptr);
+
+// For tests: called on the reading thread between two blocks of a read
+// (where a writer could change the file behind it), with the descriptor.
+// nullptr: none.
+using BetweenBlocksHook = void (*)(int fd);
+void setBetweenBlocksHook(BetweenBlocksHook hook);
 
 // The size of the buffer that the reads of the calling thread use from now
 // on (256 KiB unless set): a thread that mostly waits for a disk needs less

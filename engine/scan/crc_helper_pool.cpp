@@ -6,6 +6,7 @@
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 #include "platform/thread_descriptors.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -190,10 +191,12 @@ void CrcHelperPool::start() {
     if (jobs_.empty())
         return;
     done_ = std::make_unique<std::atomic<uint8_t>[]>(jobs_.size());
+    jobsUnfinished_.store(jobs_.size());
     rootDescriptors_ = reader_.files.descriptors();
-    // Reading from the cache scales with the cores: a helper per core to
-    // start with (at most 8), and more only while they wait for a disk.
-    unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // Reading from the cache scales with the cores: a helper per core the
+    // process may run on to start with (at most 8), and more only while
+    // they wait for a disk.
+    unsigned helpers = std::clamp(usableCores(), 1u, 8u);
     helpers = static_cast<unsigned>(std::min<size_t>(helpers, jobs_.size()));
     // Reserved, so that starting one never moves the others; a failed
     // allocation here reaches run(), which joins those already started.
@@ -260,14 +263,25 @@ void CrcHelperPool::helperLoop() {
         const size_t job = nextJob_.fetch_add(1);
         if (job >= jobs_.size() || cancel_.load(std::memory_order_relaxed) ||
             noNewJobs_.load(std::memory_order_relaxed))
-            return;
+            break;
         if (!takeJob(job))
             continue; // the scan thread reads it itself
         readGroup(reader_, *jobs_[job], useEvidence_, cancel_);
-        done_[job].store(jobDone, std::memory_order_release);
-        done_[job].notify_all();
+        finishJob(job);
         lookForMoreHelpers();
     }
+    // No job left to take: the pieces of the large files of those still
+    // being read, until they are all read.
+    reader_.pieces.helpUntil(reader_, [this] {
+        return jobsUnfinished_.load(std::memory_order_relaxed) == 0 ||
+               cancel_.load(std::memory_order_relaxed);
+    });
+}
+
+void CrcHelperPool::finishJob(size_t job) {
+    done_[job].store(jobDone, std::memory_order_release);
+    jobsUnfinished_.fetch_sub(1, std::memory_order_relaxed);
+    reader_.pieces.poke();
 }
 
 bool CrcHelperPool::takeJob(size_t job) {
@@ -277,6 +291,7 @@ bool CrcHelperPool::takeJob(size_t job) {
 
 void CrcHelperPool::stop() {
     cancel_.store(true);
+    reader_.pieces.poke();
     {
         std::lock_guard lock(helpersMutex_);
         helpersClosed_ = true;
@@ -303,8 +318,11 @@ void CrcHelperPool::awaitResults(const GroupNode& node, bool passGoesOn, bool re
     if (helperCount_.load(std::memory_order_acquire) == 0 || takeJob(cursor_)) {
         if (read)
             readGroup(reader_, *jobs_[cursor_], useEvidence_, cancel_);
+        finishJob(cursor_);
         return;
     }
-    for (uint8_t state; (state = done_[cursor_].load(std::memory_order_acquire)) != jobDone;)
-        done_[cursor_].wait(state, std::memory_order_acquire);
+    // Waiting, the scan thread reads pieces of large files too.
+    const std::atomic<uint8_t>& state = done_[cursor_];
+    reader_.pieces.helpUntil(reader_,
+                             [&state] { return state.load(std::memory_order_acquire) == jobDone; });
 }

@@ -65,12 +65,15 @@ private:
     void lookForMoreHelpers();
     void helperLoop();
     bool takeJob(size_t job);
+    // The job is read: whoever waits for it, or for all, is told.
+    void finishJob(size_t job);
 
     const CrcReader& reader_;
     const bool useEvidence_;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};
+    std::atomic<size_t> jobsUnfinished_{0};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> noNewJobs_{false};
     std::vector<std::thread> helpers_; // added to under helpersMutex_

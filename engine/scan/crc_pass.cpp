@@ -37,9 +37,11 @@
 //   the group.
 // - A file is read only as the walk saw it: opened beneath its drive's root
 //   without following links, only while it is the same file (device and
-//   inode), and only when the bytes read are the size the walk saw. Anything
-//   else (unreadable, gone, replaced, truncated or grown, or a read stopped by
-//   Abort) leaves it out of every CRC group, and the scan counts it.
+//   inode), only when the bytes read are the size the walk saw, and only
+//   when its size and times are the same after the read as before it.
+//   Anything else (unreadable, gone, replaced, truncated, grown, or written
+//   in place while it was read) leaves it out of every CRC group, and the
+//   scan counts it. A read that Abort cut short leaves it out uncounted.
 // - Only where crcTree's shape could show (the list box fills up while groups
 //   are left that the listing counts as hidden) are the members kept aside
 //   remembered, read whole if need be, and crcTree rebuilt in the order of
@@ -152,10 +154,13 @@ private:
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
             const uint32_t crc = entry->crc;
             const int64_t size = entry->size;
-            if (entry->evidence & (note::failed | note::head)) {
-                // Not read as the walk saw it (or not to its end): no
-                // member of any CRC group.
-                scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
+            if (entry->evidence & (note::failed | note::stopped | note::head)) {
+                // Not read as the walk saw it, or not to its end: no member
+                // of any CRC group. Only the first are unreadable; a read
+                // that a stop cut short (or that was left at the first
+                // bytes) says nothing of the file.
+                if (entry->evidence & note::failed)
+                    scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
                 showProgress();
                 continue;
             }
@@ -260,8 +265,9 @@ private:
                 FileEntry& entry = member.entry;
                 if (!member.known)
                     readWhole(reader_, entry);
-                if (entry.evidence & note::failed) {
-                    scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
+                if (entry.evidence & (note::failed | note::stopped)) {
+                    if (entry.evidence & note::failed)
+                        scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
                     continue;
                 }
                 buildCrcKey(key_, member.group->key, entry.crc);

@@ -8,5 +8,7 @@ struct GroupTree;
 // groups on an Abort, when the main window closes, after a memory failure, or
 // at the duplicate limit (which, as in the walk, stops the scan with its stop
 // line); a file being read stops between two blocks. A member not read as the
-// walk saw it is in no group and is counted in scanStats.filesUnreadable.
+// walk saw it (or changed while it was read) is in no group and is counted in
+// scanStats.filesUnreadable; one whose read a stop cut short is in no group
+// and not counted.
 void crcPass(GroupTree& root);

@@ -1,5 +1,6 @@
 #include "engine/scan/crc_readers.h"
 
+#include "engine/scan/crc_pieces.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_stop.h"
 
@@ -33,18 +34,32 @@ FileCrc CrcReader::noted(const FileCrc& result) const {
     return result;
 }
 
+namespace {
+
+// A read after the first bytes, maybe of a file opened again: the file must
+// still be as it was when they were read.
+FileCrc asFirstSeen(const FileEntry& entry, int64_t offset, FileCrc result) {
+    if (offset > 0 && result.ok && result.facts.digest() != entry.readStamp) {
+        result.ok = false;
+        result.changed = true;
+    }
+    return result;
+}
+
+} // namespace
+
 FileCrc CrcReader::read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
-    int64_t size = 0;
-    const int fd = files.open(entry, &size);
+    FileFacts facts;
+    const int fd = files.open(entry, &facts);
     if (fd < 0)
         return FileCrc();
-    const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, size);
+    const FileCrc result = readFileCrc(fd, offset, crc, limit, &stop, &facts);
     ::close(fd);
-    return noted(result);
+    return noted(asFirstSeen(entry, offset, result));
 }
 
 OpenFile::OpenFile(const CrcReader& reader, const FileEntry& entry) {
-    fd_ = reader.files.open(entry, &size_);
+    fd_ = reader.files.open(entry, &facts_);
 }
 
 OpenFile::~OpenFile() {
@@ -53,8 +68,9 @@ OpenFile::~OpenFile() {
 }
 
 FileCrc OpenFile::read(const CrcReader& reader, int64_t offset, uint32_t crc, int64_t limit) const {
+    // Not `entry`'s stamp: this descriptor's facts are those of the first look.
     return fd_ < 0 ? FileCrc()
-                   : reader.noted(readFileCrc(fd_, offset, crc, limit, &reader.stop, size_));
+                   : reader.noted(readFileCrc(fd_, offset, crc, limit, &reader.stop, &facts_));
 }
 
 bool KeptOpen::take() {
@@ -73,19 +89,29 @@ void markFailed(FileEntry& entry) {
     entry.evidence = note::failed;
 }
 
+void markNotRead(FileEntry& entry, const FileCrc& result) {
+    if (result.stopped) {
+        entry.crc = 0;
+        entry.evidence = note::stopped;
+    } else {
+        markFailed(entry);
+    }
+}
+
 void readWhole(const CrcReader& reader, FileEntry& entry) {
     const FileCrc result = reader.read(entry, 0, 0, -1);
     if (result.ok && result.bytesRead == entry.size) {
         entry.crc = result.crc;
         entry.evidence = note::read;
     } else {
-        markFailed(entry);
+        markNotRead(entry, result);
     }
 }
 
 bool noteFirstBytes(FileEntry& entry, const FileCrc& head) {
-    if (!head.ok || head.statSize != entry.size) {
-        markFailed(entry);
+    entry.readStamp = head.facts.digest();
+    if (!head.ok || head.facts.size != entry.size) {
+        markNotRead(entry, head);
     } else if (head.complete) {
         if (head.bytesRead == entry.size) {
             entry.crc = head.crc;
@@ -106,7 +132,7 @@ namespace {
 void markAlone(const std::vector<FileEntry*>& members) {
     std::vector<FileEntry*> known;
     for (FileEntry* entry : members)
-        if ((entry->evidence & (note::unread | note::failed)) == 0)
+        if ((entry->evidence & (note::unread | note::failed | note::stopped)) == 0)
             known.push_back(entry);
     std::stable_sort(known.begin(), known.end(),
                      [](const FileEntry* a, const FileEntry* b) { return a->crc < b->crc; });
@@ -157,6 +183,7 @@ struct Partial {
     FileEntry* entry;
     uint32_t crc;
     OpenFile file; // or closed, to be opened again
+    bool cached;   // its first bytes came from the cache
 };
 
 // Every file is opened and its first bytes read, unless they were read ahead
@@ -167,7 +194,7 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
     for (FileEntry* member : files) {
         FileEntry& entry = *member;
         if (entry.evidence & note::head) {
-            partial.push_back({&entry, entry.crc, OpenFile()});
+            partial.push_back({&entry, entry.crc, OpenFile(), false});
             continue;
         }
         if (entry.evidence != 0)
@@ -175,45 +202,76 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
         if (cancel.load(std::memory_order_relaxed))
             return false;
         OpenFile file(reader, entry);
-        if (!noteFirstBytes(entry, file.read(reader, 0, 0, evidenceBytes)))
+        const FileCrc head = file.read(reader, 0, 0, evidenceBytes);
+        if (!noteFirstBytes(entry, head))
             continue;
         if (!keptOpen.take())
             file = OpenFile();
-        partial.push_back({&entry, entry.crc, std::move(file)});
+        partial.push_back({&entry, entry.crc, std::move(file), !head.fromDisk});
     }
     return true;
 }
 
-// Of the files longer than the first bytes, reads whole only those whose
-// size and first bytes another member shares.
-bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& partial,
-                            const std::atomic<bool>& cancel) {
+// Marks the files whose size and first bytes no other member shares, which
+// need no further read; gives the others.
+std::vector<Partial*> markAloneByFirstBytes(std::vector<Partial>& partial) {
     std::stable_sort(partial.begin(), partial.end(), [](const Partial& a, const Partial& b) {
         return a.entry->size != b.entry->size ? a.entry->size < b.entry->size : a.crc < b.crc;
     });
     auto same = [](const Partial& a, const Partial& b) {
         return a.entry->size == b.entry->size && a.crc == b.crc;
     };
+    std::vector<Partial*> shared;
     for (size_t i = 0; i < partial.size(); ++i) {
-        FileEntry& entry = *partial[i].entry;
         const bool alone = (i == 0 || !same(partial[i - 1], partial[i])) &&
                            (i + 1 == partial.size() || !same(partial[i + 1], partial[i]));
-        if (alone) {
-            entry.evidence = note::unread | note::alone;
-            continue;
+        if (alone)
+            partial[i].entry->evidence = note::unread | note::alone;
+        else
+            shared.push_back(&partial[i]);
+    }
+    return shared;
+}
+
+void noteTheRest(FileEntry& entry, const FileCrc& rest) {
+    if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
+        entry.crc = rest.crc;
+        entry.evidence = note::read;
+    } else {
+        markNotRead(entry, rest);
+    }
+}
+
+// Of the files longer than the first bytes, reads whole only those whose
+// size and first bytes another member shares. The large ones from the cache
+// are read in pieces by every thread free for it, beside the others here.
+bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& partial,
+                            const std::atomic<bool>& cancel) {
+    std::vector<CrcPieces::Rest> rests;
+    std::vector<Partial*> oneByOne;
+    for (Partial* file : markAloneByFirstBytes(partial)) {
+        if (file->cached && CrcPieces::worthPieces(file->entry->size - evidenceBytes)) {
+            rests.push_back({file->entry, evidenceBytes, file->crc, FileCrc()});
+            file->file = OpenFile(); // each piece is opened by its reader
+        } else {
+            oneByOne.push_back(file);
         }
+    }
+    // The pieces go first, so that the other threads begin them at once.
+    const auto posted = rests.empty() ? nullptr : reader.pieces.post(reader, rests);
+    for (Partial* file : oneByOne) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        const FileCrc rest = partial[i].file.fd() >= 0
-                                 ? partial[i].file.read(reader, evidenceBytes, partial[i].crc, -1)
-                                 : reader.read(entry, evidenceBytes, partial[i].crc, -1);
-        partial[i].file = OpenFile();
-        if (rest.ok && evidenceBytes + rest.bytesRead == entry.size) {
-            entry.crc = rest.crc;
-            entry.evidence = note::read;
-        } else {
-            markFailed(entry);
-        }
+        const FileCrc rest = file->file.fd() >= 0
+                                 ? file->file.read(reader, evidenceBytes, file->crc, -1)
+                                 : reader.read(*file->entry, evidenceBytes, file->crc, -1);
+        file->file = OpenFile();
+        noteTheRest(*file->entry, rest);
+    }
+    if (posted != nullptr) {
+        posted->finish();
+        for (const CrcPieces::Rest& rest : rests)
+            noteTheRest(*rest.entry, rest.result);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scan/crc32.h"
+#include "engine/scan/crc_pieces.h"
 #include "engine/scan/member_file.h"
 
 #include <atomic>
@@ -22,11 +23,12 @@ inline constexpr int64_t evidenceBytes = 16 * 1024;
 
 // FileEntry::evidence during the pass.
 namespace note {
-inline constexpr uint8_t read = 1;   // crc and size are the whole file's
-inline constexpr uint8_t unread = 2; // alone by its first bytes: not read whole
-inline constexpr uint8_t alone = 4;  // no other member of the group has its CRC
-inline constexpr uint8_t failed = 8; // not read as the walk saw it: in no CRC group
-inline constexpr uint8_t head = 16;  // crc is of the first bytes only, read ahead of its group
+inline constexpr uint8_t read = 1;     // crc and size are the whole file's
+inline constexpr uint8_t unread = 2;   // alone by its first bytes: not read whole
+inline constexpr uint8_t alone = 4;    // no other member of the group has its CRC
+inline constexpr uint8_t failed = 8;   // not read as the walk saw it: in no CRC group
+inline constexpr uint8_t head = 16;    // crc is of the first bytes only, read ahead of its group
+inline constexpr uint8_t stopped = 32; // a stop cut its read short: in no CRC group, not counted
 } // namespace note
 
 // Files kept open from their first bytes to the rest (an open beneath the
@@ -47,6 +49,8 @@ struct CrcReader {
     // The reads whose first bytes came from the disk.
     mutable std::atomic<uint32_t> fromDisk{0};
     mutable std::atomic<int> openFilesLeft;
+    // The large files' pieces, which every thread of the pass helps read.
+    mutable CrcPieces pieces;
 
     CrcReader();
     FileCrc noted(const FileCrc& result) const;
@@ -59,10 +63,10 @@ class OpenFile {
 public:
     OpenFile() = default;
     OpenFile(const CrcReader& reader, const FileEntry& entry);
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), facts_(other.facts_) {}
     OpenFile& operator=(OpenFile&& other) noexcept {
         std::swap(fd_, other.fd_);
-        std::swap(size_, other.size_);
+        std::swap(facts_, other.facts_);
         return *this;
     }
     ~OpenFile();
@@ -72,7 +76,7 @@ public:
 
 private:
     int fd_ = -1;
-    int64_t size_ = 0; // when it was opened
+    FileFacts facts_; // when it was opened
 };
 
 // The share of one group's read, given back when it ends.
@@ -90,6 +94,8 @@ private:
 };
 
 void markFailed(FileEntry& entry);
+// A read that gave no result: cut short by a stop, or failed.
+void markNotRead(FileEntry& entry, const FileCrc& result);
 // Reads a member whole: its crc and note.
 void readWhole(const CrcReader& reader, FileEntry& entry);
 // Notes what a file's first bytes gave: only a file read as the walk saw it

@@ -34,6 +34,10 @@ struct FileEntry {
     // read from "->" in the path: a host file name may hold "->" itself.
     bool archiveMember = false;
     bool dateIsText = false;
+    // The CRC pass's digest of what the file said of itself when its first
+    // bytes were read, which a later read must find again. Takes room the
+    // fields above leave.
+    uint32_t readStamp = 0;
 
     std::string path() const;
     void appendPath(std::string& text) const;

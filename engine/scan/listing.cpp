@@ -122,10 +122,11 @@ private:
     // The CRC of a member's file as the walk saw it (the same file, whole);
     // nothing when it cannot be read so, or the main window closes meanwhile.
     std::optional<uint32_t> fileCrc(const FileEntry& entry) const {
-        const int fd = files_->open(entry);
+        FileFacts facts; // the open's own look, so that the read asks no second time
+        const int fd = files_->open(entry, &facts);
         if (fd < 0)
             return std::nullopt;
-        const FileCrc read = readFileCrc(fd, 0, 0, -1, &closing_);
+        const FileCrc read = readFileCrc(fd, 0, 0, -1, &closing_, &facts);
         ::close(fd);
         if (!read.ok || read.bytesRead != entry.size)
             return std::nullopt;

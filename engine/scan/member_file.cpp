@@ -14,16 +14,16 @@ MemberFiles::MemberFiles() {
     }
 }
 
-int MemberFiles::open(const FileEntry& member, int64_t* size) const {
+int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
     // One buffer per thread for the path: no allocation per file.
     thread_local std::string path;
     path.clear();
     member.appendPath(path);
-    return open(path, member.identity, size);
+    return open(path, member.identity, facts);
 }
 
 int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
-                      int64_t* size) const {
+                      FileFacts* facts) const {
     // "C:\DIR\NAME": the drive and the names below its root. A name never
     // holds a backslash (the search does not return one), nor a slash.
     if (drivePath.size() < 4 || drivePath[1] != ':' || drivePath[2] != '\\')
@@ -34,7 +34,7 @@ int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
     thread_local std::string relative;
     relative.assign(drivePath.substr(3));
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, size);
+    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, facts);
 }
 
 std::vector<int> MemberFiles::descriptors() const {

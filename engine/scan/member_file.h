@@ -16,12 +16,12 @@ class MemberFiles {
 public:
     // Opens the root of every mapped drive once.
     MemberFiles();
-    // The descriptor, which the caller closes, or -1; and, when asked, the
-    // size the open file has.
-    [[nodiscard]] int open(const FileEntry& member, int64_t* size = nullptr) const;
+    // The descriptor, which the caller closes, or -1; and, when asked, what
+    // the open file says of itself.
+    [[nodiscard]] int open(const FileEntry& member, FileFacts* facts = nullptr) const;
     // The same for a file at a drive path ("C:\DIR\NAME").
     [[nodiscard]] int open(std::string_view drivePath, const FileIdentity& identity,
-                           int64_t* size = nullptr) const;
+                           FileFacts* facts = nullptr) const;
     // The descriptors of the drives' roots, in ascending order.
     std::vector<int> descriptors() const;
 

@@ -22,6 +22,7 @@
 #include "platform/dir_handle.h"
 #include "platform/dir_search.h"
 #include "platform/threads.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,10 +123,15 @@ size_t readAheadWindow() {
     return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
 }
 
-// Four threads read ahead: the status of each entry is what the walk waits
-// for, and more readers than this gain little beside the walk's own two
-// threads and whatever else the machine runs.
-constexpr unsigned readAheadThreads = 4;
+// Up to four threads read ahead: the status of each entry is what the walk
+// waits for, and more readers than this gain little beside the walk's own
+// two threads and whatever else the machine runs. The walk's two take two
+// of the cores the process may use, the readers the others, one at least
+// where there are two: a reader more than there are cores only takes turns.
+unsigned readAheadThreads() {
+    const unsigned cores = usableCores();
+    return cores < 2 ? 0 : std::clamp(cores - 2, 1u, 4u);
+}
 
 // Keeps the start and the deepest levels open, so the walk of a tree deeper
 // than the descriptor limit loses no level.
@@ -469,7 +475,7 @@ void walkWith(WalkContext& context) {
         } registered;
         // A hook watches the walk as one thread walks it: nothing is read
         // before the walk comes to it.
-        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads;
+        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads();
         DirectoryReadAhead ahead(
             context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
             readAheadWindow());

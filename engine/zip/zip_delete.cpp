@@ -43,8 +43,11 @@ ZipRun runZipSession(const std::string& program, const std::vector<std::string>&
         logError(zipSessionMessages.startSession, program, argumentText, result.startError);
         return {};
     }
-    if (result.stopped)
-        return {};
+    if (result.stopped) {
+        ZipRun stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
     if (result.silent) {
         logError(zipSessionMessages.silent, program, argumentText, childSilenceCode);
         return {};

@@ -27,13 +27,15 @@ ZipCommand zipDeleteCommand(const std::string& archivePath, const std::string& m
 std::string zipLiteralName(const std::string& memberName);
 
 // What a run of the zip program gave: its output (the first `length` bytes),
-// and whether the program ran to its end. A session that failed (no program,
-// no pipe, no end, stopped, silent or over the watch's run limit) has been
-// written to the error log (a stop needs no entry) and has no output. The
-// descriptors in `passedHandles` reach the program under their numbers.
+// whether the program ran to its end, and whether the watch's stop request
+// ended it. A session that failed (no program, no pipe, no end, stopped,
+// silent or over the watch's run limit) has been written to the error log (a
+// stop needs no entry; the caller says what was stopped) and has no output.
+// The descriptors in `passedHandles` reach the program under their numbers.
 struct ZipRun {
     std::string output;
     bool ran = false;
+    bool stopped = false;
 };
 ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& argumentText, std::size_t length,

@@ -1,6 +1,7 @@
 // The about box: its texts, its banner, and the place it opens at, which only
 // its button remembers.
 #include "dialog_fixture.h"
+#include "screenshot_fixture.h"
 
 #include "dialogs/about_d.h"
 #include "tests/real_input.h"
@@ -83,6 +84,12 @@ TEST_F(AboutDTest, APlaceOnTheDesktopEdgeOrBeyondIsNotUsed) {
         a->close();
         app().processEvents();
     }
+}
+
+TEST_F(DialogScreenshot, DISABLED_ShowsAboutDForAScreenshot) {
+    IFrameWindow* window = open<AboutD>();
+    window->setFocus();
+    showForAWhile(*window);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and size, Copy Text, its keys and menu, and the three commands it hands to
 // the main window.
 #include "dialog_fixture.h"
+#include "screenshot_fixture.h"
 
 #include "dialogs/info.h"
 #include "platform/drive_map.h"
@@ -155,6 +156,12 @@ TEST_F(InfoTest, TheKeysAndTheMenu) {
     simulate::pressKey(*info, "Ctrl+Ins");
     EXPECT_EQ(IClipboard().text().rfind("C:\\TOOLS\\X.EXE\n", 0), 0u);
     info->close();
+}
+
+TEST_F(DialogScreenshot, DISABLED_ShowsInfoForAScreenshot) {
+    IFrameWindow* window = open<Info>();
+    window->setFocus();
+    showForAWhile(*window);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Find/Tag dialog: its phrases and histories, the order of what a click
 // runs, its clipboard group, its choice and where it opens.
 #include "dialog_fixture.h"
+#include "screenshot_fixture.h"
 
 #include "dialogs/search_d.h"
 #include "tests/real_input.h"
@@ -146,6 +147,39 @@ TEST_F(SearchDTest, OpensWithTheFocusInTheHasBox) {
     d->close();
 }
 
+// Tab goes through the two phrases first, then the buttons, and comes round.
+TEST_F(SearchDTest, TabGoesFromHasToHasNotThenTheButtons) {
+    SearchD* d = open<SearchD>();
+    const std::vector<IWindow*> order{d->hasNotBox,    d->findNextButton, d->tagButton,
+                                      d->cancelButton, d->helpButton,     d->pasteButton,
+                                      d->copyButton,   d->clearAllButton, d->hasBox};
+    ASSERT_EQ(realinput::focusedWindow(), d->hasBox);
+    for (IWindow* next : order) {
+        realinput::key(*d, Qt::Key_Tab);
+        EXPECT_EQ(realinput::focusedWindow(), next) << next->id();
+    }
+    realinput::key(*d, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(realinput::focusedWindow(), d->clearAllButton);
+    d->close();
+}
+
+// Esc is Cancel: nothing typed is kept and no choice is made.
+TEST_F(SearchDTest, EscClosesAsCancelDoes) {
+    const SettingsHolder before = settings;
+    SearchD* d = open<SearchD>();
+    realinput::key(*d, Qt::Key_End);
+    realinput::key(*d, Qt::Key_X);
+    realinput::key(*d, Qt::Key_Tab);
+    realinput::key(*d, Qt::Key_End);
+    realinput::key(*d, Qt::Key_Y);
+    ASSERT_EQ(d->hasNotBox->text(), "N0y");
+    realinput::key(*d, Qt::Key_Escape);
+    EXPECT_TRUE(d->isClosed());
+    EXPECT_EQ(d->buttonRc(), 0);
+    EXPECT_EQ(settings.keys, before.keys);
+    EXPECT_EQ(settings.keyNots, before.keyNots);
+}
+
 // Clicked with the mouse, as a user does: the click must not take the focus,
 // and the Has box's selection with it, before the button acts on it.
 TEST_F(SearchDTest, CopyAndPasteOfTheHasBoxWithMouseClicks) {
@@ -189,6 +223,15 @@ TEST_F(SearchDTest, HelpOpensItsTopic) {
     d->helpButton->click();
     EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Find/Tag Dialog"});
     d->close();
+}
+
+TEST_F(DialogScreenshot, DISABLED_ShowsSearchDForAScreenshot) {
+    auto* search = open<SearchD>();
+    // What a user does: part of the Has phrase selected, Copy clicked;
+    // the selection and the focus stay in the Has box.
+    search->hasBox->selectRange(0, 4);
+    realinput::click(*search->copyButton);
+    showForAWhile(*search);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // pop-up templates, its file dialog, the busy refusals, and OK Write, which
 // starts the writer, keeps the template history and lets the writer close it.
 #include "dialog_fixture.h"
+#include "screenshot_fixture.h"
 
 #include "dialogs/write_cmd.h"
 #include "tests/engine/mapped_drives.h"
@@ -252,6 +253,12 @@ TEST_F(WriteCmdTest, HelpOpensItsTopic) {
     w->helpButton->click();
     EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Write Rexx File"});
     w->close();
+}
+
+TEST_F(DialogScreenshot, DISABLED_ShowsWriteCmdForAScreenshot) {
+    IFrameWindow* window = open<WriteCmd>();
+    window->setFocus();
+    showForAWhile(*window);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +10,8 @@
 #include <string>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 
 // A fresh directory in the system's temporary directory, "<prefix>-XXXXXX".
 // Throws when none can be made, which fails the test before it writes
@@ -17,6 +21,28 @@ inline std::filesystem::path makeTempDirectory(const std::string& prefix) {
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp " + pattern + ": errno " + std::to_string(errno));
     return pattern;
+}
+
+// Writes `text` over the start of the file at `path`, its size kept, once
+// the clock that stamps the file's times has passed its change time: a
+// kernel that stamps coarsely would leave the times of a write in the same
+// tick as they were.
+inline void overwriteStart(const std::string& path, const std::string& text) {
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const auto stamped = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const timespec now = stamped();
+            return now.tv_sec > status.st_ctim.tv_sec ||
+                   (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec);
+        },
+        std::chrono::seconds(2)));
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
 }
 
 // A fresh temporary directory per test, and files made in it.

@@ -1,6 +1,16 @@
 #include "delete_fixture.h"
 
+#include "engine/list/entry_line.h"
 #include "listops/archive_member_delete.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace listtest;
 
@@ -17,6 +27,16 @@ protected:
         memberSettings.unzipProgram = "unzip";
         memberSettings.unzipNameColumn = 58;
     }
+    // The member of t.zip as the scan lists it.
+    ListedMember listed(const std::string& name) {
+        return listedMember(readEntryLine(memberEntry("t.zip", name)));
+    }
+    bool workFolderLeft() {
+        for (const auto& item : fs::directory_iterator(root_))
+            if (item.path().filename().string().rfind(".twinsift-", 0) == 0)
+                return true;
+        return false;
+    }
     MemberDeleteSettings memberSettings;
 };
 
@@ -26,7 +46,7 @@ TEST_F(ArchiveMemberDelete, AZipThatNeverStopsPrintingIsEndedAndChangesNothing) 
     const std::string before = readText(host("t.zip"));
     memberSettings.zipProgram = script("chatty-zip", "while :; do echo 'deleting: a.txt'; done");
     memberSettings.runLimit = std::chrono::milliseconds(300);
-    const MemberDeleteResult result = deleteArchiveMember("C:\\t.zip", "a.txt", memberSettings);
+    const MemberDeleteResult result = deleteArchiveMember(listed("a.txt"), memberSettings);
     EXPECT_FALSE(result.deleted);
     EXPECT_EQ(readText(host("t.zip")), before);
     EXPECT_NE(errorLog().find("'Zip: no end, ended' " + memberSettings.zipProgram +
@@ -34,8 +54,7 @@ TEST_F(ArchiveMemberDelete, AZipThatNeverStopsPrintingIsEndedAndChangesNothing) 
               std::string::npos)
         << errorLog();
     // The work folder beside the archive went with it.
-    for (const auto& item : fs::directory_iterator(root_))
-        EXPECT_NE(item.path().filename().string().rfind(".twinsift-", 0), 0u) << item.path();
+    EXPECT_FALSE(workFolderLeft());
 }
 
 TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipProgram) {
@@ -59,10 +78,118 @@ TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipPro
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         fs::remove(home_ / "TWINSIFT.ERR");
-        EXPECT_FALSE(deleteArchiveMember(c.archive, c.member, memberSettings).deleted);
+        EXPECT_FALSE(deleteArchiveMember({c.archive, c.member, 1, std::nullopt, std::nullopt},
+                                         memberSettings)
+                         .deleted);
         EXPECT_NE(errorLog().find("'" + std::string(c.reason) + "'"), std::string::npos)
             << errorLog();
     }
     EXPECT_FALSE(fs::exists(base_ / "ran"));
     EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(ArchiveMemberDelete, AnArchiveWrittenWhileTheZipProgramRunsKeepsWhatWasWritten) {
+    // The zip program's stand-in writes other bytes into the archive itself
+    // (the same file, in one write that never makes it shorter) once the
+    // real zip is done: the same members with a comment added, so that
+    // whenever the archive is listed beside the zip program, it lists the same.
+    fs::copy_file(host("t.zip"), host("other.zip"));
+    ASSERT_EQ(std::system(
+                  ("cd '" + root_.string() + "' && echo 'written meanwhile' | zip -q -z other.zip")
+                      .c_str()),
+              0);
+    const std::string written = readText(host("other.zip"));
+    memberSettings.zipProgram = script(
+        "rewriting-zip", "zip \"$@\" && dd status=none conv=notrunc if='" +
+                             host("other.zip").string() + "' of='" + host("t.zip").string() + "'");
+    EXPECT_FALSE(deleteArchiveMember(listed("a.txt"), memberSettings).deleted);
+    EXPECT_EQ(readText(host("t.zip")), written);
+    EXPECT_NE(errorLog().find("'Delete Refused: Archive Changed During The Delete'"),
+              std::string::npos)
+        << errorLog();
+    EXPECT_FALSE(workFolderLeft());
+}
+
+TEST_F(ArchiveMemberDelete, TwoDeletesOfOneArchiveTakeTurns) {
+    // Each zip waits until the other has started too, for at most three
+    // seconds: two deletes that ran side by side would both start, and the
+    // later rename would bring back the member that the earlier one deleted.
+    file("c.txt", "ccc");
+    zip({"t.zip", "c.txt"});
+    const fs::path started = base_ / "started";
+    fs::create_directories(started);
+    memberSettings.zipProgram =
+        script("waiting-zip",
+               "touch '" + started.string() + "/'$$\ni=0\nwhile [ $(ls '" + started.string() +
+                   "' | wc -l) -lt 2 ] && [ $i -lt 60 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "exec zip \"$@\"");
+    const ListedMember a = listed("a.txt");
+    const ListedMember b = listed("b.txt");
+    bool deletedA = false;
+    bool deletedB = false;
+    std::thread first([&] { deletedA = deleteArchiveMember(a, memberSettings).deleted; });
+    std::thread second([&] { deletedB = deleteArchiveMember(b, memberSettings).deleted; });
+    first.join();
+    second.join();
+    EXPECT_TRUE(deletedA) << errorLog();
+    EXPECT_TRUE(deletedB) << errorLog();
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"c.txt"});
+    EXPECT_FALSE(workFolderLeft());
+}
+
+TEST_F(ArchiveMemberDelete, OutOfDescriptorsEveryRefusalIsLoggedAndNoWorkFolderStays) {
+    // The delete is tried with 0, 1, 2 ... descriptors free until one is
+    // enough: each step of it in turn finds none left.
+    const std::string before = readText(host("t.zip"));
+    const ListedMember a = listed("a.txt");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    bool deleted = false;
+    for (int free = 0; free < 64 && !deleted; ++free) {
+        SCOPED_TRACE(free);
+        std::ofstream(host("t.zip"), std::ios::binary) << before;
+        fs::remove(home_ / "TWINSIFT.ERR");
+        // Every descriptor below the limit taken, then `free` of them given back.
+        int highest = 2;
+        for (const auto& item : fs::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::stoi(item.path().filename().string()));
+        struct rlimit small = saved;
+        small.rlim_cur = rlim_t(highest + 1);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        small.rlim_cur = rlim_t(highest + 1 + free);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+        deleted = deleteArchiveMember(a, memberSettings).deleted;
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        for (int fd : taken)
+            ::close(fd);
+        EXPECT_FALSE(workFolderLeft());
+        if (deleted)
+            break;
+        EXPECT_EQ(readText(host("t.zip")), before);
+        // No descriptor at all: not even the log can be opened.
+        if (free > 0) {
+            EXPECT_NE(errorLog(), "");
+        }
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
+}
+
+TEST_F(ArchiveMemberDelete, RunAsRootTheNewArchiveKeepsItsOwnersOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give the new archive to another user";
+    constexpr uid_t user = 65534;
+    constexpr gid_t group = 65534;
+    ASSERT_EQ(::chown(host("t.zip").c_str(), user, group), 0);
+    ASSERT_EQ(::chmod(host("t.zip").c_str(), 0640), 0);
+    EXPECT_TRUE(deleteArchiveMember(listed("a.txt"), memberSettings).deleted) << errorLog();
+    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
+    struct stat status {};
+    ASSERT_EQ(::stat(host("t.zip").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, user);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }

@@ -1,6 +1,10 @@
 #pragma once
 #include "list_fixture.h"
 
+#include "engine/list/list_lines.h"
+#include "engine/zip/zip_listing.h"
+#include "engine/zip/zip_member.h"
+
 #include "tests/engine/mapped_drives.h"
 #include "tests/engine/temp_files.h"
 #include "tests/fixture_date.h"
@@ -113,6 +117,32 @@ protected:
         for (std::string line; std::getline(in, line);)
             names.push_back(line);
         return names;
+    }
+    // The members that unzip -v lists, as the scan reads them.
+    std::vector<UnzipMember> listing(const std::string& archive) {
+        const std::string out = (base_ / "listing.txt").string();
+        const std::string command =
+            "unzip -v '" + host(archive).string() + "' > '" + out + "' 2>/dev/null";
+        int ignored = std::system(command.c_str());
+        (void)ignored;
+        std::vector<UnzipMember> listed;
+        parseUnzipListing(readText(out), unzipNameColumnDefault,
+                          [&](const UnzipMember& member) { listed.push_back(member); });
+        return listed;
+    }
+    // The line that a scan writes for the member of that name: its listed
+    // date, length and CRC-32.
+    std::string memberEntry(const std::string& archive, const std::string& name, char mark = ' ') {
+        for (const UnzipMember& member : listing(archive))
+            if (member.name == name) {
+                std::string line = entryLine(
+                    memberDateText(parseListedDate(member.dateText), member.timeText),
+                    member.length, CrcColumn::known, member.crc, drive(archive) + "->" + name);
+                line[0] = mark;
+                return line;
+            }
+        ADD_FAILURE() << name << " is not in " << archive;
+        return {};
     }
     // A shell script standing in for a program.
     std::string script(const std::string& name, const std::string& body) {

@@ -32,9 +32,11 @@ std::string logEntry(const std::string& size13, const std::string& path) {
 
 class SingleDelete : public DeleteFixture {
 protected:
+    // Del on the line: an archive member's delete runs on a list worker.
     void deleteLine(int line) {
         list.select(line);
         deleteSelectedEntry(work());
+        EXPECT_TRUE(workerEnded());
     }
 };
 
@@ -236,13 +238,25 @@ protected:
         file("b.txt", "bb");
         zip({"t.zip", "a.txt", "b.txt"});
     }
-    std::string member(const std::string& name, int64_t size, char mark = ' ') {
-        return entry(mark, size, "C:\\t.zip->" + name);
+    std::string member(const std::string& name, char mark = ' ') {
+        return memberEntry("t.zip", name, mark);
+    }
+    // The line stays, the counters stay, the beep sounds, the archive keeps
+    // its bytes and the error log holds each of `logged`.
+    void expectKept(const Lines& lines, const std::string& archive,
+                    const std::vector<std::string>& logged) {
+        EXPECT_TRUE(beeped());
+        EXPECT_EQ(list.lines(), lines);
+        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        EXPECT_EQ(readText(host("t.zip")), archive);
+        for (const std::string& text : logged)
+            EXPECT_NE(errorLog().find(text), std::string::npos) << text << "\n" << errorLog();
+        EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
     }
 };
 
 TEST_F(MemberDelete, TheZipProgramRemovesTheMemberAndTheLogShowsItsOutput) {
-    prepare({"/", member("a.txt", 1, '*'), member("b.txt", 2)});
+    prepare({"/", member("a.txt", '*'), member("b.txt")});
     deleteLine(1);
     EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
     EXPECT_EQ(list.itemText(1)[0], 'D');
@@ -254,48 +268,75 @@ TEST_F(MemberDelete, TheZipProgramRemovesTheMemberAndTheLogShowsItsOutput) {
     EXPECT_EQ(errorLog(), "");
 }
 
-TEST_F(MemberDelete, AZipWarningGoesToTheErrorLogAndKeepsTheLine) {
-    const Lines lines = {"/", member("gone.txt", 1)};
-    prepare(lines);
-    deleteLine(1);
-    EXPECT_TRUE(beeped());
-    EXPECT_EQ(list.lines(), lines);
-    EXPECT_EQ(scanStats.deletedCount.load(), 0);
-    EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
-    const std::string log = errorLog();
-    // The message spans the output's lines (the log writes its line ends as
-    // escapes), then the program and arguments.
-    EXPECT_NE(log.find(" 'zip -d \"C:\\t.zip\" \"gone.txt\"\\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("warning"), std::string::npos) << log;
-    EXPECT_NE(log.find("' zip -d \"C:\\t.zip\" \"gone.txt\" (see HELP SYS000)\n"),
-              std::string::npos)
-        << log;
-    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
+TEST_F(MemberDelete, AFailedZipOrListingKeepsTheLineAndTheArchive) {
+    const std::string warningZip =
+        script("warning-zip", "echo 'zip warning: first line'; echo 'second line'");
+    // clang-format off
+    const struct { const char* name; std::string zip; std::string unzip; std::vector<std::string> logged; } cases[] = {
+        // The output's lines make one message (the log writes its line ends as escapes).
+        {"warning",       warningZip, "unzip", {" '" + warningZip + " -d \"C:\\t.zip\" \"a.txt\"\\nzip warning: first line\\nsecond line\\n' ",
+                                                "' " + warningZip + " -d \"C:\\t.zip\" \"a.txt\" (see HELP SYS000)\n"}},
+        {"no zip",        "no-such-zip.exe", "unzip", {"'Zip: DosStartSession()' no-such-zip.exe"}},
+        // Says what a delete says and writes nothing.
+        {"quiet zip",     script("quiet-zip", "echo 'deleting: a.txt'"), "unzip", {"'Zip: Member Still In Archive'"}},
+        {"no new zip",    script("garbage-zip", "printf 'no zip' > \"$4\""), "unzip",
+                          {"'Zip: Delete Not Confirmed By The Listing' unzip -v \"C:\\t.zip\""}},
+        // Takes a member along that nobody chose.
+        {"greedy zip",    script("greedy-zip", "exec zip \"$@\" b.txt"), "unzip", {"'Zip: Other Members Changed, Nothing Put In Place'"}},
+        {"no unzip",      "zip", "no-such-unzip.exe", {"'Delete Refused: Archive Not Listed' no-such-unzip.exe -v \"C:\\t.zip\""}},
+    };
+    // clang-format on
+    file("c.txt", "c");
+    zip({"t.zip", "c.txt"});
+    const std::string archive = readText(host("t.zip"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(home_ / "TWINSIFT.ERR");
+        clearRecordedTones();
+        settings.zipDelete = c.zip;
+        settings.zipView = c.unzip;
+        const Lines lines = {"/", member("a.txt")};
+        prepare(lines);
+        deleteLine(1);
+        expectKept(lines, archive, c.logged);
+    }
 }
 
-TEST_F(MemberDelete, WithoutTheZipProgramTheMemberIsKept) {
-    settings.zipDelete = "no-such-zip.exe";
-    const Lines lines = {"/", member("a.txt", 1)};
-    prepare(lines);
-    deleteLine(1);
-    EXPECT_TRUE(beeped());
-    EXPECT_EQ(list.lines(), lines);
-    EXPECT_EQ(scanStats.deletedCount.load(), 0);
-    EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
-    EXPECT_NE(errorLog().find("'Zip: DosStartSession()' no-such-zip.exe"), std::string::npos);
-    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
-}
-
-TEST_F(MemberDelete, AMemberStillListedAfterTheZipProgramIsNotCounted) {
-    // A zip that says what a delete says and deletes nothing.
-    settings.zipDelete = script("quiet-zip", "echo 'deleting: a.txt'");
-    const Lines lines = {"/", member("a.txt", 1)};
-    prepare(lines);
-    deleteLine(1);
-    EXPECT_TRUE(beeped());
-    EXPECT_EQ(list.lines(), lines);
-    EXPECT_EQ(scanStats.deletedCount.load(), 0);
-    EXPECT_NE(errorLog().find("'Zip: Member Still In Archive'"), std::string::npos) << errorLog();
+TEST_F(MemberDelete, AMemberThatIsNotAsTheScanListedItStays) {
+    // A twin entry of the same name beside the member when it was listed;
+    // or, after the line was made, the member at another size, at the same
+    // size with another CRC-32 (and the same date), at another date, or gone.
+    // clang-format off
+    const struct { const char* name; bool twinBeforeScan; std::string change; const char* reason; } cases[] = {
+        {"twin",  true,  "zip -q t.zip c.txt && zipnote t.zip > n.txt && sed 's/^@ c.txt$/@ c.txt\\n@=a.txt/' n.txt > n2.txt && zipnote -w t.zip < n2.txt",
+                         "Delete Refused: Archive Holds The Member More Than Once"},
+        {"size",  false, "printf aa > a.txt && touch -r b.txt a.txt && zip -q t.zip a.txt", "Delete Refused: Member Changed Since The Scan"},
+        {"crc",   false, "printf z > a.txt && touch -r b.txt a.txt && zip -q t.zip a.txt",  "Delete Refused: Member Changed Since The Scan"},
+        {"date",  false, "touch -d 2020-01-01 a.txt && zip -q t.zip a.txt",                 "Delete Refused: Member Changed Since The Scan"},
+        {"gone",  false, "zip -q -d t.zip a.txt",                                           "Delete Refused: Member Not In The Archive"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(home_ / "TWINSIFT.ERR");
+        fs::remove(host("t.zip"));
+        clearRecordedTones();
+        file("a.txt", "a");
+        file("c.txt", "c");
+        zip({"t.zip", "a.txt", "b.txt"});
+        const std::string change = "cd '" + root_.string() + "' && " + c.change;
+        if (c.twinBeforeScan) {
+            ASSERT_EQ(std::system(change.c_str()), 0);
+        }
+        const Lines lines = {"/", member("a.txt")};
+        if (!c.twinBeforeScan) {
+            ASSERT_EQ(std::system(change.c_str()), 0);
+        }
+        const std::string archive = readText(host("t.zip"));
+        prepare(lines);
+        deleteLine(1);
+        expectKept(lines, archive, {"'" + std::string(c.reason) + "'"});
+    }
 }
 
 namespace {
@@ -612,7 +653,7 @@ TEST_F(DeleteStaysOnItsDrive, AnArchiveSwappedWhileTheZipProgramStartsIsLeftAlon
         file("z/n.txt", "n");
         ASSERT_EQ(std::system(("cd '" + z + "' && zip -q t.zip m.txt n.txt").c_str()), 0);
         settings.zipDelete = script("swapping-zip", c.swap + " && exec zip \"$@\"");
-        prepare({"/", entry(' ', 1, "C:\\z\\t.zip->m.txt")});
+        prepare({"/", memberEntry("z/t.zip", "m.txt")});
         deleteLine(1);
         EXPECT_EQ(readText(outside_ / "z/t.zip"), outsideBefore);
         EXPECT_EQ(scanStats.deletedCount.load(), c.deleted ? 1 : 0);
@@ -699,7 +740,7 @@ TEST_F(SingleDelete, AnEntryThatTheFullDiskCutsShortIsNotLeftInTheLog) {
 
 TEST_F(MemberDelete, TheNewArchiveTakesTheOldOnesPlaceAndPermissions) {
     fs::permissions(host("t.zip"), fs::perms(0640));
-    prepare({"/", member("a.txt", 1)});
+    prepare({"/", member("a.txt")});
     deleteLine(1);
     EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
     EXPECT_EQ(fs::status(host("t.zip")).permissions() & fs::perms::all, fs::perms(0640));
@@ -709,19 +750,4 @@ TEST_F(MemberDelete, TheNewArchiveTakesTheOldOnesPlaceAndPermissions) {
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "t.zip"}));
-}
-
-TEST_F(MemberDelete, ADeleteThatTheListingCannotConfirmStillCounts) {
-    settings.zipView = "no-such-unzip.exe";
-    prepare({"/", member("a.txt", 1, '*')});
-    deleteLine(1);
-    EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
-    EXPECT_EQ(list.itemText(1)[0], 'D');
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
-    EXPECT_NE(deletionLog().find("Bytes Deleted \"C:\\t.zip->a.txt\""), std::string::npos);
-    EXPECT_NE(errorLog().find("'Zip: Delete Not Confirmed By The Listing' no-such-unzip.exe -v "
-                              "\"C:\\t.zip\""),
-              std::string::npos)
-        << errorLog();
 }

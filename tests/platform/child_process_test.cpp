@@ -361,6 +361,45 @@ TEST(StartDetached, FailuresGiveZero) {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// The caller goes on at once; the status comes later, from another thread.
+TEST(StartWatched, HandsOnTheExitStatusOnceTheProgramHasEnded) {
+    TempDir dir;
+    const fs::path go = dir.path() / "go";
+    std::atomic<int> status{-1};
+    const int pid = startWatched(
+        "/bin/sh", {"-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done; exit 3", "sh", go.string()},
+        "", [&status](int exitStatus) { status = exitStatus; });
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(status, -1) << "the program still waits";
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(waitUntil([&] { return status != -1; }, childBound));
+    EXPECT_EQ(status, 3);
+
+    // Killed, its status is 128 + the signal.
+    status = -1;
+    const int sleeper = startWatched("sleep", {"30"}, "", [&status](int s) { status = s; });
+    ASSERT_GT(sleeper, 0);
+    ::kill(sleeper, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return status != -1; }, childBound));
+    EXPECT_EQ(status, 128 + SIGKILL);
+    EXPECT_TRUE(waitUntil([] { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; },
+                          childBound))
+        << "a zombie of ours stayed";
+}
+
+TEST(StartWatched, AProgramThatDoesNotStartIsNeverReported) {
+    TempDir dir;
+    bool called = false;
+    EXPECT_EQ(startWatched("no-such-program-twinsift", {}, "", [&](int) { called = true; }), 0);
+    EXPECT_EQ(startWatched("/bin/sh", {"-c", "exit 0"}, (dir.path() / "missing").string(),
+                           [&](int) { called = true; }),
+              0);
+    EXPECT_FALSE(called);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
 TEST(RunPipedWatch, ASilentChildIsEndedWithAllItStarted) {
     // Each writes the ids of what must not outlive the call to "pids".
     // clang-format off

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -94,6 +98,65 @@ TEST_F(PresenterTest, AfterTheInterfaceHasShutDownAWorkerIsAnsweredAtOnce) {
     worker.join(); // no event loop turns: it must not wait for one
     EXPECT_EQ(answer, boxbutton::cancel);
     uithread::start();
+}
+
+// The question of a box may stand in its title alone ("DELETE THIS FILE?"
+// over a path): the box is wide enough for the desktop to draw the whole
+// title, in bold, beside the window icon and three buttons.
+TEST_F(PresenterTest, ABoxIsWideEnoughForItsWholeTitle) {
+    struct Case {
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DELETE THIS FILE?", "C:\\A.TXT"},
+        {"Delete Complete", "1 (of 1) Files Deleted"},
+        {"REMOVE ALL LINES FROM THIS GROUP?", "/* Group 1 */"},
+        {"Overwrite OR Append To Existing File ?", "C:\\TwinsOut.Cmd"},
+    };
+    for (const Case& c : cases) {
+        int boxWidth = 0;
+        presenter.setShownHook([&](PresentedBox& box) {
+            if (QWidget* shown = QApplication::activeModalWidget()) {
+                boxWidth = shown->frameGeometry().width();
+            }
+            box.answer(boxbutton::no);
+        });
+        MessageBoxRequest request = question(frame->handle());
+        request.title = c.title;
+        request.text = c.text;
+        request.buttons = {{"~Yes", boxbutton::yes}, {"~No", boxbutton::no}};
+        showMessageBox(request);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int wanted = QFontMetrics(bold).horizontalAdvance(c.title) + 4 * bar;
+        EXPECT_GE(boxWidth, wanted) << c.title;
+    }
+}
+
+// A frame shown modally in front of the owner (a secondary window) holds the
+// owner's questions: the box stands over that frame, not behind it.
+TEST_F(PresenterTest, ABoxOverAModalWindowOfItsOwnerBelongsToThatWindow) {
+    IFrameWindow secondary(15288, IWindow::desktopWindow(), frame.get(),
+                           IRectangle(40, 40, 300, 200), IFrameWindow::defaultStyle(), "Second");
+    QWidget* parentOfBox = nullptr;
+    presenter.setShownHook([&](PresentedBox& box) {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            parentOfBox = shown->parentWidget();
+        }
+        box.answer(boxbutton::no);
+    });
+    QTimer::singleShot(0, [&] {
+        showMessageBox(question(frame->handle()));
+        secondary.close();
+    });
+    secondary.showModally();
+    EXPECT_EQ(parentOfBox, secondary.widget());
+    // Without it the box stands over its owner.
+    parentOfBox = nullptr;
+    showMessageBox(question(frame->handle()));
+    EXPECT_EQ(parentOfBox, frame->widget());
 }
 
 } // namespace

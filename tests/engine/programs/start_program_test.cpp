@@ -149,3 +149,20 @@ TEST(ProgramDirectory, EndsInASlash) {
 }
 
 } // namespace
+
+// Only xdg-open's "no method" and "failed" say that the desktop did not open
+// the thing; a script speaks for xdg-open only when it opens through it.
+TEST_F(StartProgram, OnlyTheDesktopsRefusalsMakeABox) {
+    const std::pair<int, bool> statuses[] = {{0, false}, {1, false}, {2, false},
+                                             {3, true},  {4, true},  {137, false}};
+    std::ofstream(home_ / "View.Cmd") << "#!/bin/sh\nexec xdg-open \"$1\"\n";
+    std::ofstream(home_ / "User.Cmd") << "#!/bin/sh\n# no xdg-open here\nexit 3\n";
+    for (const auto& [status, refused] : statuses) {
+        EXPECT_EQ(!desktopRefusal(status).empty(), refused) << status;
+        EXPECT_EQ(!scriptRefusal("View.Cmd", status, "The File").empty(), refused) << status;
+        EXPECT_TRUE(scriptRefusal("User.Cmd", status, "The File").empty()) << status;
+    }
+    EXPECT_EQ(
+        scriptRefusal("View.Cmd", 3, "The File").rfind("View.Cmd Could Not Show The File: ", 0),
+        0u);
+}

@@ -352,3 +352,39 @@ TEST_F(CrcPass, AscendingKeysOfTwentyThousandGroups) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrcPass, LargeFilesReadInPiecesGroupAsReadWhole) {
+    // Files long enough to be read in pieces by several threads: two pairs
+    // of equals, and files that differ from them in one byte of the first
+    // piece, of a middle one and at the very end, in two groups at once,
+    // so that pieces of both are in flight together.
+    const size_t size = (17 << 20) + 5;
+    std::string content(size, '\0');
+    std::mt19937 random(9);
+    for (char& c : content)
+        c = static_cast<char>(random());
+    auto variant = [&](size_t at) {
+        std::string changed = content;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        return changed;
+    };
+    const auto length = static_cast<int64_t>(size);
+    std::vector<Group> groups{
+        {"A",
+         {{file("a1", content), length},
+          {file("a2", content, 'D'), length},
+          {file("a3", variant(20000)), length},
+          {file("a4", variant(9u << 20)), length}}},
+        {"B",
+         {{file("b1", variant(size - 1)), length},
+          {file("b2", variant(size - 1), 'D'), length},
+          {file("b3", content), length}}},
+    };
+    expectSameAsPlain(groups);
+    const Outcome fast = run(groups, false);
+    ASSERT_EQ(fast.lines.size(), 7u) << fast;
+}
+
+} // namespace

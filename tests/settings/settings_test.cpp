@@ -1,6 +1,8 @@
 // The notebook as its constructor leaves it: pages in tab order, every
 // control with its text, range and start value, the buttons and the frame's
-// style; and the Tab key's path through a page.
+// style; and the Tab key's path through a page. The disabled test at the end
+// shows one page for a screenshot (run by hand under Xvfb with a window
+// manager): TWINSIFT_PAGE picks the page, TWINSIFT_SHOW_MS how long it stays.
 #include "tests/real_input.h"
 #include "tests/settings/notebook_fixture.h"
 
@@ -8,6 +10,7 @@
 #include "uicl/group_box.h"
 #include "uicl/menu.h"
 #include "uicl/simulate.h"
+#include "uicl/ui_thread.h"
 
 namespace notebooktest {
 namespace {
@@ -199,6 +202,37 @@ TEST_F(NotebookTest, TabWalksTheComparePageInTheTablesOrder) {
         app().processEvents();
         EXPECT_TRUE(next->hasFocus()) << "expected window " << next->id();
     }
+}
+
+TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
+    const char* page = std::getenv("TWINSIFT_PAGE");
+    const char* ms = std::getenv("TWINSIFT_SHOW_MS");
+    settings.drives = 0b11;
+    settings.fileAttr = 39;
+    settings.fileMasks[0] = "*";
+    settings.incDirs[0] = "?:\\*\\";
+    settings.sameName = 1;
+    settings.sameSize = 1;
+    settings.minDate = {1, 1, 1980};
+    settings.maxDate = {12, 31, 2099};
+    // TWINSIFT_STOP sets the stored stop count (0: no limit).
+    const char* stop = std::getenv("TWINSIFT_STOP");
+    settings.stopCount = stop ? std::atoi(stop) : 1000;
+    settings.minDupsInGroup = 2;
+    settings.maxDupsInGroup = 10000;
+    settings.zipView = "unzip.exe";
+    settings.zipDelete = "zip.exe";
+    settings.doubleClick = 4;
+    settings.priorityWin = 1;
+    driveMap().load(home_.string() + "/");
+    requestedPage = SettingsPage(page ? std::atoi(page) : 1);
+    Settings& s = open();
+    s.exDirEdit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
+    if (std::getenv("TWINSIFT_BROWSE") != nullptr) {
+        // The real file dialog over the Zip page.
+        uithread::post([&s] { s.browseButton->click(); });
+    }
+    app().waitFor([] { return false; }, ms ? std::atoi(ms) : 3000);
 }
 
 } // namespace

@@ -181,4 +181,75 @@ TEST_F(FrameKeys, AButtonWithoutPointerFocusLeavesTheFieldsSelection) {
     EXPECT_EQ(field->selectedText(), "");
 }
 
+// Esc presses Cancel from whichever control has the focus; an open drop-down
+// list takes it first and only closes.
+TEST_F(FrameKeys, EscPressesCancelWhereverTheFocusIs) {
+    auto* cancel = new IPushButton(207, canvas, canvas, {230, 10, 90, 30});
+    cancel->setText(" ~Cancel ");
+    cancel->enableNotification();
+    clicks.handleNotificationsFor(*cancel);
+    combo->addAsLast("first");
+    for (IWindow* focus : std::initializer_list<IWindow*>{field, combo, edit, check, plain}) {
+        clicks.count.clear();
+        focus->setFocus();
+        realinput::key(*frame, Qt::Key_Escape);
+        EXPECT_EQ(clicksOf(cancel), 1) << focus->id();
+        EXPECT_EQ(clicksOf(okButton) + clicksOf(plain), 0) << focus->id();
+    }
+    clicks.count.clear();
+    combo->setFocus();
+    realinput::key(*frame, Qt::Key_F4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->findChild<QAbstractItemView*>(), Qt::Key_Escape);
+    app().processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clicksOf(cancel), 0) << "the list closed, the dialog stays";
+    // Esc with a modifier is another key.
+    realinput::key(*frame, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(clicksOf(cancel), 0);
+    delete cancel;
+}
+
+// Without a Cancel button: a dialog with one button closes with it; a frame
+// that is no dialog, and a dialog of several buttons, do nothing.
+TEST_F(FrameKeys, EscWithoutCancelPressesTheOnlyButtonOfADialog) {
+    struct Case {
+        const char* name;
+        IFrameWindow::Style style;
+        int buttons;
+        int pressed;
+    };
+    const IFrameWindow::Style dialog =
+        (IFrameWindow::defaultStyle() & ~IFrameWindow::sizingBorder) | IFrameWindow::dialogBorder;
+    const Case cases[] = {
+        {"a dialog with one button", dialog, 1, 1},
+        {"a dialog with two buttons", dialog, 2, 0},
+        {"a main window with one button", IFrameWindow::defaultStyle(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        IFrameWindow box(300, IWindow::desktopWindow(), nullptr, IRectangle(60, 60, 300, 160),
+                         c.style, c.name);
+        auto* client = new ICanvas(IWindow::clientId, &box, &box);
+        std::vector<IPushButton*> buttons;
+        for (int i = 0; i < c.buttons; ++i) {
+            buttons.push_back(new IPushButton(301 + i, client, client, {10 + 100 * i, 10, 90, 30}));
+            buttons.back()->setText(" Thank - You ");
+            buttons.back()->enableNotification();
+            clicks.handleNotificationsFor(*buttons.back());
+        }
+        box.setClient(client);
+        box.setFocus();
+        box.show();
+        app().processEvents();
+        clicks.count.clear();
+        realinput::key(box, Qt::Key_Escape);
+        EXPECT_EQ(clicksOf(buttons.front()), c.pressed) << c.name;
+        for (IPushButton* b : buttons) {
+            delete b;
+        }
+        delete client;
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Menu items, pop-up items and keys raise their command ids on the window
 // that owns them, and nowhere else.
-#include "finder_fixture.h"
-#include "menu_items.h"
+#include "tests/mainwindow/finder_fixture.h"
+#include "tests/mainwindow/menu_items.h"
 
 #include "resources/command_ids.h"
 

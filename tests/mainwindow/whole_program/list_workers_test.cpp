@@ -7,13 +7,17 @@
 #include "resources/command_ids.h"
 
 #include "engine/list/entry_line.h"
+#include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/text/text_helpers.h"
+#include "engine/zip/zip_member.h"
 #include "listops/list_workers.h"
+#include "tests/real_input.h"
 #include "uicl/message_box_presenter.h"
 #include "uicl/simulate.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace apptest {
@@ -210,7 +214,9 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
         writeTreeFile("c/f" + std::to_string(i), "12");
         window_->listBox->addAsLast(entry("2", "C:\\f" + std::to_string(i)));
     }
-    window_->listBox->addAsLast(entry("1", "C:\\t.zip->m.txt"));
+    // The member's line as the scan writes it: its listed date and time.
+    window_->listBox->addAsLast(entryLine(memberDateText({2021, 3, 4}, "05:06"), 1, CrcColumn::none,
+                                          0, "C:\\t.zip->m.txt"));
     for (int i = 0; i < 10; ++i) {
         writeTreeFile("c/g" + std::to_string(i), "12");
         window_->listBox->addAsLast(entry("2", "C:\\g" + std::to_string(i)));
@@ -245,6 +251,54 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     closeAndFinish();
+}
+
+TEST_F(AppListWorkers, AZipThatPrintsOnHoldsNeitherTheWindowNorTheArchiveAndAbortEndsIt) {
+    // The zip program's stand-in prints without end: for eight seconds at
+    // most, so that a window it held would come free (and fail here).
+    const fs::path pidFile = home_ / "zip-pid";
+    writeFile("chatty-zip", "#!/bin/sh\necho $$ > '" + pidFile.string() +
+                                "'\nexec timeout 8 yes 'deleting: m.txt'\n");
+    fs::permissions(home_ / "chatty-zip", fs::perms(0755));
+    writeScanProfile({"ConfirmDelete=0", "LookInZip=1", "ZipView=unzip",
+                      "ZipDelete=" + (home_ / "chatty-zip").string()});
+    writeTreeFile("c/m.txt", "m");
+    writeTreeFile("c/n.txt", "n");
+    ASSERT_EQ(
+        std::system(("cd '" + (home_ / "c").string() + "' && zip -q t.zip m.txt n.txt").c_str()),
+        0);
+    const std::string archive = fileText(home_ / "c/t.zip");
+    start();
+    scan();
+    const Lines before = lines();
+    int line = 0;
+    while (line < int(before.size()) && before[line].find("C:\\t.zip->m.txt") == std::string::npos)
+        line += 1;
+    ASSERT_LT(line, int(before.size()));
+    window_->listBox->select(line);
+    realinput::key(*window_->listBox, Qt::Key_Delete);
+
+    // Del has been answered while the zip runs, and the list counts as busy:
+    // a second Del gets the busy box.
+    ASSERT_TRUE(
+        app().waitFor([&] { return fs::exists(pidFile) && fileText(pidFile) != ""; }, scanBoundMs));
+    const pid_t zip = std::stoi(fileText(pidFile));
+    EXPECT_EQ(::kill(zip, 0), 0) << "the zip program ended before Del came back";
+    EXPECT_TRUE(workerTable.isBusy());
+    realinput::key(*window_->listBox, Qt::Key_Delete);
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"List Box Is Busy"});
+
+    realinput::click(*window_->abortButton);
+    ASSERT_TRUE(app().waitFor([] { return !workerTable.isBusy(); }, scanBoundMs));
+    app().processEvents();
+    EXPECT_NE(::kill(zip, 0), 0) << "Abort left the zip program running";
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_EQ(fileText(home_ / "c/t.zip"), archive);
+    EXPECT_NE(fileText(home_ / "TWINSIFT.ERR").find("'Delete Stopped: Aborted By User'"),
+              std::string::npos)
+        << fileText(home_ / "TWINSIFT.ERR");
+    EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
 }
 
 } // namespace

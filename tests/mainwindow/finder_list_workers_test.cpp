@@ -1,7 +1,7 @@
 // The list workers over a full list in the real list box, with Yes To All:
 // every line acted on, and the screen showing the same lines as the list once
 // it has caught up. (How long they take: bench/twinsift-window-waits.)
-#include "finder_fixture.h"
+#include "tests/mainwindow/finder_fixture.h"
 
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/worker_table.h"

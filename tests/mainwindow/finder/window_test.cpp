@@ -1,8 +1,8 @@
 // The main window as built: framing, layout, controls, tool bar, fly-over
 // help, the two attributes and the system-command handler.
-#include "finder_fixture.h"
 #include "settings/notebook_memory.h"
 #include "settings/settings.h"
+#include "tests/mainwindow/finder_fixture.h"
 #include "uicl/notebook.h"
 
 #include "uicl/simulate.h"

@@ -2,8 +2,8 @@
 // the key a menu item shows is a key that raises the item's id, every key
 // raises an item that shows it, and every item a user can choose runs an
 // action, except the ones named below.
-#include "finder_fixture.h"
-#include "menu_items.h"
+#include "tests/mainwindow/finder_fixture.h"
+#include "tests/mainwindow/menu_items.h"
 
 #include "resources/accelerator_table.h"
 #include "resources/command_ids.h"

@@ -1,7 +1,7 @@
 // A worker fills the result list of the shown main window, as the scan's
 // listing does; the figures are printed for the record, the test checks what
 // arrives.
-#include "finder_fixture.h"
+#include "tests/mainwindow/finder_fixture.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "tests/engine/scan_fixture.h"
 
 #include "engine/list/status_lines.h"
+#include "engine/scan/crc32.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
 #include "tests/platform/ordinary_user.h"
@@ -391,32 +392,65 @@ TEST_P(ScanReadFrom, AbortDuringTheCrcPassEntersNoFurtherGroup) {
 }
 
 TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
-    // Two identical sparse files of 1 TiB: reading them takes minutes. The
-    // Abort comes once the pass has begun its reads; the scan must end long
-    // before the 60 seconds the fixture waits, the files in no group.
+    // Two identical files of 4 MiB, whose reads wait between two blocks
+    // until the Abort has come: the reads must end there, at the next
+    // block, the files in no group. Cut short, they are not unreadable
+    // either: nothing says they could not be read.
     settings.sameCrc = 1;
-    for (const char* name : {"c/big", "c/sub/big"}) {
-        write(name, "");
-        std::filesystem::resize_file(host(name), uintmax_t(1) << 40);
-    }
-    std::atomic<bool> reading{false};
+    for (const char* name : {"c/big", "c/sub/big"})
+        write(name, std::string(4 << 20, 'b'));
+    static std::atomic<bool> reading;
+    reading = false;
     onEvent = [&](ScanEvent event) {
         if (event == ScanEvent::walkDone)
             leaveTheCacheIfAsked();
-        if (event == ScanEvent::crcPassReading)
-            reading = true;
     };
+    setBetweenBlocksHook([](int) {
+        reading = true;
+        (void)waitUntil([] { return abortCount.load() != 0; }, std::chrono::seconds(60));
+    });
     beginScan();
     ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; },
                           std::chrono::seconds(60)));
     abortScan();
     waitForScan();
+    setBetweenBlocksHook(nullptr);
+    EXPECT_TRUE(reading);
     const Lines lines = list.lines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "/****** Sorted List ******/");
     EXPECT_EQ(lines[lines.size() - 3], "/* Aborted By User */");
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         EXPECT_EQ(line.find("big"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Could Not Be Read"), std::string::npos) << line;
+    }
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, AFileWrittenInPlaceWhileItIsReadIsInNoGroupAndCounted) {
+    // Two identical files of 1 MiB; while the first read of the pass is
+    // between two blocks, the start of one is written over, its size kept:
+    // behind the read, where no test of the bytes still to come sees it.
+    settings.sameCrc = 1;
+    write("c/a", std::string(1 << 20, 'w'));
+    write("c/s/b", std::string(1 << 20, 'w'));
+    static std::string written;
+    written = host("c/a").string();
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+    };
+    setBetweenBlocksHook([](int) {
+        setBetweenBlocksHook(nullptr);
+        overwriteStart(written, "not the same any more");
+    });
+    const Lines lines = scanBody();
+    setBetweenBlocksHook(nullptr);
+    EXPECT_EQ(lines, (Lines{
+                         "/****** Sorted List ******/",
+                         "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                         "/****** End Of Sorted List ******/",
+                     }));
     skipWhereNothingLeftTheCache();
 }
 

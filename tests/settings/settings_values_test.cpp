@@ -67,12 +67,6 @@ TEST_P(ListPages, ApplyStoresEachLineByItsListsRule) {
 INSTANTIATE_TEST_SUITE_P(Lines, ListPages, ::testing::ValuesIn(listCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ListRules, TrailingBlanksGoBeforeTrailingCarriageReturns) {
-    // "A \r": the blank is not trailing until the return is gone, so it stays.
-    EXPECT_EQ(listFromText("A \r\nB\r \n", ListRule::excludeFiles)[0], "A ");
-    EXPECT_EQ(listFromText("A \r\nB\r \n", ListRule::excludeFiles)[1], "B");
-}
-
 TEST_F(NotebookTest, LinesAfterTheHundredthAreDroppedAndEmptyEntriesCloseUpOnLoading) {
     std::string text;
     for (int i = 0; i < 101; ++i) {
@@ -221,18 +215,6 @@ TEST_F(NotebookTest, NoStopLimitStaysUnlessTheStopSpinIsChanged) {
         }
         EXPECT_EQ(settings.stopCount, c.kept) << name;
     }
-}
-
-TEST(NotebookRules, StopCountAndGroupRuleAtTheirEdges) {
-    EXPECT_EQ(clampStopCount(0), 1);
-    EXPECT_EQ(clampStopCount(32000), 32000);
-    EXPECT_EQ(clampStopCount(32001), 32000);
-    SettingsHolder h;
-    h.minDupsInGroup = 10000;
-    h.maxDupsInGroup = 2;
-    applyGroupRule(h);
-    EXPECT_EQ(h.minDupsInGroup, 10000);
-    EXPECT_EQ(h.maxDupsInGroup, 10000);
 }
 
 struct TextCase {

@@ -5,7 +5,7 @@
 //     QT_QPA_PLATFORM=xcb mainwindow_tests --gtest_also_run_disabled_tests
 //     --gtest_filter=*Screenshot* & sleep 4; import -window root /tmp/ui.png; wait'
 // TWINSIFT_SHOW_MS sets how long the window stays (default 6000 ms).
-#include "finder_fixture.h"
+#include "tests/mainwindow/finder_fixture.h"
 
 #include <cstdlib>
 #include <string>
