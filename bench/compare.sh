@@ -131,8 +131,11 @@ def theirs():
         line = line.rstrip(b"\n")
         if line:
             yield line
-a, b = sorted(ours()), sorted(theirs())
-print(1 if a == b else 0, len(a), len(b))
+a, b = set(ours()), set(theirs())
+# What jdupes lists alone: this program never enters a hidden folder
+# (a name with a leading dot) nor examines a hidden file.
+hidden = [p for p in b - a if any(part.startswith(b".") for part in p.split(b"/"))]
+print(1 if a == b else 0, len(a), len(b), len(b - a), len(hidden), len(a - b))
 PYEOF
         fi
     fi
@@ -225,8 +228,10 @@ if ours_usr:
         ratio = f"{paired:.2f} paired, {mib / jd_mib:.2f} of its memory"
     same_path = os.path.join(figures, "usr_same")
     if os.path.exists(same_path):
-        same, n_ours, n_theirs = open(same_path).read().split()
-        ratio += "; the same files" if same == "1" else f"; NOT the same files ({n_ours} / {n_theirs})"
+        same, n_ours, n_theirs, theirs_only, hidden, ours_only = open(same_path).read().split()
+        ratio += ("; the same files" if same == "1" else
+                  f"; NOT the same files: ours {n_ours}, its {n_theirs}; {theirs_only} only its"
+                  f" ({hidden} hidden or in hidden folders), {ours_only} only ours")
     rows.append(("/usr, warm (s, MiB, CPU s)", f"{secs:.2f}, {mib:.1f}, {cpu:.2f}", other, ratio))
 waits = os.path.join(figures, "waits")
 if os.path.exists(waits):

@@ -9,6 +9,7 @@
 #include "engine/state/worker_table.h"
 #include "platform/drive_map.h"
 #include "platform/program_dir.h"
+#include "platform/threads.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,9 +40,14 @@ struct PhaseMarks {
     std::atomic<Clock::rep> walkDone{0};
     std::atomic<Clock::rep> crcStart{0};
     std::atomic<Clock::rep> listingStart{0};
+    // The duplicates the walk found (the possible ones, with a CRC pass to come).
+    std::atomic<int32_t> walkDuplicates{0};
 };
 
 PhaseMarks phases;
+
+// --abort-after: seconds into the CRC pass, or negative for no Abort.
+double abortAfter = -1;
 
 void mark(std::atomic<Clock::rep>& at) {
     Clock::rep none = 0;
@@ -69,6 +76,8 @@ const char* programName = "twinsift-scan";
                  "  --set KEY=VALUE     a profile key's value, over the profile's (repeatable)\n"
                  "  --drive LETTER=DIR  map drive LETTER to the directory DIR; the first\n"
                  "                      --drive replaces the program's drive map (repeatable)\n"
+                 "  --abort-after S     the main window's Abort S seconds after the CRC pass\n"
+                 "                      has begun; the report tells how soon the scan ended\n"
                  "The list goes to stdout; phase times and peak memory to stderr.\n",
                  programName);
     std::exit(code);
@@ -142,6 +151,11 @@ Options parseOptions(int argc, char** argv) {
             options.overrides[foldKey(value.substr(0, eq))] = value.substr(eq + 1);
         } else if (takes("--drive")) {
             options.drives.push_back(parseDrive(value));
+        } else if (takes("--abort-after")) {
+            char* end = nullptr;
+            abortAfter = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || abortAfter < 0)
+                fail("--abort-after wants seconds, not '" + value + "'");
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'\n", programName, arg.c_str());
             usage(2);
@@ -160,13 +174,35 @@ double cpuSeconds(const timeval& tv) {
 
 SettingsHolder settings;
 
+// What the main window's Abort does, once the CRC pass has begun and the
+// seconds asked for have passed; gives the moment of the Abort, or 0 when
+// the scan ended before.
+Clock::rep abortWhenDue() {
+    while (phases.crcStart.load() == 0)
+        if (workerTable.scanRunning.load() == 0)
+            return 0;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(abortAfter));
+    if (workerTable.scanRunning.load() == 0)
+        return 0;
+    const Clock::rep at = now();
+    stopReason.set("/* Aborted By User */");
+    abortCount += 1;
+    CritSecGuard guard;
+    workerTable.requestStop();
+    return at;
+}
+
 } // namespace
 
 void noteListLine(const std::string& text) {
-    if (text == "/****** Scan Done ******/")
+    if (text == "/****** Scan Done ******/") {
         mark(phases.walkDone);
-    else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */"))
+        phases.walkDuplicates = scanStats.duplicates.load();
+    } else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */")) {
         mark(phases.crcStart);
+    }
 }
 
 void noteStatusText(const std::string& text) {
@@ -223,8 +259,14 @@ int runScan(const ScanPorts& ports,
 
     const Clock::rep start = now();
     beginScan();
+    std::atomic<Clock::rep> abortedAt{0};
+    std::thread aborter;
+    if (abortAfter >= 0)
+        aborter = std::thread([&abortedAt] { abortedAt = abortWhenDue(); });
     waitUntil([] { return workerTable.scanRunning.load() == 0; });
     const Clock::rep end = now();
+    if (aborter.joinable())
+        aborter.join();
     // The progress thread ends on its own within one 110 ms turn of the walk's
     // end; let it finish before the process exits under it.
     waitUntil([] { return workerTable.progressThread.load() == 0; });
@@ -257,7 +299,7 @@ int runScan(const ScanPorts& ports,
                  "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
                  secondsBetween(start, walkDone), scanStats.dirsScanned.load(),
                  scanStats.filesExamined.load(),
-                 settings.sameCrc ? pass1Duplicates : scanStats.duplicates.load());
+                 settings.sameCrc ? phases.walkDuplicates.load() : scanStats.duplicates.load());
     if (settings.sameCrc && crcStart && listingStart)
         std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n",
                      secondsBetween(walkDone, listingStart), scanStats.duplicates.load());
@@ -270,6 +312,9 @@ int runScan(const ScanPorts& ports,
                  secondsBetween(start, end), cpuSeconds(usage.ru_utime),
                  cpuSeconds(usage.ru_stime));
     std::fprintf(stderr, "peak memory  %8.1f MiB (ru_maxrss)\n", usage.ru_maxrss / 1024.0);
+    if (abortAfter >= 0 && abortedAt.load() != 0)
+        std::fprintf(stderr, "abort        %8.3f s  from the Abort to the scan's end\n",
+                     secondsBetween(abortedAt.load(), end));
     // Every counter of the scan, so that two builds can be held against each other.
     std::fprintf(stderr,
                  "counts       dirs %d, files %d, files excluded %d, dirs excluded %d, zips %d, "

@@ -9,6 +9,7 @@
 // one whole scan with its report.
 //
 //   twinsift-scan [--profile FILE] [--set KEY=VALUE]... [--drive LETTER=DIR]...
+//                 [--abort-after SECONDS]
 //
 // The settings: every key's default, then the [Twinsift] section of FILE,
 // then each --set over it. The drive map: the program directory's Drives.Map

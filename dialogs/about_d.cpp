@@ -43,7 +43,7 @@ const TextRow textRows[] = {
 
 AboutD::AboutD(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     canvas = new ICanvas(IWindow::clientId, this, this);
     for (const TextRow& row : textRows) {
         auto* text = new IStaticText(id + row.offset, canvas, canvas, row.rect);
@@ -62,12 +62,6 @@ AboutD::AboutD(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
     setClient(canvas);
 }
 
-AboutD::~AboutD() {
-    // Connections first: nothing may run on a half-destroyed part.
-    connections.clear();
-    deleteChildren();
-}
-
 std::string AboutD::defaultTitle() {
     return "Twinsift -- About";
 }
@@ -80,19 +74,6 @@ IFrameWindow::Style AboutD::defaultStyle() {
 
 IRectangle AboutD::defaultFramingSpec() {
     return IRectangle(9, IWindow::desktopWindow()->size().height - 362, 492, 347);
-}
-
-AboutD& AboutD::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
-bool AboutD::makeConnections() {
-    enableNotification();
-    enableNotificationBelow();
-    connections.attachAll(*this);
-    return true;
 }
 
 void AboutD::placeWindow() {

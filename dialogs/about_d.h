@@ -1,9 +1,8 @@
 #pragma once
 #include "uicl/button.h"
 #include "uicl/canvas.h"
-#include "uicl/connection.h"
-#include "uicl/frame_window.h"
 #include "uicl/group_box.h"
+#include "uicl/part.h"
 #include "uicl/static_text.h"
 
 #include <string>
@@ -13,21 +12,17 @@ extern IPoint aboutPosition;
 
 // The about box: the banner, the version and three credit lines; " Thank -
 // You " remembers its place and closes it.
-class AboutD : public IFrameWindow {
+class AboutD : public IPart<AboutD> {
 public:
     inline static const NotificationId readyId{"AboutD::readyId"};
     static constexpr unsigned long windowId = 15064;
 
     AboutD(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
            const IFrameWindow::Style& style, const char* title);
-    ~AboutD() override;
 
     static std::string defaultTitle();
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
-
-    virtual AboutD& initializePart();
-    bool makeConnections();
 
     // Actions.
     void placeWindow();
@@ -41,7 +36,4 @@ public:
     IStaticText* creditText3;
     IPushButton* thankYouButton;
     IBitmapControl* bitmapControl;
-
-private:
-    ConnectionList<AboutD> connections;
 };

@@ -77,7 +77,7 @@ IStaticText* spacer(unsigned long id, IToolBar* bar) {
 
 Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
            const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     menuBar = std::make_unique<IMenuBar>(this);
     menuBar->addSubmenu(id + submenuOffset, "~File Information");
     for (const MenuRow& row : menuRows) {
@@ -136,10 +136,8 @@ Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& 
 }
 
 Info::~Info() {
-    connections.clear();
     // The menu bar and the accelerator keys serve the windows: they go first.
-    releaseInOrder(menuBar, accelerator);
-    deleteChildren();
+    tearDown(menuBar, accelerator);
 }
 
 std::string Info::defaultTitle() {
@@ -152,19 +150,6 @@ IFrameWindow::Style Info::defaultStyle() {
 
 IRectangle Info::defaultFramingSpec() {
     return IRectangle(14, IWindow::desktopWindow()->size().height - 377, 552, 301);
-}
-
-Info& Info::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
-bool Info::makeConnections() {
-    enableNotification();
-    enableNotificationBelow();
-    connections.attachAll(*this);
-    return true;
 }
 
 void Info::showFileInformation() {

@@ -1,10 +1,9 @@
 #pragma once
 #include "resources/command_ids.h"
 #include "uicl/accelerator.h"
-#include "uicl/connection.h"
-#include "uicl/frame_window.h"
 #include "uicl/menu.h"
 #include "uicl/multi_cell_canvas.h"
+#include "uicl/part.h"
 #include "uicl/static_text.h"
 #include "uicl/tool_bar.h"
 
@@ -24,7 +23,7 @@ struct InfoRequest {
 // size and attributes; three dates; its CONFIG.SYS use and references), with
 // copy to the clipboard, and the main window's open-folder, view and delete
 // commands on the entry it describes.
-class Info : public IFrameWindow {
+class Info : public IPart<Info> {
 public:
     inline static const NotificationId readyId{"Info::readyId"};
     static constexpr unsigned long windowId = 15288;
@@ -42,9 +41,6 @@ public:
     static std::string defaultTitle();
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
-
-    virtual Info& initializePart();
-    bool makeConnections();
 
     // Actions.
     void showFileInformation();
@@ -86,7 +82,6 @@ private:
     IStaticText* toolBarSpacer1;
     IStaticText* toolBarSpacer2;
     IStaticText* toolBarSpacer3;
-    ConnectionList<Info> connections;
 
     void forward(unsigned long command);
 };

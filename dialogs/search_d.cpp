@@ -79,7 +79,7 @@ IStaticText* staticText(unsigned long id, IWindow* canvas, const IRectangle& rec
 
 SearchD::SearchD(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                  const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     canvas = new ICanvas(IWindow::clientId, this, this);
     hasBox = new IComboBox(id + 1, canvas, canvas, {73, 94, 296, 181});
     findNextButton = pushButton(id + 2, canvas, {19, 11, 95, 30}, " ~Find Next ");
@@ -125,8 +125,7 @@ SearchD::SearchD(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
 SearchD::~SearchD() {
     stopHandlingNotificationsFor(*findNextButton);
     stopHandlingNotificationsFor(*tagButton);
-    connections.clear();
-    deleteChildren();
+    tearDown();
 }
 
 std::string SearchD::defaultTitle() {
@@ -143,13 +142,10 @@ IRectangle SearchD::defaultFramingSpec() {
     return IRectangle(30, IWindow::desktopWindow()->size().height - 376, 398, 346);
 }
 
-SearchD& SearchD::initializePart() {
+void SearchD::beforeConnections() {
     // The dialog hears its two buttons before any connection does.
     handleNotificationsFor(*findNextButton);
     handleNotificationsFor(*tagButton);
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
 }
 
 SearchD& SearchD::setButtonRc(int32_t value) {
@@ -158,13 +154,6 @@ SearchD& SearchD::setButtonRc(int32_t value) {
         notifyObservers(buttonRcId);
     }
     return *this;
-}
-
-bool SearchD::makeConnections() {
-    enableNotification();
-    enableNotificationBelow();
-    connections.attachAll(*this);
-    return true;
 }
 
 IObserver& SearchD::dispatchNotificationEvent(const INotificationEvent& event) {

@@ -2,9 +2,8 @@
 #include "uicl/button.h"
 #include "uicl/canvas.h"
 #include "uicl/combo_box.h"
-#include "uicl/connection.h"
-#include "uicl/frame_window.h"
 #include "uicl/group_box.h"
+#include "uicl/part.h"
 #include "uicl/static_text.h"
 
 #include <cstdint>
@@ -16,7 +15,7 @@ extern IPoint searchClosePosition;
 // The Find/Tag dialog: the phrase an entry must hold ("Has") and the one it
 // must not hold ("Has NOT"), each with its history, and the choice between
 // finding the next such entry (buttonRc 1) and tagging all of them (2).
-class SearchD : public IFrameWindow, public IObserver {
+class SearchD : public IPart<SearchD>, public IObserver {
 public:
     inline static const NotificationId readyId{"SearchD::readyId"};
     inline static const NotificationId buttonRcId{"SearchD::buttonRc"};
@@ -33,11 +32,9 @@ public:
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
 
-    virtual SearchD& initializePart();
     virtual int32_t buttonRc() const { return buttonRc_; }
     // Notifies buttonRcId when the value changes.
     virtual SearchD& setButtonRc(int32_t value);
-    bool makeConnections();
 
     // The clicks of Find Next and Tag, announced as the dialog's own events.
     IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
@@ -68,7 +65,7 @@ private:
     // The part's own controls, which no other part reaches.
     IStaticText* headingText;
     IGroupBox* clipboardGroup;
-    ConnectionList<SearchD> connections;
+    void beforeConnections() override;
 
     int32_t buttonRc_ = 0;
 };

@@ -121,7 +121,7 @@ std::span<const WriteCmd::TextRow> WriteCmd::textRows() {
 
 WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                    const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     canvas = new ICanvas(IWindow::clientId, this, this);
     popupMenu = std::make_unique<IPopUpMenu>(id + 23, canvas);
     popupMenu->addText(id + 24, "All As-Is            (%D%T%S%C%L%P%F%E)");
@@ -178,10 +178,8 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
 }
 
 WriteCmd::~WriteCmd() {
-    connections.clear();
     // The pop-up menu and its handler hang on the canvas: they go before it.
-    releaseInOrder(fileDialog, popupHandler, popupMenu);
-    deleteChildren();
+    tearDown(fileDialog, popupHandler, popupMenu);
 }
 
 std::string WriteCmd::defaultTitle() {
@@ -198,19 +196,9 @@ IRectangle WriteCmd::defaultFramingSpec() {
     return IRectangle(27, IWindow::desktopWindow()->size().height - 440, 512, 411);
 }
 
-WriteCmd& WriteCmd::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
-bool WriteCmd::makeConnections() {
-    enableNotification();
-    enableNotificationBelow();
-    fileDialog->enableNotification();
+void WriteCmd::enableOtherNotifiers() {
     // The first transfer copies the field's text into the file dialog once.
-    connections.attachAll(*this);
-    return true;
+    fileDialog->enableNotification();
 }
 
 void WriteCmd::restoreDialog() {

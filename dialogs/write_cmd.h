@@ -2,12 +2,11 @@
 #include "uicl/button.h"
 #include "uicl/canvas.h"
 #include "uicl/combo_box.h"
-#include "uicl/connection.h"
 #include "uicl/entry_field.h"
 #include "uicl/file_dialog.h"
-#include "uicl/frame_window.h"
 #include "uicl/group_box.h"
 #include "uicl/menu.h"
+#include "uicl/part.h"
 #include "uicl/popup_menu_handler.h"
 #include "uicl/spin_button.h"
 #include "uicl/static_text.h"
@@ -22,7 +21,7 @@ extern IPoint writeCmdPosition;
 // The command-file window: the file to write, the line template with its
 // history, the group-line style and the tagged-only choice; OK Write starts
 // the writer, which closes the window once the file is open.
-class WriteCmd : public IFrameWindow {
+class WriteCmd : public IPart<WriteCmd> {
 public:
     inline static const NotificationId readyId{"WriteCmd::readyId"};
     static constexpr unsigned long windowId = 15078;
@@ -38,9 +37,6 @@ public:
     static std::string defaultTitle();
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
-
-    virtual WriteCmd& initializePart();
-    bool makeConnections();
 
     // Actions.
     void restoreDialog();
@@ -83,5 +79,5 @@ private:
     // The static texts as a table (write_cmd.cpp).
     struct TextRow;
     static std::span<const TextRow> textRows();
-    ConnectionList<WriteCmd> connections;
+    void enableOtherNotifiers() override;
 };

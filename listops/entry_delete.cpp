@@ -238,5 +238,5 @@ private:
 } // namespace
 
 void deleteFilesWorker(ListWork work) {
-    DeleteFilesWalk(work, deleteMark).run();
+    DeleteFilesWalk(work, work.mark).run();
 }

@@ -11,6 +11,10 @@
 struct ListWork {
     FinderCore* finder = nullptr;
     ListBoxPort* list = nullptr;
+    // The mark whose lines removeEntriesWorker removes ('D', ' ' or '*') and
+    // whose files deleteFilesWorker deletes (' ' or '*'); its starter sets it
+    // from the command (list_workers.h).
+    char mark = 0;
 
     WindowHandle owner() const { return finder != nullptr ? finder->windowHandle() : nullptr; }
     void setProgress(long current, long total) const {
@@ -18,12 +22,6 @@ struct ListWork {
             finder->setProgress(current, total);
     }
 };
-
-// The mark whose lines removeEntriesWorker removes ('D', ' ' or '*') and the
-// mark whose files deleteFilesWorker deletes (' ' or '*'). Their starters set
-// them just before the thread starts; each worker copies its mark at once.
-extern char removeMark;
-extern char deleteMark;
 
 // A list worker's stack. The thread layer gives every thread at least its own
 // minimum; this names what the list workers ask for.

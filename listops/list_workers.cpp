@@ -18,9 +18,6 @@
 
 #include <cctype>
 
-char removeMark = entrymark::plain;
-char deleteMark = entrymark::plain;
-
 namespace {
 
 std::string withMark(const std::string& line, char mark) {
@@ -177,7 +174,7 @@ void untagAllWorker(ListWork work) {
 }
 
 void removeEntriesWorker(ListWork work) {
-    RemoveEntriesWalk(work, removeMark).run();
+    RemoveEntriesWalk(work, work.mark).run();
 }
 
 void tagBySearchWorker(ListWork work) {
@@ -186,14 +183,14 @@ void tagBySearchWorker(ListWork work) {
 
 namespace listcommand {
 // clang-format off
-const ListCommand tagAllDeleted      {tagDeletedWorker,    false, nullptr,     0,                  "Change Tags"};
-const ListCommand untagAll           {untagAllWorker,      false, nullptr,     0,                  "Change Tags"};
-const ListCommand removeAllDeleted   {removeEntriesWorker, false, &removeMark, entrymark::deleted, "Remove Entries"};
-const ListCommand removeAllNonTagged {removeEntriesWorker, false, &removeMark, entrymark::plain,   "Remove Entries"};
-const ListCommand removeAllTagged    {removeEntriesWorker, true,  &removeMark, entrymark::tagged,  "Remove Entries"};
-const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, &deleteMark, entrymark::plain,   "Delete Files"};
-const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  &deleteMark, entrymark::tagged,  "Delete Files"};
-const ListCommand tagBySearch        {tagBySearchWorker,   false, nullptr,     0,                  "Find/Tag"};
+const ListCommand tagAllDeleted      {tagDeletedWorker,    false, 0,                  "Change Tags"};
+const ListCommand untagAll           {untagAllWorker,      false, 0,                  "Change Tags"};
+const ListCommand removeAllDeleted   {removeEntriesWorker, false, entrymark::deleted, "Remove Entries"};
+const ListCommand removeAllNonTagged {removeEntriesWorker, false, entrymark::plain,   "Remove Entries"};
+const ListCommand removeAllTagged    {removeEntriesWorker, true,  entrymark::tagged,  "Remove Entries"};
+const ListCommand deleteAllNonTagged {deleteFilesWorker,   false, entrymark::plain,   "Delete Files"};
+const ListCommand deleteAllTagged    {deleteFilesWorker,   true,  entrymark::tagged,  "Delete Files"};
+const ListCommand tagBySearch        {tagBySearchWorker,   false, 0,                  "Find/Tag"};
 // clang-format on
 } // namespace listcommand
 
@@ -210,8 +207,7 @@ bool startListCommand(const ListCommand& command, ListWork work,
             reportBusy(work.owner(), command.busyText);
         return false;
     }
-    if (command.mark != nullptr)
-        *command.mark = command.markValue;
+    work.mark = command.mark;
     if (!startListWorker(work, command.worker)) {
         errorBeep();
         return false;

@@ -8,12 +8,12 @@
 // and ends by clearing the list-worker slot:
 // - tagDeletedWorker tags the lines marked 'D';
 // - untagAllWorker untags the tagged lines;
-// - removeEntriesWorker removes the lines marked removeMark, and a group
+// - removeEntriesWorker removes the lines with the work's mark, and a group
 //   header whose last member went;
 // - tagBySearchWorker tags the plain lines that hold the Find/Tag dialog's
 //   "Has" phrase and not its "Has NOT" phrase, both without regard to case;
-// - deleteFilesWorker (entry_delete.h) deletes the files of the lines marked
-//   deleteMark.
+// - deleteFilesWorker (entry_delete.h) deletes the files of the lines with
+//   the work's mark.
 void tagDeletedWorker(ListWork work);
 void untagAllWorker(ListWork work);
 void removeEntriesWorker(ListWork work);
@@ -25,8 +25,7 @@ void deleteFilesWorker(ListWork work);
 struct ListCommand {
     void (*worker)(ListWork);
     bool needsTagged; // refused with "No Tagged Entries" while none is tagged
-    char* mark;       // the mark the worker reads, or null
-    char markValue;
+    char mark;        // the mark the worker acts on (ListWork::mark), or 0
     const char* busyText;
 };
 

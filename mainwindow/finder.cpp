@@ -27,7 +27,7 @@ IRectangle Finder::defaultFramingSpec() {
 
 Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
                const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rectangle, style, title) {
+    : IPart(id, parent, owner, rectangle, style, title) {
     // The engine names this window as the owner of its message boxes.
     addHandleAlias(static_cast<const FinderCore*>(this));
 
@@ -106,14 +106,12 @@ Finder::Finder(unsigned long id, IWindow* parent, IWindow* owner, const IRectang
 }
 
 Finder::~Finder() {
-    // Connections first: nothing may run on a half-destroyed part.
-    connections.clear();
     // The menus and the accelerator keys hang on the windows below, and each
     // pop-up handler on its pop-up and its window.
-    releaseInOrder(menuBar, canvasPopupHandler, canvasPopup, listBoxPopupHandler, listBoxPopup,
-                   settingsButtonPopupHandler, settingsButtonPopup, findButtonPopupHandler,
-                   findButtonPopup, openButtonPopupHandler, openButtonPopup,
-                   deleteButtonPopupHandler, deleteButtonPopup, accelerator);
+    tearDown(menuBar, canvasPopupHandler, canvasPopup, listBoxPopupHandler, listBoxPopup,
+             settingsButtonPopupHandler, settingsButtonPopup, findButtonPopupHandler,
+             findButtonPopup, openButtonPopupHandler, openButtonPopup, deleteButtonPopupHandler,
+             deleteButtonPopup, accelerator);
     setProgressPort(nullptr);
     // Worker threads reach the list box, the two lines and the progress
     // indicator through the global window references, and one may still be
@@ -123,20 +121,11 @@ Finder::~Finder() {
     retireWindow(statusText);
     retireWindow(statisticsText);
     retireWindow(progressIndicator);
-    deleteChildren();
     // The factories, the variables and the fly-over help go after this body,
-    // in the reverse of their declaration (finder.h).
+    // in the reverse of their declaration (finder.h), and the windows last.
 }
 
-Finder& Finder::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
-void Finder::enableNotifications() {
-    enableNotification();
-    enableNotificationBelow();
+void Finder::enableOtherNotifiers() {
     for (INotifier* n : std::initializer_list<INotifier*>{
              searchTagFactory.get(), searchDVariable.get(), aboutDFactory.get(),
              aboutDVariable.get(), writeCmdFactory.get(), writeCmdVariable.get(), flyText.get(),

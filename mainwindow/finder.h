@@ -10,6 +10,7 @@
 #include "uicl/list_box.h"
 #include "uicl/menu.h"
 #include "uicl/multi_cell_canvas.h"
+#include "uicl/part.h"
 #include "uicl/popup_menu_handler.h"
 #include "uicl/progress_indicator.h"
 #include "uicl/static_text.h"
@@ -39,7 +40,7 @@ char toolBarLetterOf(IToolBar::Location location);
 // and the progress indicator in the client area, the tool bar, the menu bar,
 // the pop-up menus, the accelerator keys and the fly-over help, and the
 // factories of the secondary windows.
-class Finder : public IFrameWindow, public FinderCore {
+class Finder : public IPart<Finder>, public FinderCore {
 public:
     inline static const NotificationId readyId{"Finder::readyId"};
     inline static const NotificationId searchRCId{"Finder::searchRC"};
@@ -56,9 +57,6 @@ public:
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
 
-    // Makes the connections and announces readyId.
-    virtual Finder& initializePart();
-
     // The Find/Tag dialog's choice: 1 Find Next, 2 Tag, anything else none.
     virtual long searchRC() const { return searchRC_; }
     virtual Finder& setSearchRC(long value);
@@ -67,10 +65,6 @@ public:
 
     // The engine's message boxes are owned by this window.
     WindowHandle windowHandle() const override { return handle(); }
-
-    // The first two steps of makeConnections: notification of the part
-    // itself, then of its subparts in the order the part protocol gives.
-    void enableNotifications();
 
     // Actions of the window itself.
     void setToolBarPosition(char letter);
@@ -89,10 +83,8 @@ public:
     void readIniSettings();
     void saveIniOnClose();
     // The connections (finder_connections.cpp): createConnections fills
-    // `connections` from the tables (called by the constructor);
-    // makeConnections enables, attaches and transfers (called by initializePart).
+    // `connections` from the tables (called by the constructor).
     void createConnections();
-    bool makeConnections();
     // The command rows of the connection table, for a check of the tables
     // against each other.
     static std::span<const EventRow<Finder>> commandTable();
@@ -185,7 +177,8 @@ private:
     std::unique_ptr<IVBPopupMenuHandler> findButtonPopupHandler;
     std::unique_ptr<IVBPopupMenuHandler> openButtonPopupHandler;
     std::unique_ptr<IVBPopupMenuHandler> deleteButtonPopupHandler;
-    ConnectionList<Finder> connections;
+    // The factories, their variables, the fly-over help and the menu bar.
+    void enableOtherNotifiers() override;
 
     // The tool-bar buttons as a table (finder_toolbar.cpp).
     struct ToolBarButton;

@@ -340,9 +340,3 @@ void Finder::createConnections() {
 std::span<const EventRow<Finder>> Finder::commandTable() {
     return commandRows;
 }
-
-bool Finder::makeConnections() {
-    enableNotifications();
-    connections.attachAll(*this);
-    return true;
-}

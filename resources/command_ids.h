@@ -175,3 +175,170 @@ constexpr unsigned long commandIn(unsigned long windowId, CommandId command) {
 constexpr unsigned long mainCommand(CommandId command) {
     return commandIn(mainWindowId, command);
 }
+
+// The settings notebook's windows and pop-up items, by name. Each id is the
+// notebook's window id plus the offset below; the pages' controls are in
+// their order on the page, which is the order they are made in.
+inline constexpr unsigned long notebookWindowId = mainWindowId + 132;
+
+enum class NotebookId : uint16_t {
+    notebook = 1,
+
+    // Drives: the boxes "C:" to "Z:" run from driveBoxC on.
+    drivesCanvas = 2,
+    driveBoxC = 3,
+    clearDrivesButton = 27,
+    drivesHeading = 28,
+    allDrivesButton = 29,
+    crossHitsBox = 30,
+    driveMapText = 155,
+
+    // The four list pages: canvas, heading, edit.
+    fileMasksCanvas = 31,
+    fileMaskHeading = 32,
+    fileMaskEdit = 33,
+    exFilesCanvas = 51,
+    exFileHeading = 52,
+    exFileEdit = 53,
+    incDirsCanvas = 54,
+    incDirHeading = 55,
+    incDirEdit = 56,
+    exDirsCanvas = 57,
+    exDirHeading = 58,
+    exDirEdit = 59,
+    // Their pop-up menus; the six items follow each at offsets 1 to 6
+    // (ListMenuItem).
+    fileMaskPopup = 127,
+    exFilePopup = 134,
+    incDirPopup = 141,
+    exDirPopup = 148,
+
+    // Attributes: each group box is followed by its "Don't care", "Set" and
+    // "Clear" buttons.
+    attributesCanvas = 34,
+    readOnlyGroup = 35,
+    readOnlyDontCareRadio = 36,
+    readOnlySetRadio = 37,
+    readOnlyClearRadio = 38,
+    archiveGroup = 39,
+    archiveDontCareRadio = 40,
+    archiveSetRadio = 41,
+    archiveClearRadio = 42,
+    systemGroup = 43,
+    systemDontCareRadio = 44,
+    systemSetRadio = 45,
+    systemClearRadio = 46,
+    hiddenGroup = 47,
+    hiddenDontCareRadio = 48,
+    hiddenSetRadio = 49,
+    hiddenClearRadio = 50,
+
+    // Zip.
+    zipCanvas = 60,
+    lookInZipBox = 61,
+    unzipLabel = 62,
+    unzipPathField = 63,
+    zipLabel = 64,
+    zipPathField = 65,
+    zipNote = 66,
+    browseButton = 67,
+
+    // Compare.
+    compareCanvas = 68,
+    compareOutline = 69,
+    compareByGroup = 70,
+    sameDateBox = 71,
+    sameSizeBox = 72,
+    showCrcBox = 73,
+    sameCrcBox = 74,
+    sameNameBox = 75,
+    compareDefaultButton = 76,
+    fileDateGroup = 77,
+    creationRadio = 78,
+    lastWrittenRadio = 79,
+    accessRadio = 80,
+
+    // Ranges.
+    rangesCanvas = 81,
+    datesGroup = 82,
+    sizesGroup = 83,
+    minMonthSpin = 84,
+    minDaySpin = 85,
+    minYearSpin = 86,
+    maxMonthSpin = 87,
+    maxDaySpin = 88,
+    maxYearSpin = 89,
+    allDatesButton = 90,
+    minSizeSpin = 91,
+    maxSizeSpin = 92,
+    allSizesButton = 93,
+    minSizeLabel = 94,
+    maxSizeLabel = 95,
+    minDateLabel = 96,
+    maxDateLabel = 97,
+
+    // Groups.
+    groupsCanvas = 98,
+    groupSizeGroup = 99,
+    minDupsLabel = 100,
+    minDupsSpin = 101,
+    maxDupsLabel = 102,
+    maxDupsSpin = 103,
+    groupsDefaultButton = 104,
+
+    // Stop.
+    stopCanvas = 105,
+    stopCountGroup = 106,
+    stopCountSpin = 107,
+    beepOnStopGroup = 108,
+    beepOnStopBox = 109,
+    stopMaximumButton = 110,
+
+    // Operation.
+    operationCanvas = 111,
+    doubleClickGroup = 112,
+    doubleClickSpin = 113,
+    deleteGroup = 114,
+    entryDeleteSpin = 115,
+    confirmDeleteBox = 116,
+    errorGroup = 117,
+    errorBeepBox = 118,
+    windowPriorityGroup = 119,
+    windowPrioritySlider = 120,
+    iconPriorityGroup = 121,
+    iconPrioritySlider = 122,
+
+    // The buttons under the notebook.
+    okSaveButton = 123,
+    applyButton = 124,
+    cancelButton = 125,
+    helpButton = 126,
+};
+
+// The items of a list page's pop-up menu, by their offset from the menu's id.
+enum class ListMenuItem : uint16_t {
+    insertExamples = 1,
+    cut = 2,
+    clear = 3,
+    copy = 4,
+    paste = 5,
+    selectAll = 6,
+};
+
+constexpr unsigned long offsetOf(NotebookId control) {
+    return static_cast<unsigned long>(control);
+}
+
+// The id a notebook with id windowId gives the control.
+constexpr unsigned long controlIn(unsigned long windowId, NotebookId control) {
+    return windowId + offsetOf(control);
+}
+
+constexpr unsigned long offsetOf(ListMenuItem item) {
+    return static_cast<unsigned long>(item);
+}
+
+// The offset of a list menu's item from the notebook's id.
+constexpr unsigned long offsetOf(NotebookId menu, ListMenuItem item) {
+    return offsetOf(menu) + offsetOf(item);
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the program need on a Debian machine.
 set -euo pipefail
-# regina-rexx runs the command files that the tests write, as a user runs them.
+# regina-rexx runs the command files that the tests write, as a user runs them;
+# clang-format checks the layout of the tree (scripts/check_format.sh).
 packages=(cmake g++ make qt6-base-dev libgtest-dev libgmock-dev zlib1g-dev unzip zip
-          xvfb xauth xdg-utils regina-rexx)
+          xvfb xauth xdg-utils regina-rexx clang-format)
 # Another installation (an unattended upgrade, a second setup) may hold the
 # package lock for a while: wait for it rather than fail, but not forever.
 lock_wait_s=300

@@ -3,9 +3,10 @@
 // buttons and the file dialog. Nothing here reads a setting; the controls get
 // the user's values once the part is ready.
 //
-// The pages are laid out in grids that keep each page's arrangement and take
-// the room their texts need at the desktop's font, so nothing is cut when
-// the font is larger than the one the pages were drawn for.
+// Each page is a table of its controls in the order they are made; the
+// pages are laid out in grids that keep each page's arrangement and take the
+// room their texts need at the desktop's font, so nothing is cut when the
+// font is larger than the one the pages were drawn for.
 #include "settings/settings.h"
 
 #include "platform/drive_map.h"
@@ -24,11 +25,13 @@
 #include "uicl/static_text.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using Align = IGridLayout::Align;
+using Id = NotebookId;
 
 const IFont monospaced = IFont("System Monospaced", 10).setFixed();
 const IFont proportional = IFont("System Proportional", 10);
@@ -36,25 +39,39 @@ const IFont proportional = IFont("System Proportional", 10);
 const std::vector<std::string> monthTexts{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// The list pages: page number, heading text, heading colour, pop-up items.
+} // namespace
+
+// One of the four list pages: its tab, its windows and its pop-up menu, the
+// heading's look and the first item of the menu, which inserts the page's
+// examples; and the member that holds its windows.
 struct ListPageSpec {
-    unsigned long headingId;
-    const char* heading;
-    IColor::Color colour;
-    unsigned long menuId;
+    const char* tab;
+    NotebookId canvas;
+    NotebookId heading;
+    NotebookId edit;
+    NotebookId menu;
+    const char* headingText;
+    IColor::Color headingColour;
+    const IFont* headingFont; // nullptr: the default font
     const char* exampleItem;
+    ListPage Settings::*windows;
 };
 
+namespace {
+
+// In page order.
 // clang-format off
 const ListPageSpec listPages[] = {
-    // heading id  heading text                                              colour            menu id  first item
-    {15164, "File Masks To Include In Scan.  (RightClick=Menu)",           IColor::darkGreen, 15259, "Insert Example Masks"},
-    {15184, "File Masks To Exclude.  (RightClick=Menu)",                   IColor::red,       15266, "Insert Example Exclude List"},
-    {15187, "List Of Directories To Include. (RightClick=Menu)",           IColor::darkGreen, 15273, "Insert Example Include Directories"},
-    {15190, "List Of Directories To Exclude. (RightClick=Menu)",           IColor::red,       15280, "Insert Example Exclude Directories"},
+    // tab          canvas               heading               edit               menu                heading text                                             colour             font           first menu item                       windows
+    {"Filemasks",  Id::fileMasksCanvas, Id::fileMaskHeading,  Id::fileMaskEdit,  Id::fileMaskPopup,  "File Masks To Include In Scan.  (RightClick=Menu)",    IColor::darkGreen, nullptr,       "Insert Example Masks",               &Settings::fileMaskList},
+    {"Ex-Files",   Id::exFilesCanvas,   Id::exFileHeading,    Id::exFileEdit,    Id::exFilePopup,    "File Masks To Exclude.  (RightClick=Menu)",            IColor::red,       &proportional, "Insert Example Exclude List",        &Settings::exFileList},
+    {"Inc-Dirs",   Id::incDirsCanvas,   Id::incDirHeading,    Id::incDirEdit,    Id::incDirPopup,    "List Of Directories To Include. (RightClick=Menu)",    IColor::darkGreen, nullptr,       "Insert Example Include Directories", &Settings::incDirList},
+    {"Ex-Dirs",    Id::exDirsCanvas,    Id::exDirHeading,     Id::exDirEdit,     Id::exDirPopup,     "List Of Directories To Exclude. (RightClick=Menu)",    IColor::red,       nullptr,       "Insert Example Exclude Directories", &Settings::exDirList},
 };
+// clang-format on
 
-// The edit commands after each menu's first item, at menu id + 2 to + 6.
+// The edit commands after each list menu's first item.
+// clang-format off
 const char* const editItems[] = {"Cu~t", "Cl~ear", "~Copy", "~Paste", "Select ~All"};
 // clang-format on
 
@@ -74,31 +91,57 @@ std::string driveMapLine() {
     return line.empty() ? std::string("No drives are mapped.") : "Mapped: " + line;
 }
 
+// Makes the control that the member holds, of the member's class, on the
+// page's canvas, and gives it the row's text.
+template <auto Member>
+IWindow* made(Settings& s, unsigned long id, ICanvas* canvas, const char* text) {
+    using Control = std::remove_pointer_t<std::remove_reference_t<decltype(s.*Member)>>;
+    Control* control = nullptr;
+    if constexpr (std::is_same_v<Control, ISlider>) {
+        control = new ISlider(id, canvas, canvas, 4); // the four priority levels
+    } else {
+        control = new Control(id, canvas, canvas);
+    }
+    if constexpr (requires { control->setText(std::string()); }) {
+        if (text != nullptr) {
+            control->setText(text);
+        }
+    }
+    s.*Member = control;
+    return control;
+}
+
+// The drive boxes "C:" to "Z:", from the row's id on.
+IWindow* madeDriveBoxes(Settings& s, unsigned long id, ICanvas* canvas, const char*) {
+    for (int n = 0; n < Settings::driveCount; ++n) {
+        auto* box = new ICheckBox(id + unsigned(n), canvas, canvas);
+        box->setText(std::string(1, char('C' + n)) + ":");
+        s.driveBoxes[std::size_t(n)] = box;
+    }
+    return s.driveBoxes[0];
+}
+
 } // namespace
 
 Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                    const IFrameWindow::Style& style, const char* title)
-    : IFrameWindow(id, parent, owner, rect, style, title) {
+    : IPart(id, parent, owner, rect, style, title) {
     clientCanvas = new ICanvas(IWindow::clientId, this, this);
-    notebook = new INotebook(sub(15133), clientCanvas, clientCanvas);
+    notebook = new INotebook(sub(Id::notebook), clientCanvas, clientCanvas);
 
     buildDrivesPage();
-    buildListPage(0);
+    buildListPage(listPages[0]);
     buildAttributesPage();
-    buildListPage(1);
-    buildListPage(2);
-    buildListPage(3);
+    buildListPage(listPages[1]);
+    buildListPage(listPages[2]);
+    buildListPage(listPages[3]);
     buildZipPage();
     buildComparePage();
     buildRangesPage();
     buildGroupsPage();
     buildStopPage();
     buildOperationPage();
-
-    okSaveButton = new IPushButton(sub(15255), clientCanvas, clientCanvas);
-    applyButton = new IPushButton(sub(15256), clientCanvas, clientCanvas);
-    cancelButton = new IPushButton(sub(15257), clientCanvas, clientCanvas);
-    helpButton = new IPushButton(sub(15258), clientCanvas, clientCanvas);
+    buildButtons();
     unzipFileDialog = std::make_unique<IVBFileDialog>(this);
     createConnections();
 
@@ -106,12 +149,6 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     notebook->setMajorTabColors(IColor::blue, IColor::yellow);
     notebook->setMajorTabSize({95, 32});
     notebook->showAllTabs();
-
-    okSaveButton->setText(" ~OK Save ");
-    okSaveButton->setDefault();
-    applyButton->setText(" ~Apply ");
-    cancelButton->setText(" ~Cancel ");
-    helpButton->setText(" ~Help ");
     layOutClient();
     setTabOrderOfTheTables();
     setFocus();
@@ -122,8 +159,22 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRec
     fitToContent(rect);
 }
 
-unsigned long Settings::sub(unsigned long tableId) const {
-    return id() - windowId + tableId;
+unsigned long Settings::sub(NotebookId control) const {
+    return controlIn(id(), control);
+}
+
+IWindow* Settings::control(NotebookId which) {
+    const unsigned long wanted = sub(which);
+    std::vector<IWindow*> left{this};
+    while (!left.empty()) {
+        IWindow* w = left.back();
+        left.pop_back();
+        if (w->id() == wanted && w != this) {
+            return w;
+        }
+        left.insert(left.end(), w->children().begin(), w->children().end());
+    }
+    return nullptr;
 }
 
 std::string Settings::defaultTitle() {
@@ -140,29 +191,34 @@ IRectangle Settings::defaultFramingSpec() {
     return IRectangle::fromCorners({70, height - 440}, {70 + 525, height - 440 + 415});
 }
 
-void Settings::buildDrivesPage() {
-    drivesCanvas = new ICanvas(sub(15134), notebook, notebook);
-    for (int n = 0; n < driveCount; ++n) {
-        driveBoxes[std::size_t(n)] = new ICheckBox(sub(15135 + n), drivesCanvas, drivesCanvas);
+ICanvas* Settings::makePage(NotebookId canvasId, const char* tab,
+                            std::span<const PageControl> controls,
+                            std::unique_ptr<IVBNotebookPage>& page) {
+    auto* canvas = new ICanvas(sub(canvasId), notebook, notebook);
+    for (const PageControl& c : controls) {
+        c.make(*this, sub(c.id), canvas, c.text);
     }
-    clearDrivesButton = new IPushButton(sub(15159), drivesCanvas, drivesCanvas);
-    drivesHeading = new IStaticText(sub(15160), drivesCanvas, drivesCanvas);
-    allDrivesButton = new IPushButton(sub(15161), drivesCanvas, drivesCanvas);
-    crossHitsBox = new ICheckBox(sub(15162), drivesCanvas, drivesCanvas);
-    driveMapText = new IStaticText(sub(15287), drivesCanvas, drivesCanvas);
-    drivesPage = std::make_unique<IVBNotebookPage>(notebook, drivesCanvas);
-    drivesPage->setTabText("Drives");
+    page = std::make_unique<IVBNotebookPage>(notebook, canvas);
+    page->setTabText(tab);
+    return canvas;
+}
 
-    for (int n = 0; n < driveCount; ++n) {
-        driveBoxes[std::size_t(n)]->setText(std::string(1, char('C' + n)) + ":");
-    }
+void Settings::buildDrivesPage() {
+    // clang-format off
+    static const PageControl controls[] = {
+        // control                  made as                               text
+        {Id::driveBoxC,             madeDriveBoxes,                       nullptr},
+        {Id::clearDrivesButton,     made<&Settings::clearDrivesButton>,   "Clear"},
+        {Id::drivesHeading,         made<&Settings::drivesHeading>,       "Disk Drives To Include In Scan"},
+        {Id::allDrivesButton,       made<&Settings::allDrivesButton>,     "All"},
+        {Id::crossHitsBox,          made<&Settings::crossHitsBox>,        "~Only Show Cross Drive Hits"},
+        {Id::driveMapText,          made<&Settings::driveMapText>,        nullptr},
+    };
+    // clang-format on
+    drivesCanvas = makePage(Id::drivesCanvas, "Drives", controls, drivesPage);
     driveBoxes[0]->select();
-    clearDrivesButton->setText("Clear");
-    drivesHeading->setText("Disk Drives To Include In Scan");
     drivesHeading->setForegroundColor(IColor::darkGreen);
     drivesHeading->setAlignment(IStaticText::Alignment::centered);
-    allDrivesButton->setText("All");
-    crossHitsBox->setText("~Only Show Cross Drive Hits");
     driveMapText->setText(driveMapLine());
     driveMapText->setWordWrap();
     driveMapText->setAlignment(IStaticText::Alignment::topLeft);
@@ -184,131 +240,109 @@ void Settings::buildDrivesPage() {
     }
 }
 
-void Settings::buildListPage(int which) {
-    const ListPageSpec& spec = listPages[which];
-    ICanvas* canvas = new ICanvas(sub(spec.headingId - 1), notebook, notebook);
-    auto* heading = new IStaticText(sub(spec.headingId), canvas, canvas);
-    auto* edit = new IMultiLineEdit(sub(spec.headingId + 1), canvas, canvas);
-    auto menu = std::make_unique<IPopUpMenu>(sub(spec.menuId), edit);
-    menu->addText(sub(spec.menuId + 1), spec.exampleItem);
+void Settings::buildListPage(const ListPageSpec& spec) {
+    ListPage& list = this->*spec.windows;
+    list.canvas = new ICanvas(sub(spec.canvas), notebook, notebook);
+    list.heading = new IStaticText(sub(spec.heading), list.canvas, list.canvas);
+    list.edit = new IMultiLineEdit(sub(spec.edit), list.canvas, list.canvas);
+    list.popup = std::make_unique<IPopUpMenu>(sub(spec.menu), list.edit);
+    list.popup->addText(sub(spec.menu) + offsetOf(ListMenuItem::insertExamples), spec.exampleItem);
     for (unsigned long n = 0; n < std::size(editItems); ++n) {
-        menu->addText(sub(spec.menuId + 2 + n), editItems[n]);
+        list.popup->addText(sub(spec.menu) + offsetOf(ListMenuItem::cut) + n, editItems[n]);
     }
-    auto page = std::make_unique<IVBNotebookPage>(notebook, canvas);
-    static const char* const tabs[] = {"Filemasks", "Ex-Files", "Inc-Dirs", "Ex-Dirs"};
-    page->setTabText(tabs[which]);
+    list.page = std::make_unique<IVBNotebookPage>(notebook, list.canvas);
+    list.page->setTabText(spec.tab);
 
-    heading->setText(spec.heading);
-    heading->setForegroundColor(spec.colour);
-    heading->setAlignment(IStaticText::Alignment::centered);
-    if (which == 1) {
-        heading->setFont(proportional);
+    list.heading->setText(spec.headingText);
+    list.heading->setForegroundColor(spec.headingColour);
+    list.heading->setAlignment(IStaticText::Alignment::centered);
+    if (spec.headingFont != nullptr) {
+        list.heading->setFont(*spec.headingFont);
     }
-    auto handler = std::make_unique<IVBPopupMenuHandler>(menu.get());
-    handler->handleEventsFor(edit);
-    edit->setLimit(32768);
-    edit->setForegroundColor(IColor::darkGreen);
+    list.popupHandler = std::make_unique<IVBPopupMenuHandler>(list.popup.get());
+    list.popupHandler->handleEventsFor(list.edit);
+    list.edit->setLimit(32768);
+    list.edit->setForegroundColor(IColor::darkGreen);
 
-    IGridLayout grid(canvas);
-    grid.add(heading, 0, 0);
-    grid.add(edit, 1, 0);
+    IGridLayout grid(list.canvas);
+    grid.add(list.heading, 0, 0);
+    grid.add(list.edit, 1, 0);
     grid.stretchRow(1);
-
-    switch (which) {
-    case 0:
-        fileMasksCanvas = canvas, fileMaskHeading = heading, fileMaskEdit = edit;
-        fileMaskPopup = std::move(menu), fileMaskPopupHandler = std::move(handler);
-        fileMasksPage = std::move(page);
-        break;
-    case 1:
-        exFilesCanvas = canvas, exFileHeading = heading, exFileEdit = edit;
-        exFilePopup = std::move(menu), exFilePopupHandler = std::move(handler);
-        exFilesPage = std::move(page);
-        break;
-    case 2:
-        incDirsCanvas = canvas, incDirHeading = heading, incDirEdit = edit;
-        incDirPopup = std::move(menu), incDirPopupHandler = std::move(handler);
-        incDirsPage = std::move(page);
-        break;
-    default:
-        exDirsCanvas = canvas, exDirHeading = heading, exDirEdit = edit;
-        exDirPopup = std::move(menu), exDirPopupHandler = std::move(handler);
-        exDirsPage = std::move(page);
-        break;
-    }
 }
 
 void Settings::buildAttributesPage() {
-    attributesCanvas = new ICanvas(sub(15166), notebook, notebook);
-    struct Row {
-        IGroupBox*& group;
-        IRadioButton*& dontCare;
-        IRadioButton*& set;
-        IRadioButton*& clear;
-        const char* text;
-    };
     // clang-format off
-    Row rows[] = {
-        {readOnlyGroup, readOnlyDontCareRadio, readOnlySetRadio, readOnlyClearRadio, "Read-Only"},
-        {archiveGroup,  archiveDontCareRadio,  archiveSetRadio,  archiveClearRadio,  "Archive"},
-        {systemGroup,   systemDontCareRadio,   systemSetRadio,   systemClearRadio,   "System"},
-        {hiddenGroup,   hiddenDontCareRadio,   hiddenSetRadio,   hiddenClearRadio,   "Hidden"},
+    static const PageControl controls[] = {
+        // control                      made as                                   text
+        {Id::readOnlyGroup,             made<&Settings::readOnlyGroup>,           "Read-Only"},
+        {Id::readOnlyDontCareRadio,     made<&Settings::readOnlyDontCareRadio>,   "Don't care"},
+        {Id::readOnlySetRadio,          made<&Settings::readOnlySetRadio>,        "Set"},
+        {Id::readOnlyClearRadio,        made<&Settings::readOnlyClearRadio>,      "Clear"},
+        {Id::archiveGroup,              made<&Settings::archiveGroup>,            "Archive"},
+        {Id::archiveDontCareRadio,      made<&Settings::archiveDontCareRadio>,    "Don't care"},
+        {Id::archiveSetRadio,           made<&Settings::archiveSetRadio>,         "Set"},
+        {Id::archiveClearRadio,         made<&Settings::archiveClearRadio>,       "Clear"},
+        {Id::systemGroup,               made<&Settings::systemGroup>,             "System"},
+        {Id::systemDontCareRadio,       made<&Settings::systemDontCareRadio>,     "Don't care"},
+        {Id::systemSetRadio,            made<&Settings::systemSetRadio>,          "Set"},
+        {Id::systemClearRadio,          made<&Settings::systemClearRadio>,        "Clear"},
+        {Id::hiddenGroup,               made<&Settings::hiddenGroup>,             "Hidden"},
+        {Id::hiddenDontCareRadio,       made<&Settings::hiddenDontCareRadio>,     "Don't care"},
+        {Id::hiddenSetRadio,            made<&Settings::hiddenSetRadio>,          "Set"},
+        {Id::hiddenClearRadio,          made<&Settings::hiddenClearRadio>,        "Clear"},
     };
     // clang-format on
-    unsigned long next = 15167;
-    for (Row& row : rows) {
-        row.group = new IGroupBox(sub(next++), attributesCanvas, attributesCanvas);
-        row.dontCare = new IRadioButton(sub(next++), attributesCanvas, attributesCanvas);
-        row.set = new IRadioButton(sub(next++), attributesCanvas, attributesCanvas);
-        row.clear = new IRadioButton(sub(next++), attributesCanvas, attributesCanvas);
-    }
-    attributesPage = std::make_unique<IVBNotebookPage>(notebook, attributesCanvas);
-    attributesPage->setTabText("Attributes");
+    attributesCanvas = makePage(Id::attributesCanvas, "Attributes", controls, attributesPage);
 
+    struct Group {
+        IGroupBox* box;
+        IRadioButton* dontCare;
+        IRadioButton* set;
+        IRadioButton* clear;
+    };
+    const Group groups[] = {
+        {readOnlyGroup, readOnlyDontCareRadio, readOnlySetRadio, readOnlyClearRadio},
+        {archiveGroup, archiveDontCareRadio, archiveSetRadio, archiveClearRadio},
+        {systemGroup, systemDontCareRadio, systemSetRadio, systemClearRadio},
+        {hiddenGroup, hiddenDontCareRadio, hiddenSetRadio, hiddenClearRadio},
+    };
     IGridLayout grid(attributesCanvas);
     int line = 0;
-    for (Row& row : rows) {
-        row.group->setText(row.text);
-        row.dontCare->setText("Don't care");
-        row.dontCare->setGroup();
-        row.set->setText("Set");
-        row.clear->setText("Clear");
-        IGridLayout box(row.group);
-        box.add(row.dontCare, 0, 0);
-        box.add(row.set, 0, 1);
-        box.add(row.clear, 0, 2);
+    for (const Group& group : groups) {
+        group.dontCare->setGroup();
+        IGridLayout box(group.box);
+        box.add(group.dontCare, 0, 0);
+        box.add(group.set, 0, 1);
+        box.add(group.clear, 0, 2);
         for (int column = 0; column < 3; ++column) {
             box.stretchColumn(column);
         }
-        grid.add(row.group, line++, 0);
+        grid.add(group.box, line++, 0);
     }
     grid.stretchColumn(1);
     grid.minimumColumnWidth(0, 360);
 }
 
 void Settings::buildZipPage() {
-    zipCanvas = new ICanvas(sub(15192), notebook, notebook);
-    lookInZipBox = new ICheckBox(sub(15193), zipCanvas, zipCanvas);
-    unzipLabel = new IStaticText(sub(15194), zipCanvas, zipCanvas);
-    unzipPathField = new IEntryField(sub(15195), zipCanvas, zipCanvas);
-    zipLabel = new IStaticText(sub(15196), zipCanvas, zipCanvas);
-    zipPathField = new IEntryField(sub(15197), zipCanvas, zipCanvas);
-    zipNote = new IStaticText(sub(15198), zipCanvas, zipCanvas);
-    browseButton = new IPushButton(sub(15199), zipCanvas, zipCanvas);
-    zipPage = std::make_unique<IVBNotebookPage>(notebook, zipCanvas);
-    zipPage->setTabText("Zip");
-
-    lookInZipBox->setText("~Look Inside .ZIP Files");
-    lookInZipBox->setFont(monospaced);
-    unzipLabel->setText("Full path to UNZIP.EXE (Native OS/2 version)");
-    unzipLabel->setFont(monospaced);
-    zipLabel->setText("Full path to ZIP.EXE (Native OS/2 version) ");
-    zipLabel->setFont(monospaced);
-    zipNote->setText("See Help For Details On Using ZIP and UNZIP");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control              made as                          text
+        {Id::lookInZipBox,      made<&Settings::lookInZipBox>,   "~Look Inside .ZIP Files"},
+        {Id::unzipLabel,        made<&Settings::unzipLabel>,     "Full path to UNZIP.EXE (Native OS/2 version)"},
+        {Id::unzipPathField,    made<&Settings::unzipPathField>, nullptr},
+        {Id::zipLabel,          made<&Settings::zipLabel>,       "Full path to ZIP.EXE (Native OS/2 version) "},
+        {Id::zipPathField,      made<&Settings::zipPathField>,   nullptr},
+        {Id::zipNote,           made<&Settings::zipNote>,        "See Help For Details On Using ZIP and UNZIP"},
+        {Id::browseButton,      made<&Settings::browseButton>,   "Browse"},
+    };
+    // clang-format on
+    zipCanvas = makePage(Id::zipCanvas, "Zip", controls, zipPage);
+    for (IWindow* w : std::initializer_list<IWindow*>{lookInZipBox, unzipLabel, zipLabel}) {
+        w->setFont(monospaced);
+    }
     zipNote->setForegroundColor(IColor::red);
     zipNote->setAlignment(IStaticText::Alignment::topLeft);
     zipNote->setWordWrap();
-    browseButton->setText("Browse");
     removeFromTabOrder(browseButton);
 
     IGridLayout grid(zipCanvas);
@@ -325,34 +359,25 @@ void Settings::buildZipPage() {
 }
 
 void Settings::buildComparePage() {
-    compareCanvas = new ICanvas(sub(15200), notebook, notebook);
-    compareOutline = new IOutlineBox(sub(15201), compareCanvas, compareCanvas);
-    compareByGroup = new IGroupBox(sub(15202), compareCanvas, compareCanvas);
-    sameDateBox = new ICheckBox(sub(15203), compareCanvas, compareCanvas);
-    sameSizeBox = new ICheckBox(sub(15204), compareCanvas, compareCanvas);
-    showCrcBox = new ICheckBox(sub(15205), compareCanvas, compareCanvas);
-    sameCrcBox = new ICheckBox(sub(15206), compareCanvas, compareCanvas);
-    sameNameBox = new ICheckBox(sub(15207), compareCanvas, compareCanvas);
-    compareDefaultButton = new IPushButton(sub(15208), compareCanvas, compareCanvas);
-    fileDateGroup = new IGroupBox(sub(15209), compareCanvas, compareCanvas);
-    creationRadio = new IRadioButton(sub(15210), compareCanvas, compareCanvas);
-    lastWrittenRadio = new IRadioButton(sub(15211), compareCanvas, compareCanvas);
-    accessRadio = new IRadioButton(sub(15212), compareCanvas, compareCanvas);
-    comparePage = std::make_unique<IVBNotebookPage>(notebook, compareCanvas);
-    comparePage->setTabText("Compare");
-
-    compareByGroup->setText("Compare By");
-    sameDateBox->setText("Same ~Time/Date");
-    sameSizeBox->setText("Same ~Size");
-    showCrcBox->setText("~Display CRC-32 On Final Pass");
-    sameCrcBox->setText("Same ~CRC-32");
-    sameNameBox->setText("Same ~Name");
-    compareDefaultButton->setText("~Default");
-    fileDateGroup->setText("HPFS File Time/Date");
-    creationRadio->setText("Cr~eation");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control                  made as                                  text
+        {Id::compareOutline,        made<&Settings::compareOutline>,         nullptr},
+        {Id::compareByGroup,        made<&Settings::compareByGroup>,         "Compare By"},
+        {Id::sameDateBox,           made<&Settings::sameDateBox>,            "Same ~Time/Date"},
+        {Id::sameSizeBox,           made<&Settings::sameSizeBox>,            "Same ~Size"},
+        {Id::showCrcBox,            made<&Settings::showCrcBox>,             "~Display CRC-32 On Final Pass"},
+        {Id::sameCrcBox,            made<&Settings::sameCrcBox>,             "Same ~CRC-32"},
+        {Id::sameNameBox,           made<&Settings::sameNameBox>,            "Same ~Name"},
+        {Id::compareDefaultButton,  made<&Settings::compareDefaultButton>,   "~Default"},
+        {Id::fileDateGroup,         made<&Settings::fileDateGroup>,          "HPFS File Time/Date"},
+        {Id::creationRadio,         made<&Settings::creationRadio>,          "Cr~eation"},
+        {Id::lastWrittenRadio,      made<&Settings::lastWrittenRadio>,       "~Last Written (FAT)"},
+        {Id::accessRadio,           made<&Settings::accessRadio>,            "~Access"},
+    };
+    // clang-format on
+    compareCanvas = makePage(Id::compareCanvas, "Compare", controls, comparePage);
     creationRadio->setGroup();
-    lastWrittenRadio->setText("~Last Written (FAT)");
-    accessRadio->setText("~Access");
 
     IGridLayout by(compareByGroup);
     by.add(sameNameBox, 0, 0);
@@ -376,28 +401,33 @@ void Settings::buildComparePage() {
 }
 
 void Settings::buildRangesPage() {
-    rangesCanvas = new ICanvas(sub(15213), notebook, notebook);
-    datesGroup = new IGroupBox(sub(15214), rangesCanvas, rangesCanvas);
-    sizesGroup = new IGroupBox(sub(15215), rangesCanvas, rangesCanvas);
-    minMonthSpin = new ITextSpinButton(sub(15216), rangesCanvas, rangesCanvas);
-    minDaySpin = new INumericSpinButton(sub(15217), rangesCanvas, rangesCanvas);
-    minYearSpin = new INumericSpinButton(sub(15218), rangesCanvas, rangesCanvas);
-    maxMonthSpin = new ITextSpinButton(sub(15219), rangesCanvas, rangesCanvas);
-    maxDaySpin = new INumericSpinButton(sub(15220), rangesCanvas, rangesCanvas);
-    maxYearSpin = new INumericSpinButton(sub(15221), rangesCanvas, rangesCanvas);
-    allDatesButton = new IPushButton(sub(15222), rangesCanvas, rangesCanvas);
-    minSizeSpin = new INumericSpinButton(sub(15223), rangesCanvas, rangesCanvas);
-    maxSizeSpin = new INumericSpinButton(sub(15224), rangesCanvas, rangesCanvas);
-    allSizesButton = new IPushButton(sub(15225), rangesCanvas, rangesCanvas);
-    minSizeLabel = new IStaticText(sub(15226), rangesCanvas, rangesCanvas);
-    maxSizeLabel = new IStaticText(sub(15227), rangesCanvas, rangesCanvas);
-    minDateLabel = new IStaticText(sub(15228), rangesCanvas, rangesCanvas);
-    maxDateLabel = new IStaticText(sub(15229), rangesCanvas, rangesCanvas);
-    rangesPage = std::make_unique<IVBNotebookPage>(notebook, rangesCanvas);
-    rangesPage->setTabText("Ranges");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control              made as                          text
+        {Id::datesGroup,        made<&Settings::datesGroup>,     "Dates"},
+        {Id::sizesGroup,        made<&Settings::sizesGroup>,     "File Sizes"},
+        {Id::minMonthSpin,      made<&Settings::minMonthSpin>,   nullptr},
+        {Id::minDaySpin,        made<&Settings::minDaySpin>,     nullptr},
+        {Id::minYearSpin,       made<&Settings::minYearSpin>,    nullptr},
+        {Id::maxMonthSpin,      made<&Settings::maxMonthSpin>,   nullptr},
+        {Id::maxDaySpin,        made<&Settings::maxDaySpin>,     nullptr},
+        {Id::maxYearSpin,       made<&Settings::maxYearSpin>,    nullptr},
+        {Id::allDatesButton,    made<&Settings::allDatesButton>, "All ~Dates "},
+        {Id::minSizeSpin,       made<&Settings::minSizeSpin>,    nullptr},
+        {Id::maxSizeSpin,       made<&Settings::maxSizeSpin>,    nullptr},
+        {Id::allSizesButton,    made<&Settings::allSizesButton>, "All ~Sizes "},
+        {Id::minSizeLabel,      made<&Settings::minSizeLabel>,   "Minimum Size"},
+        {Id::maxSizeLabel,      made<&Settings::maxSizeLabel>,   "Maximum Size"},
+        {Id::minDateLabel,      made<&Settings::minDateLabel>,   "Minimum Date"},
+        {Id::maxDateLabel,      made<&Settings::maxDateLabel>,   "Maximum Date"},
+    };
+    // clang-format on
+    rangesCanvas = makePage(Id::rangesCanvas, "Ranges", controls, rangesPage);
+    setRangesSpins();
+    layOutRangesPage();
+}
 
-    datesGroup->setText("Dates");
-    sizesGroup->setText("File Sizes");
+void Settings::setRangesSpins() {
     for (ITextSpinButton* month : {minMonthSpin, maxMonthSpin}) {
         month->setItems(monthTexts);
         month->setReadOnly();
@@ -419,17 +449,13 @@ void Settings::buildRangesPage() {
     }
     minYearSpin->spinTo(1970);
     maxYearSpin->spinTo(2999);
-    allDatesButton->setText("All ~Dates ");
     for (INumericSpinButton* size : {minSizeSpin, maxSizeSpin}) {
         size->setLimit(12);
         size->setRange(0, 999999999);
     }
-    allSizesButton->setText("All ~Sizes ");
-    minSizeLabel->setText("Minimum Size");
-    maxSizeLabel->setText("Maximum Size");
-    minDateLabel->setText("Minimum Date");
-    maxDateLabel->setText("Maximum Date");
+}
 
+void Settings::layOutRangesPage() {
     IGridLayout dates(datesGroup);
     dates.add(minDateLabel, 0, 0, 1, 3);
     dates.add(minMonthSpin, 1, 0);
@@ -460,25 +486,23 @@ void Settings::buildRangesPage() {
 }
 
 void Settings::buildGroupsPage() {
-    groupsCanvas = new ICanvas(sub(15230), notebook, notebook);
-    groupSizeGroup = new IGroupBox(sub(15231), groupsCanvas, groupsCanvas);
-    minDupsLabel = new IStaticText(sub(15232), groupsCanvas, groupsCanvas);
-    minDupsSpin = new INumericSpinButton(sub(15233), groupsCanvas, groupsCanvas);
-    maxDupsLabel = new IStaticText(sub(15234), groupsCanvas, groupsCanvas);
-    maxDupsSpin = new INumericSpinButton(sub(15235), groupsCanvas, groupsCanvas);
-    groupsDefaultButton = new IPushButton(sub(15236), groupsCanvas, groupsCanvas);
-    groupsPage = std::make_unique<IVBNotebookPage>(notebook, groupsCanvas);
-    groupsPage->setTabText("Groups");
-
-    groupSizeGroup->setText("Group Size To Show");
-    minDupsLabel->setText("Minimum");
-    maxDupsLabel->setText("Maximum");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control                  made as                                 text
+        {Id::groupSizeGroup,        made<&Settings::groupSizeGroup>,        "Group Size To Show"},
+        {Id::minDupsLabel,          made<&Settings::minDupsLabel>,          "Minimum"},
+        {Id::minDupsSpin,           made<&Settings::minDupsSpin>,           nullptr},
+        {Id::maxDupsLabel,          made<&Settings::maxDupsLabel>,          "Maximum"},
+        {Id::maxDupsSpin,           made<&Settings::maxDupsSpin>,           nullptr},
+        {Id::groupsDefaultButton,   made<&Settings::groupsDefaultButton>,   "~Default"},
+    };
+    // clang-format on
+    groupsCanvas = makePage(Id::groupsCanvas, "Groups", controls, groupsPage);
     for (INumericSpinButton* spin : {minDupsSpin, maxDupsSpin}) {
         spin->setLimit(7);
         spin->setRange(2, 10000);
     }
     minDupsSpin->spinTo(2);
-    groupsDefaultButton->setText("~Default");
 
     IGridLayout box(groupSizeGroup);
     box.add(minDupsLabel, 0, 0);
@@ -495,22 +519,20 @@ void Settings::buildGroupsPage() {
 }
 
 void Settings::buildStopPage() {
-    stopCanvas = new ICanvas(sub(15237), notebook, notebook);
-    stopCountGroup = new IGroupBox(sub(15238), stopCanvas, stopCanvas);
-    stopCountSpin = new INumericSpinButton(sub(15239), stopCanvas, stopCanvas);
-    beepOnStopGroup = new IGroupBox(sub(15240), stopCanvas, stopCanvas);
-    beepOnStopBox = new ICheckBox(sub(15241), stopCanvas, stopCanvas);
-    stopMaximumButton = new IPushButton(sub(15242), stopCanvas, stopCanvas);
-    stopPage = std::make_unique<IVBNotebookPage>(notebook, stopCanvas);
-    stopPage->setTabText("Stop");
-
-    stopCountGroup->setText("Stop after 'N' Duplicates found (1-10000)");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control                  made as                                text
+        {Id::stopCountGroup,        made<&Settings::stopCountGroup>,       "Stop after 'N' Duplicates found (1-10000)"},
+        {Id::stopCountSpin,         made<&Settings::stopCountSpin>,        nullptr},
+        {Id::beepOnStopGroup,       made<&Settings::beepOnStopGroup>,      "Beep On Stop"},
+        {Id::beepOnStopBox,         made<&Settings::beepOnStopBox>,        "~Beep On Stop"},
+        {Id::stopMaximumButton,     made<&Settings::stopMaximumButton>,    "Maximum"},
+    };
+    // clang-format on
+    stopCanvas = makePage(Id::stopCanvas, "Stop", controls, stopPage);
     stopCountSpin->setLimit(7);
     stopCountSpin->setRange(1, 10000);
     stopCountSpin->spinTo(1);
-    beepOnStopGroup->setText("Beep On Stop");
-    beepOnStopBox->setText("~Beep On Stop");
-    stopMaximumButton->setText("Maximum");
     removeFromTabOrder(stopMaximumButton);
 
     IGridLayout count(stopCountGroup);
@@ -529,40 +551,38 @@ void Settings::buildStopPage() {
 }
 
 void Settings::buildOperationPage() {
-    operationCanvas = new ICanvas(sub(15243), notebook, notebook);
-    doubleClickGroup = new IGroupBox(sub(15244), operationCanvas, operationCanvas);
-    doubleClickSpin = new ITextSpinButton(sub(15245), operationCanvas, operationCanvas);
-    deleteGroup = new IGroupBox(sub(15246), operationCanvas, operationCanvas);
-    entryDeleteSpin = new ITextSpinButton(sub(15247), operationCanvas, operationCanvas);
-    confirmDeleteBox = new ICheckBox(sub(15248), operationCanvas, operationCanvas);
-    errorGroup = new IGroupBox(sub(15249), operationCanvas, operationCanvas);
-    errorBeepBox = new ICheckBox(sub(15250), operationCanvas, operationCanvas);
-    windowPriorityGroup = new IGroupBox(sub(15251), operationCanvas, operationCanvas);
-    windowPrioritySlider = new ISlider(sub(15252), operationCanvas, operationCanvas, 4);
-    iconPriorityGroup = new IGroupBox(sub(15253), operationCanvas, operationCanvas);
-    iconPrioritySlider = new ISlider(sub(15254), operationCanvas, operationCanvas, 4);
-    operationPage = std::make_unique<IVBNotebookPage>(notebook, operationCanvas);
-    operationPage->setTabText("Operation");
-
-    doubleClickGroup->setText("Double Click On Entry");
+    // clang-format off
+    static const PageControl controls[] = {
+        // control                  made as                                 text
+        {Id::doubleClickGroup,      made<&Settings::doubleClickGroup>,      "Double Click On Entry"},
+        {Id::doubleClickSpin,       made<&Settings::doubleClickSpin>,       nullptr},
+        {Id::deleteGroup,           made<&Settings::deleteGroup>,           "Delete File"},
+        {Id::entryDeleteSpin,       made<&Settings::entryDeleteSpin>,       nullptr},
+        {Id::confirmDeleteBox,      made<&Settings::confirmDeleteBox>,      "~Prompt/Confirm Delete"},
+        {Id::errorGroup,            made<&Settings::errorGroup>,            "Error"},
+        {Id::errorBeepBox,          made<&Settings::errorBeepBox>,          "~Beep"},
+        {Id::windowPriorityGroup,   made<&Settings::windowPriorityGroup>,   "Window Priority"},
+        {Id::windowPrioritySlider,  made<&Settings::windowPrioritySlider>,  nullptr},
+        {Id::iconPriorityGroup,     made<&Settings::iconPriorityGroup>,     "Icon Priority"},
+        {Id::iconPrioritySlider,    made<&Settings::iconPrioritySlider>,    nullptr},
+    };
+    // clang-format on
+    operationCanvas = makePage(Id::operationCanvas, "Operation", controls, operationPage);
     doubleClickSpin->setItems({"Information Dialog", "Toggle Tag", "Delete File", "Open File",
                                "User.Cmd", "Open Folder"});
     doubleClickSpin->setReadOnly();
     doubleClickSpin->spinTo(0);
-    deleteGroup->setText("Delete File");
     entryDeleteSpin->setItems({"Mark Entry With \"D\"", "Remove Deleted Entry"});
     entryDeleteSpin->setReadOnly();
     entryDeleteSpin->spinTo(0);
-    confirmDeleteBox->setText("~Prompt/Confirm Delete");
-    errorGroup->setText("Error");
-    errorBeepBox->setText("~Beep");
-    windowPriorityGroup->setText("Window Priority");
-    iconPriorityGroup->setText("Icon Priority");
     for (ISlider* slider : {windowPrioritySlider, iconPrioritySlider}) {
         slider->moveArmToTick(0);
         slider->setForegroundColor(IColor::darkRed);
     }
+    layOutOperationPage();
+}
 
+void Settings::layOutOperationPage() {
     IGridLayout doubleClick(doubleClickGroup);
     doubleClick.add(doubleClickSpin, 0, 0);
     doubleClick.minimumColumnWidth(0, 225);
@@ -589,65 +609,45 @@ void Settings::buildOperationPage() {
     grid.stretchColumn(1, 2);
 }
 
+void Settings::buildButtons() {
+    // clang-format off
+    static const PageControl buttons[] = {
+        // control          made as                         text
+        {Id::okSaveButton,  made<&Settings::okSaveButton>,  " ~OK Save "},
+        {Id::applyButton,   made<&Settings::applyButton>,   " ~Apply "},
+        {Id::cancelButton,  made<&Settings::cancelButton>,  " ~Cancel "},
+        {Id::helpButton,    made<&Settings::helpButton>,    " ~Help "},
+    };
+    // clang-format on
+    for (const PageControl& b : buttons) {
+        b.make(*this, sub(b.id), clientCanvas, b.text);
+    }
+    okSaveButton->setDefault();
+}
+
 void Settings::setTabOrderOfTheTables() {
     // The grids put windows in their boxes in an order of their own; the Tab
     // key follows the tables: page by page, then the four buttons.
     std::vector<IWindow*> order(driveBoxes.begin(), driveBoxes.end());
     const std::vector<IWindow*> rest{
-        crossHitsBox,
-        fileMaskEdit,
-        readOnlyDontCareRadio,
-        readOnlySetRadio,
-        readOnlyClearRadio,
-        archiveDontCareRadio,
-        archiveSetRadio,
-        archiveClearRadio,
-        systemDontCareRadio,
-        systemSetRadio,
-        systemClearRadio,
-        hiddenDontCareRadio,
-        hiddenSetRadio,
-        hiddenClearRadio,
-        exFileEdit,
-        incDirEdit,
-        exDirEdit,
-        lookInZipBox,
-        unzipPathField,
-        zipPathField,
-        sameDateBox,
-        sameSizeBox,
-        showCrcBox,
-        sameCrcBox,
-        sameNameBox,
-        compareDefaultButton,
-        creationRadio,
-        lastWrittenRadio,
-        accessRadio,
-        minMonthSpin,
-        minDaySpin,
-        minYearSpin,
-        maxMonthSpin,
-        maxDaySpin,
-        maxYearSpin,
-        allDatesButton,
-        minSizeSpin,
-        maxSizeSpin,
-        allSizesButton,
-        minDupsSpin,
-        maxDupsSpin,
-        groupsDefaultButton,
-        stopCountSpin,
-        beepOnStopBox,
-        doubleClickSpin,
-        entryDeleteSpin,
-        confirmDeleteBox,
-        errorBeepBox,
-        windowPrioritySlider,
-        iconPrioritySlider,
-        okSaveButton,
-        applyButton,
-        cancelButton,
-        helpButton,
+        crossHitsBox,         fileMaskList.edit,    readOnlyDontCareRadio,
+        readOnlySetRadio,     readOnlyClearRadio,   archiveDontCareRadio,
+        archiveSetRadio,      archiveClearRadio,    systemDontCareRadio,
+        systemSetRadio,       systemClearRadio,     hiddenDontCareRadio,
+        hiddenSetRadio,       hiddenClearRadio,     exFileList.edit,
+        incDirList.edit,      exDirList.edit,       lookInZipBox,
+        unzipPathField,       zipPathField,         sameDateBox,
+        sameSizeBox,          showCrcBox,           sameCrcBox,
+        sameNameBox,          compareDefaultButton, creationRadio,
+        lastWrittenRadio,     accessRadio,          minMonthSpin,
+        minDaySpin,           minYearSpin,          maxMonthSpin,
+        maxDaySpin,           maxYearSpin,          allDatesButton,
+        minSizeSpin,          maxSizeSpin,          allSizesButton,
+        minDupsSpin,          maxDupsSpin,          groupsDefaultButton,
+        stopCountSpin,        beepOnStopBox,        doubleClickSpin,
+        entryDeleteSpin,      confirmDeleteBox,     errorBeepBox,
+        windowPrioritySlider, iconPrioritySlider,   okSaveButton,
+        applyButton,          cancelButton,         helpButton,
     };
     order.insert(order.end(), rest.begin(), rest.end());
     setTabOrder(order);

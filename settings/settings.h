@@ -1,10 +1,12 @@
 #pragma once
+#include "resources/command_ids.h"
+#include "settings/list_page.h"
 #include "settings/settings_page.h"
-#include "uicl/connection.h"
-#include "uicl/frame_window.h"
+#include "uicl/part.h"
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 class ICanvas;
@@ -15,24 +17,22 @@ class IMultiLineEdit;
 class INotebook;
 class INumericSpinButton;
 class IOutlineBox;
-class IPopUpMenu;
 class IPushButton;
 class IRadioButton;
 class ISlider;
 class IStaticText;
 class ITextSpinButton;
 class IVBFileDialog;
-class IVBNotebookPage;
-class IVBPopupMenuHandler;
+struct ListPageSpec;
 
 // The settings notebook: twelve pages of controls over the scan and operation
 // settings, and the buttons that apply them for this run, save them to the
 // profile or leave them. A new part is built for every opening; it receives
 // the user's settings only once it has announced readyId.
-class Settings : public IFrameWindow {
+class Settings : public IPart<Settings> {
 public:
     inline static const NotificationId readyId{"Settings::readyId"};
-    static constexpr unsigned long windowId = 15132;
+    static constexpr unsigned long windowId = notebookWindowId;
     static constexpr int driveCount = 24; // C: to Z:
 
     Settings(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
@@ -43,10 +43,11 @@ public:
     static IFrameWindow::Style defaultStyle();
     static IRectangle defaultFramingSpec();
 
-    virtual Settings& initializePart();
-    bool makeConnections();
+    // The control with that id, or null.
+    IWindow* control(NotebookId id);
 
-    // Settings record to controls and back, the buttons' actions.
+    // Settings record to controls and back (control_bindings.h), the
+    // buttons' actions.
     void loadControls();
     void storeControls();
     void apply();
@@ -83,8 +84,7 @@ public:
     ICheckBox*                           crossHitsBox;
     IStaticText*                         driveMapText;
 
-    IMultiLineEdit*                      fileMaskEdit;
-    std::unique_ptr<IPopUpMenu>          fileMaskPopup;
+    ListPage                             fileMaskList;
 
     IRadioButton*                        readOnlyDontCareRadio;
     IRadioButton*                        readOnlySetRadio;
@@ -99,14 +99,9 @@ public:
     IRadioButton*                        hiddenSetRadio;
     IRadioButton*                        hiddenClearRadio;
 
-    IMultiLineEdit*                      exFileEdit;
-    std::unique_ptr<IPopUpMenu>          exFilePopup;
-
-    IMultiLineEdit*                      incDirEdit;
-    std::unique_ptr<IPopUpMenu>          incDirPopup;
-
-    IMultiLineEdit*                      exDirEdit;
-    std::unique_ptr<IPopUpMenu>          exDirPopup;
+    ListPage                             exFileList;
+    ListPage                             incDirList;
+    ListPage                             exDirList;
 
     ICheckBox*                           lookInZipBox;
     IEntryField*                         unzipPathField;
@@ -160,28 +155,12 @@ private:
     std::unique_ptr<IVBFileDialog>       unzipFileDialog;
     std::unique_ptr<IVBNotebookPage>     drivesPage;
     IStaticText*                         drivesHeading;
-    std::unique_ptr<IVBNotebookPage>     fileMasksPage;
-    ICanvas*                             fileMasksCanvas;
-    IStaticText*                         fileMaskHeading;
-    std::unique_ptr<IVBPopupMenuHandler> fileMaskPopupHandler;
     std::unique_ptr<IVBNotebookPage>     attributesPage;
     ICanvas*                             attributesCanvas;
     IGroupBox*                           readOnlyGroup;
     IGroupBox*                           archiveGroup;
     IGroupBox*                           systemGroup;
     IGroupBox*                           hiddenGroup;
-    std::unique_ptr<IVBNotebookPage>     exFilesPage;
-    ICanvas*                             exFilesCanvas;
-    IStaticText*                         exFileHeading;
-    std::unique_ptr<IVBPopupMenuHandler> exFilePopupHandler;
-    std::unique_ptr<IVBNotebookPage>     incDirsPage;
-    ICanvas*                             incDirsCanvas;
-    IStaticText*                         incDirHeading;
-    std::unique_ptr<IVBPopupMenuHandler> incDirPopupHandler;
-    std::unique_ptr<IVBNotebookPage>     exDirsPage;
-    ICanvas*                             exDirsCanvas;
-    IStaticText*                         exDirHeading;
-    std::unique_ptr<IVBPopupMenuHandler> exDirPopupHandler;
     std::unique_ptr<IVBNotebookPage>     zipPage;
     ICanvas*                             zipCanvas;
     IStaticText*                         unzipLabel;
@@ -219,22 +198,36 @@ private:
     IGroupBox*                           windowPriorityGroup;
     IGroupBox*                           iconPriorityGroup;
     // clang-format on
-    ConnectionList<Settings> connections;
 
-    // The window id of a control by its place in the table of ids.
-    unsigned long sub(unsigned long tableId) const;
+    // One control of a page's table: made as the class of the member that
+    // holds it, with its text.
+    struct PageControl {
+        NotebookId id;
+        IWindow* (*make)(Settings&, unsigned long id, ICanvas* canvas, const char* text);
+        const char* text; // nullptr: none
+    };
+
+    // The window id of a control.
+    unsigned long sub(NotebookId control) const;
+    // The page's canvas with the controls of the table on it, and the page.
+    ICanvas* makePage(NotebookId canvas, const char* tab, std::span<const PageControl> controls,
+                      std::unique_ptr<IVBNotebookPage>& page);
     void buildDrivesPage();
-    void buildListPage(int page);
+    void buildListPage(const ListPageSpec& spec);
     void buildAttributesPage();
     void buildZipPage();
     void buildComparePage();
     void buildRangesPage();
+    void setRangesSpins();
+    void layOutRangesPage();
     void buildGroupsPage();
     void buildStopPage();
     void buildOperationPage();
+    void layOutOperationPage();
+    void buildButtons();
     void layOutClient();
     void setTabOrderOfTheTables();
     void fitToContent(const IRectangle& wanted);
     void createConnections();
-    void enableNotifications();
+    void enableOtherNotifiers() override;
 };

@@ -34,77 +34,91 @@ void closeNotebook(Settings& s, const INotificationEvent&) {
 template <auto Spin, int64_t value> void spinTo(Settings& s, const INotificationEvent&) {
     (s.*Spin)->spinTo(value);
 }
-template <auto Edit, IMultiLineEdit& (IMultiLineEdit::*Command)()>
+// A list page's edit as a source, and a command of the edit.
+template <auto List> INotifier* listEdit(Settings& s) {
+    return (s.*List).edit;
+}
+template <auto List, IMultiLineEdit& (IMultiLineEdit::*Command)()>
 void editCommand(Settings& s, const INotificationEvent&) {
-    ((s.*Edit)->*Command)();
+    ((s.*List).edit->*Command)();
 }
 void selectLastWritten(Settings& s, const INotificationEvent&) {
     s.lastWrittenRadio->select();
 }
 
-constexpr auto fileMasks = &Settings::fileMaskEdit;
-constexpr auto exFiles = &Settings::exFileEdit;
-constexpr auto incDirs = &Settings::incDirEdit;
-constexpr auto exDirs = &Settings::exDirEdit;
+constexpr auto fileMasks = &Settings::fileMaskList;
+constexpr auto exFiles = &Settings::exFileList;
+constexpr auto incDirs = &Settings::incDirList;
+constexpr auto exDirs = &Settings::exDirList;
 
 const NotificationId* const click = &IButton::buttonClickId;
 const NotificationId* const command = &IWindow::commandId;
 
-// A pop-up item's offset from the notebook's window id.
-constexpr unsigned long item(unsigned long id) {
-    return id - Settings::windowId;
+// A list menu's item, by its offset from the notebook's window id.
+using enum ListMenuItem;
+constexpr unsigned long fileMaskItem(ListMenuItem i) {
+    return offsetOf(NotebookId::fileMaskPopup, i);
+}
+constexpr unsigned long exFileItem(ListMenuItem i) {
+    return offsetOf(NotebookId::exFilePopup, i);
+}
+constexpr unsigned long incDirItem(ListMenuItem i) {
+    return offsetOf(NotebookId::incDirPopup, i);
+}
+constexpr unsigned long exDirItem(ListMenuItem i) {
+    return offsetOf(NotebookId::exDirPopup, i);
 }
 
 // clang-format off
 const Row rows[] = {
-    // source                                   event                   offset        action
-    {part<&Settings::applyButton>,              click,                  noCommand,    run<&Settings::apply>},
-    {part<&Settings::applyButton>,              click,                  noCommand,    closeNotebook},
-    {self,                                      &Settings::readyId,     noCommand,    run<&Settings::restoreNotebook>},
-    {part<&Settings::cancelButton>,             click,                  noCommand,    closeNotebook},
-    {part<&Settings::okSaveButton>,             click,                  noCommand,    run<&Settings::applyAndSave>},
-    {part<&Settings::okSaveButton>,             click,                  noCommand,    closeNotebook},
-    {part<&Settings::helpButton>,               click,                  noCommand,    run<&Settings::showPageHelp>},
-    {part<&Settings::allDatesButton>,           click,                  noCommand,    run<&Settings::setAllDates>},
-    {part<&Settings::allSizesButton>,           click,                  noCommand,    spinTo<&Settings::maxSizeSpin, 0>},
-    {part<&Settings::allSizesButton>,           click,                  noCommand,    spinTo<&Settings::minSizeSpin, 0>},
-    {part<&Settings::allDrivesButton>,          click,                  noCommand,    run<&Settings::selectExistingDrives>},
-    {part<&Settings::clearDrivesButton>,        click,                  noCommand,    run<&Settings::clearDrives>},
-    {self,                                      &IFrameWindow::closeId, noCommand,    run<&Settings::rememberPosition>},
-    {part<fileMasks>,                           command,                item(15261),  editCommand<fileMasks, &IMultiLineEdit::cut>},
-    {part<fileMasks>,                           command,                item(15263),  editCommand<fileMasks, &IMultiLineEdit::copy>},
-    {part<fileMasks>,                           command,                item(15264),  editCommand<fileMasks, &IMultiLineEdit::paste>},
-    {part<fileMasks>,                           command,                item(15265),  editCommand<fileMasks, &IMultiLineEdit::selectAll>},
-    {part<exFiles>,                             command,                item(15268),  editCommand<exFiles, &IMultiLineEdit::cut>},
-    {part<exFiles>,                             command,                item(15270),  editCommand<exFiles, &IMultiLineEdit::copy>},
-    {part<exFiles>,                             command,                item(15271),  editCommand<exFiles, &IMultiLineEdit::paste>},
-    {part<exFiles>,                             command,                item(15272),  editCommand<exFiles, &IMultiLineEdit::selectAll>},
-    {part<incDirs>,                             command,                item(15275),  editCommand<incDirs, &IMultiLineEdit::cut>},
-    {part<incDirs>,                             command,                item(15277),  editCommand<incDirs, &IMultiLineEdit::copy>},
-    {part<incDirs>,                             command,                item(15278),  editCommand<incDirs, &IMultiLineEdit::paste>},
-    {part<incDirs>,                             command,                item(15279),  editCommand<incDirs, &IMultiLineEdit::selectAll>},
-    {part<exDirs>,                              command,                item(15282),  editCommand<exDirs, &IMultiLineEdit::cut>},
-    {part<exDirs>,                              command,                item(15284),  editCommand<exDirs, &IMultiLineEdit::copy>},
-    {part<exDirs>,                              command,                item(15285),  editCommand<exDirs, &IMultiLineEdit::paste>},
-    {part<exDirs>,                              command,                item(15286),  editCommand<exDirs, &IMultiLineEdit::selectAll>},
-    {part<fileMasks>,                           command,                item(15262),  editCommand<fileMasks, &IMultiLineEdit::clear>},
-    {part<exFiles>,                             command,                item(15269),  editCommand<exFiles, &IMultiLineEdit::clear>},
-    {part<incDirs>,                             command,                item(15276),  editCommand<incDirs, &IMultiLineEdit::clear>},
-    {part<exDirs>,                              command,                item(15283),  editCommand<exDirs, &IMultiLineEdit::clear>},
-    {part<fileMasks>,                           command,                item(15260),  run<&Settings::insertFileMaskExamples>},
-    {part<incDirs>,                             command,                item(15274),  run<&Settings::insertIncDirExamples>},
-    {part<exDirs>,                              command,                item(15281),  run<&Settings::insertExDirExamples>},
-    {part<exFiles>,                             command,                item(15267),  run<&Settings::insertExFileExamples>},
-    {part<&Settings::compareDefaultButton>,     click,                  noCommand,    run<&Settings::setCompareDefaults>},
-    {part<&Settings::sameNameBox>,              click,                  noCommand,    run<&Settings::syncCompareOptions>},
-    {part<&Settings::sameCrcBox>,               click,                  noCommand,    run<&Settings::syncCompareOptions>},
-    {part<&Settings::sameDateBox>,              click,                  noCommand,    run<&Settings::syncCompareOptions>},
-    {part<&Settings::sameSizeBox>,              click,                  noCommand,    run<&Settings::syncCompareOptions>},
-    {part<&Settings::groupsDefaultButton>,      click,                  noCommand,    spinTo<&Settings::minDupsSpin, 2>},
-    {part<&Settings::groupsDefaultButton>,      click,                  noCommand,    spinTo<&Settings::maxDupsSpin, 10000>},
-    {part<&Settings::stopMaximumButton>,        click,                  noCommand,    spinTo<&Settings::stopCountSpin, 10000>},
-    {part<&Settings::compareDefaultButton>,     click,                  noCommand,    selectLastWritten},
-    {part<&Settings::browseButton>,             click,                  noCommand,    run<&Settings::browseForUnzip>},
+    // source                               event                   offset                        action
+    {part<&Settings::applyButton>,          click,                  noCommand,                    run<&Settings::apply>},
+    {part<&Settings::applyButton>,          click,                  noCommand,                    closeNotebook},
+    {self,                                  &Settings::readyId,     noCommand,                    run<&Settings::restoreNotebook>},
+    {part<&Settings::cancelButton>,         click,                  noCommand,                    closeNotebook},
+    {part<&Settings::okSaveButton>,         click,                  noCommand,                    run<&Settings::applyAndSave>},
+    {part<&Settings::okSaveButton>,         click,                  noCommand,                    closeNotebook},
+    {part<&Settings::helpButton>,           click,                  noCommand,                    run<&Settings::showPageHelp>},
+    {part<&Settings::allDatesButton>,       click,                  noCommand,                    run<&Settings::setAllDates>},
+    {part<&Settings::allSizesButton>,       click,                  noCommand,                    spinTo<&Settings::maxSizeSpin, 0>},
+    {part<&Settings::allSizesButton>,       click,                  noCommand,                    spinTo<&Settings::minSizeSpin, 0>},
+    {part<&Settings::allDrivesButton>,      click,                  noCommand,                    run<&Settings::selectExistingDrives>},
+    {part<&Settings::clearDrivesButton>,    click,                  noCommand,                    run<&Settings::clearDrives>},
+    {self,                                  &IFrameWindow::closeId, noCommand,                    run<&Settings::rememberPosition>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(cut),            editCommand<fileMasks, &IMultiLineEdit::cut>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(copy),           editCommand<fileMasks, &IMultiLineEdit::copy>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(paste),          editCommand<fileMasks, &IMultiLineEdit::paste>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(selectAll),      editCommand<fileMasks, &IMultiLineEdit::selectAll>},
+    {listEdit<exFiles>,                     command,                exFileItem(cut),              editCommand<exFiles, &IMultiLineEdit::cut>},
+    {listEdit<exFiles>,                     command,                exFileItem(copy),             editCommand<exFiles, &IMultiLineEdit::copy>},
+    {listEdit<exFiles>,                     command,                exFileItem(paste),            editCommand<exFiles, &IMultiLineEdit::paste>},
+    {listEdit<exFiles>,                     command,                exFileItem(selectAll),        editCommand<exFiles, &IMultiLineEdit::selectAll>},
+    {listEdit<incDirs>,                     command,                incDirItem(cut),              editCommand<incDirs, &IMultiLineEdit::cut>},
+    {listEdit<incDirs>,                     command,                incDirItem(copy),             editCommand<incDirs, &IMultiLineEdit::copy>},
+    {listEdit<incDirs>,                     command,                incDirItem(paste),            editCommand<incDirs, &IMultiLineEdit::paste>},
+    {listEdit<incDirs>,                     command,                incDirItem(selectAll),        editCommand<incDirs, &IMultiLineEdit::selectAll>},
+    {listEdit<exDirs>,                      command,                exDirItem(cut),               editCommand<exDirs, &IMultiLineEdit::cut>},
+    {listEdit<exDirs>,                      command,                exDirItem(copy),              editCommand<exDirs, &IMultiLineEdit::copy>},
+    {listEdit<exDirs>,                      command,                exDirItem(paste),             editCommand<exDirs, &IMultiLineEdit::paste>},
+    {listEdit<exDirs>,                      command,                exDirItem(selectAll),         editCommand<exDirs, &IMultiLineEdit::selectAll>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(clear),          editCommand<fileMasks, &IMultiLineEdit::clear>},
+    {listEdit<exFiles>,                     command,                exFileItem(clear),            editCommand<exFiles, &IMultiLineEdit::clear>},
+    {listEdit<incDirs>,                     command,                incDirItem(clear),            editCommand<incDirs, &IMultiLineEdit::clear>},
+    {listEdit<exDirs>,                      command,                exDirItem(clear),             editCommand<exDirs, &IMultiLineEdit::clear>},
+    {listEdit<fileMasks>,                   command,                fileMaskItem(insertExamples), run<&Settings::insertFileMaskExamples>},
+    {listEdit<incDirs>,                     command,                incDirItem(insertExamples),   run<&Settings::insertIncDirExamples>},
+    {listEdit<exDirs>,                      command,                exDirItem(insertExamples),    run<&Settings::insertExDirExamples>},
+    {listEdit<exFiles>,                     command,                exFileItem(insertExamples),   run<&Settings::insertExFileExamples>},
+    {part<&Settings::compareDefaultButton>, click,                  noCommand,                    run<&Settings::setCompareDefaults>},
+    {part<&Settings::sameNameBox>,          click,                  noCommand,                    run<&Settings::syncCompareOptions>},
+    {part<&Settings::sameCrcBox>,           click,                  noCommand,                    run<&Settings::syncCompareOptions>},
+    {part<&Settings::sameDateBox>,          click,                  noCommand,                    run<&Settings::syncCompareOptions>},
+    {part<&Settings::sameSizeBox>,          click,                  noCommand,                    run<&Settings::syncCompareOptions>},
+    {part<&Settings::groupsDefaultButton>,  click,                  noCommand,                    spinTo<&Settings::minDupsSpin, 2>},
+    {part<&Settings::groupsDefaultButton>,  click,                  noCommand,                    spinTo<&Settings::maxDupsSpin, 10000>},
+    {part<&Settings::stopMaximumButton>,    click,                  noCommand,                    spinTo<&Settings::stopCountSpin, 10000>},
+    {part<&Settings::compareDefaultButton>, click,                  noCommand,                    selectLastWritten},
+    {part<&Settings::browseButton>,         click,                  noCommand,                    run<&Settings::browseForUnzip>},
 };
 // clang-format on
 
@@ -133,32 +147,16 @@ void Settings::createConnections() {
     connections.addAttributes(tie);
 }
 
-void Settings::enableNotifications() {
-    enableNotification();
-    enableNotificationBelow();
+void Settings::enableOtherNotifiers() {
     unzipFileDialog->enableNotification();
 }
 
-bool Settings::makeConnections() {
-    enableNotifications();
-    connections.attachAll(*this);
-    return true;
-}
-
-Settings& Settings::initializePart() {
-    makeConnections();
-    notifyObservers(readyId);
-    return *this;
-}
-
 Settings::~Settings() {
-    // Connections first: nothing may run on a half-destroyed part.
-    connections.clear();
     // The pop-up menus and their handlers hang on the list edits, the pages on
     // the notebook: they go before the windows.
-    releaseInOrder(fileMaskPopupHandler, exFilePopupHandler, incDirPopupHandler, exDirPopupHandler,
-                   fileMaskPopup, exFilePopup, incDirPopup, exDirPopup, drivesPage, fileMasksPage,
-                   attributesPage, exFilesPage, incDirsPage, exDirsPage, zipPage, comparePage,
-                   rangesPage, groupsPage, stopPage, operationPage, unzipFileDialog);
-    deleteChildren();
+    tearDown(fileMaskList.popupHandler, exFileList.popupHandler, incDirList.popupHandler,
+             exDirList.popupHandler, fileMaskList.popup, exFileList.popup, incDirList.popup,
+             exDirList.popup, drivesPage, fileMaskList.page, attributesPage, exFileList.page,
+             incDirList.page, exDirList.page, zipPage, comparePage, rangesPage, groupsPage,
+             stopPage, operationPage, unzipFileDialog);
 }

@@ -136,19 +136,19 @@ void Settings::setAllDates() {
 }
 
 void Settings::insertFileMaskExamples() {
-    insertBlock(fileMaskEdit, fileMaskExamples);
+    insertBlock(fileMaskList.edit, fileMaskExamples);
 }
 
 void Settings::insertExFileExamples() {
-    insertBlock(exFileEdit, exFileExamples);
+    insertBlock(exFileList.edit, exFileExamples);
 }
 
 void Settings::insertIncDirExamples() {
-    insertBlock(incDirEdit, incDirExamples);
+    insertBlock(incDirList.edit, incDirExamples);
 }
 
 void Settings::insertExDirExamples() {
-    insertBlock(exDirEdit, exDirExamples);
+    insertBlock(exDirList.edit, exDirExamples);
 }
 
 void Settings::showPageHelp() {

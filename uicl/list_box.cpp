@@ -396,32 +396,44 @@ void IListBox::flush() {
 }
 
 void IListBox::drain(bool inSlices) {
-    std::vector<Op> ops;
     int selection = -1;
-    {
-        Lock lock(mutex_);
-        posted_ = false;
-        ops.swap(pending_);
-        // Taken together with the changes: once they are on the screen, the
-        // screen's selection is the one of the lines at this moment.
-        selection = selection_;
-    }
-    ListBoxModel& m = *model_;
-    QListView* view = m.view;
-    if (view == nullptr) {
+    std::vector<Op> ops = takePending(selection);
+    if (model_->view == nullptr) {
         return;
     }
+    // Selection changes that the view makes while it follows the changes are
+    // not the user's.
+    syncing_ = true;
+    const std::size_t taken = showChanges(ops, inSlices);
+    if (taken < ops.size()) {
+        putBack(ops, taken);
+    } else {
+        showSelection(selection);
+    }
+    syncing_ = false;
+}
+
+std::vector<IListBox::Op> IListBox::takePending(int& selection) {
+    std::vector<Op> ops;
+    Lock lock(mutex_);
+    posted_ = false;
+    ops.swap(pending_);
+    // Taken together with the changes: once they are on the screen, the
+    // screen's selection is the one of the lines at this moment.
+    selection = selection_;
+    return ops;
+}
+
+std::size_t IListBox::showChanges(std::vector<Op>& ops, bool inSlices) {
     // A worker writes faster than the screen takes its changes; taken in one
     // go, they would hold up the bar and the status lines until the worker
     // is done. From the event loop a slice of them is taken at a time, and
     // the rest waits for the next turn, after what else is due is painted.
+    ListBoxModel& m = *model_;
     QElapsedTimer slice;
     slice.start();
     std::size_t taken = 0;
     std::vector<std::string> adds;
-    // Selection changes that the view makes while it follows the changes are
-    // not the user's.
-    syncing_ = true;
     for (; taken < ops.size(); ++taken) {
         if (taken % 256 == 255) {
             // Lines added in a row go to the screen together, but not more
@@ -432,72 +444,81 @@ void IListBox::drain(bool inSlices) {
             }
         }
         Op& op = ops[taken];
-        if (op.kind != Op::add) {
-            m.addRows(adds);
-        }
-        const int rows = int(m.rows.size());
-        switch (op.kind) {
-        case Op::add:
+        if (op.kind == Op::add) {
             adds.push_back(std::move(op.text));
-            break;
-        case Op::insert: {
-            m.putRow(op.index < 0 || op.index > rows ? rows : op.index, std::move(op.text));
-            break;
+            continue;
         }
-        case Op::set:
-            if (op.index >= 0 && op.index < rows) {
-                m.setRow(op.index, std::move(op.text));
-            }
-            break;
-        case Op::remove:
-            if (op.index >= 0 && op.index < rows) {
-                m.dropRow(op.index);
-            }
-            break;
-        case Op::removeAll:
-            m.dropAll();
-            break;
-        case Op::updates:
-            // Switched on, the view paints at once what it has, also when
-            // the worker switches it off again in the same go.
-            view->setUpdatesEnabled(op.index != 0);
-            break;
-        case Op::refresh:
-            view->viewport()->update();
-            break;
-        case Op::select:
-            scrollDue_ = true;
-            break;
-        }
+        m.addRows(adds);
+        showChange(op);
     }
     m.addRows(adds);
-    if (taken < ops.size()) {
-        // The rest goes before whatever came meanwhile. The selection of the
-        // lines is the one of their state after all of it: it waits too.
-        Lock lock(mutex_);
-        pending_.insert(pending_.begin(), std::make_move_iterator(ops.begin() + long(taken)),
-                        std::make_move_iterator(ops.end()));
-        if (!posted_) {
-            posted_ = true;
-            QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent), Qt::LowEventPriority);
+    return taken;
+}
+
+void IListBox::showChange(Op& op) {
+    ListBoxModel& m = *model_;
+    const int rows = int(m.rows.size());
+    switch (op.kind) {
+    case Op::add: // gathered by showChanges, to go to the screen together
+        break;
+    case Op::insert:
+        m.putRow(op.index < 0 || op.index > rows ? rows : op.index, std::move(op.text));
+        break;
+    case Op::set:
+        if (op.index >= 0 && op.index < rows) {
+            m.setRow(op.index, std::move(op.text));
         }
-    } else {
-        QItemSelectionModel* model = view->selectionModel();
-        const QModelIndexList shown = model->selectedRows();
-        const int shownRow = shown.isEmpty() ? -1 : shown.front().row();
-        if (selection != shownRow) {
-            if (selection >= 0 && selection < int(m.rows.size())) {
-                model->setCurrentIndex(m.index(selection), QItemSelectionModel::ClearAndSelect);
-            } else {
-                model->clearSelection();
-            }
+        break;
+    case Op::remove:
+        if (op.index >= 0 && op.index < rows) {
+            m.dropRow(op.index);
         }
-        if (scrollDue_ && selection >= 0 && selection < int(m.rows.size())) {
-            view->scrollTo(m.index(selection));
-        }
-        scrollDue_ = false;
+        break;
+    case Op::removeAll:
+        m.dropAll();
+        break;
+    case Op::updates:
+        // Switched on, the view paints at once what it has, also when the
+        // worker switches it off again in the same go.
+        m.view->setUpdatesEnabled(op.index != 0);
+        break;
+    case Op::refresh:
+        m.view->viewport()->update();
+        break;
+    case Op::select:
+        scrollDue_ = true;
+        break;
     }
-    syncing_ = false;
+}
+
+void IListBox::putBack(std::vector<Op>& ops, std::size_t taken) {
+    // The rest goes before whatever came meanwhile. The selection of the
+    // lines is the one of their state after all of it: it waits too.
+    Lock lock(mutex_);
+    pending_.insert(pending_.begin(), std::make_move_iterator(ops.begin() + long(taken)),
+                    std::make_move_iterator(ops.end()));
+    if (!posted_) {
+        posted_ = true;
+        QCoreApplication::postEvent(model_.get(), new QEvent(drainEvent), Qt::LowEventPriority);
+    }
+}
+
+void IListBox::showSelection(int selection) {
+    ListBoxModel& m = *model_;
+    QItemSelectionModel* model = m.view->selectionModel();
+    const QModelIndexList shown = model->selectedRows();
+    const int shownRow = shown.isEmpty() ? -1 : shown.front().row();
+    if (selection != shownRow) {
+        if (selection >= 0 && selection < int(m.rows.size())) {
+            model->setCurrentIndex(m.index(selection), QItemSelectionModel::ClearAndSelect);
+        } else {
+            model->clearSelection();
+        }
+    }
+    if (scrollDue_ && selection >= 0 && selection < int(m.rows.size())) {
+        m.view->scrollTo(m.index(selection));
+    }
+    scrollDue_ = false;
 }
 
 void IListBox::viewSelectionChanged() {

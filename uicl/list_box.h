@@ -81,6 +81,15 @@ private:
     // Takes what has gathered; inSlices: only as much as fits in one turn of
     // the event loop, the rest on the next.
     void drain(bool inSlices = false);
+    // drain's steps: the changes gathered and the selection of the lines
+    // with them; as many as the slice has time for on the screen (returns
+    // how many); the rest queued again for the next turn; the selection
+    // shown once everything is.
+    std::vector<Op> takePending(int& selection);
+    std::size_t showChanges(std::vector<Op>& ops, bool inSlices);
+    void showChange(Op& op);
+    void putBack(std::vector<Op>& ops, std::size_t taken);
+    void showSelection(int selection);
     void viewSelectionChanged();
     void widgetDestroyed() override;
 

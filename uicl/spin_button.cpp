@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -44,6 +46,27 @@ public:
 SpinView* view(QWidget* w) {
     return static_cast<SpinView*>(w);
 }
+
+// Refuses a typed or pasted text that holds anything but the digits 0 to 9,
+// apart from a leading sign while signAllowed holds.
+class DigitsOnly : public QValidator {
+public:
+    DigitsOnly(QObject* parent, std::function<bool()> signAllowed)
+        : QValidator(parent), signAllowed_(std::move(signAllowed)) {}
+
+    State validate(QString& input, int&) const override {
+        const qsizetype start = input.startsWith(u'-') && signAllowed_() ? 1 : 0;
+        for (qsizetype i = start; i < input.size(); ++i) {
+            if (input[i] < u'0' || input[i] > u'9') {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    std::function<bool()> signAllowed_;
+};
 
 } // namespace
 
@@ -116,6 +139,10 @@ INumericSpinButton::INumericSpinButton(unsigned long id, IWindow* parent, IWindo
                                        const IRectangle& rect)
     : ISpinButton(id, parent, owner, rect) {
     show("0");
+    if (SpinView* v = view(widget())) {
+        v->field->setValidator(new DigitsOnly(
+            v->field, [this] { return !shownText().empty() && shownText().front() == '-'; }));
+    }
 }
 
 INumericSpinButton& INumericSpinButton::setRange(int64_t lowest, int64_t highest) {

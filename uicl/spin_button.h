@@ -27,12 +27,16 @@ protected:
     // Whether the text is still the one the program last showed (nothing
     // typed since: there is nothing to correct).
     bool showsWhatWasSet() const { return text() == shown_; }
+    const std::string& shownText() const { return shown_; }
 
 private:
     bool readOnly_ = false;
     std::string shown_;
 };
 
+// Typing puts digits only into the field: any other character is refused,
+// as a read-only field refuses every one. A sign that the program showed (a
+// stored "no limit" below the range) may stay while the digits are edited.
 class INumericSpinButton : public ISpinButton {
 public:
     INumericSpinButton(unsigned long id, IWindow* parent, IWindow* owner,

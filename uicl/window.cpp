@@ -98,12 +98,12 @@ IWindow::IWindow(unsigned long id, IWindow* parent, IWindow* owner)
 }
 
 IWindow::~IWindow() {
+    // The windows below are this window's own; they go while it still has
+    // its widget, as a part's controls go before its frame.
+    deleteChildren();
     notifyObservers(deleteId);
     for (auto it = handles().begin(); it != handles().end();) {
         it = it->second == this ? handles().erase(it) : std::next(it);
-    }
-    for (IWindow* child : children_) {
-        child->parent_ = nullptr;
     }
     detachFromParent();
     QWidget* w = glue_->widget();
@@ -128,9 +128,7 @@ void IWindow::detachFromParent() {
 void IWindow::deleteChildren() {
     // Each child leaves children_ as it goes, after the windows below it.
     while (!children_.empty()) {
-        IWindow* child = children_.back();
-        child->deleteChildren();
-        delete child;
+        delete children_.back();
     }
 }
 

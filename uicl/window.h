@@ -36,7 +36,9 @@ public:
     // The C++ object outlives its widget when the widget goes first (a closed
     // frame, a child whose parent widget was destroyed): it then answers from
     // what it last knew and changes nothing on screen. Deleting the object
-    // notifies "IWindow::delete".
+    // first deletes the windows made with it as parent, the last made first,
+    // each with the windows below it; then it notifies "IWindow::delete" and
+    // its widget goes.
     ~IWindow() override;
 
     unsigned long id() const { return id_; }
@@ -126,14 +128,11 @@ protected:
     // A child's minimum size or font changed (a layout canvas lays out again).
     virtual void childChanged(IWindow*) {}
     void replaceChildren();
-    // Deletes every window below this one, the last made first, each with the
-    // windows below it. A part calls it from its destructor, once its
-    // connections are gone: the controls it made are its own.
-    void deleteChildren();
 
 private:
     friend class WindowGlue;
     void placeInParent();
+    void deleteChildren();
 
     unsigned long id_;
     IWindow* parent_;

@@ -2,6 +2,7 @@
 
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_stop.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
@@ -69,8 +70,8 @@ size_t helpersAtMost() {
 
 } // namespace
 
-CrcHelperPool::CrcHelperPool(const CrcReader& reader, bool useEvidence)
-    : reader_(reader), useEvidence_(useEvidence) {}
+CrcHelperPool::CrcHelperPool(const CrcReader& reader, bool useEvidence, const ScanPorts& ports)
+    : reader_(reader), useEvidence_(useEvidence), ports_(ports) {}
 
 CrcHelperPool::~CrcHelperPool() {
     stop();
@@ -151,9 +152,9 @@ void CrcHelperPool::readHeads(bool showsProgress) {
         const size_t left = headBatchesLeft_.fetch_sub(1) - 1;
         if (left == 0)
             headBatchesLeft_.notify_all();
-        if (showsProgress && finder != nullptr && progressThrottle_.due()) {
+        if (showsProgress && ports_.finder != nullptr && progressThrottle_.due()) {
             const size_t batches = (headsCount_ + headsAtOnce - 1) / headsAtOnce;
-            finder->setProgress(static_cast<long>(batches - left), static_cast<long>(batches));
+            ports_.setProgress(static_cast<long>(batches - left), static_cast<long>(batches));
         }
         lookForMoreHelpers();
     }

@@ -15,6 +15,7 @@ class OpenFile;
 struct CrcReader;
 struct FileEntry;
 struct GroupNode;
+struct ScanPorts;
 
 // The threads that read for the CRC pass: the members' CRCs of the groups
 // (its jobs), in the order the pass will visit them, and, when the files must
@@ -23,7 +24,8 @@ struct GroupNode;
 // and reads a group itself that no helper has begun.
 class CrcHelperPool {
 public:
-    CrcHelperPool(const CrcReader& reader, bool useEvidence);
+    // The bar of `ports` shows how far the first bytes read ahead are.
+    CrcHelperPool(const CrcReader& reader, bool useEvidence, const ScanPorts& ports);
     ~CrcHelperPool();
     CrcHelperPool(const CrcHelperPool&) = delete;
     CrcHelperPool& operator=(const CrcHelperPool&) = delete;
@@ -70,6 +72,7 @@ private:
 
     const CrcReader& reader_;
     const bool useEvidence_;
+    const ScanPorts& ports_;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};

@@ -1,19 +1,17 @@
 #include "engine/scan/crc_pass.h"
 
-#include "engine/list/status_lines.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
 #include "engine/scan/crc_helper_pool.h"
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/group_tree_walk.h"
 #include "engine/scan/listing.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
 #include "engine/scan/throttle.h"
 #include "engine/state/engine_state.h"
-#include "engine/state/window_refs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -63,9 +61,9 @@ void buildCrcKey(std::string& key, std::string_view groupKey, uint32_t crc) {
 
 class CrcPassRun {
 public:
-    explicit CrcPassRun(const SettingsHolder& settings)
-        : settings_(settings),
-          useEvidence_(settings.minDupsInGroup >= 2 && settings.maxDupsInGroup >= 1) {
+    explicit CrcPassRun(ScanContext& scan)
+        : scan_(scan), settings_(scan.settings),
+          useEvidence_(settings_.minDupsInGroup >= 2 && settings_.maxDupsInGroup >= 1) {
         reader_.stop = [this] {
             return abortCount.load(std::memory_order_relaxed) != 0 ||
                    finderClosing.load(std::memory_order_relaxed) != 0 || memoryFailed() ||
@@ -118,8 +116,9 @@ private:
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         pool_.stop();
         // The last count stands while the list is written.
-        if (statisticsText != nullptr && !pool_.noJobs())
-            statisticsText->setText(std::to_string(scanStats.duplicates.load()) + " Duplicates");
+        if (scan_.ports.statistics != nullptr && !pool_.noJobs())
+            scan_.ports.statistics->setText(std::to_string(scanStats.duplicates.load()) +
+                                            " Duplicates");
         if (!aside_.empty())
             settleAside();
     }
@@ -170,8 +169,8 @@ private:
                 std::snprintf(text, sizeof text, "Pass 2: CRC-32 %X %lld ",
                               static_cast<unsigned>(crc), static_cast<long long>(size));
                 std::string line = text;
-                entry->appendPath(line);
-                showStatus(line);
+                entry->appendPath(scan_.texts, line);
+                scan_.ports.showStatus(line);
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
@@ -183,7 +182,7 @@ private:
                 continue;
             }
             buildCrcKey(key_, node.key, crc);
-            GroupNode* group = insertMember(crcTree, key_, *entry);
+            GroupNode* group = insertMember(scan_, scan_.crcTree, key_, *entry);
             if (group != nullptr && keepAside_)
                 journal_.push_back(group);
             reportLimit();
@@ -207,10 +206,9 @@ private:
 
     void showProgress() {
         const int32_t duplicates = scanStats.duplicates.load(std::memory_order_relaxed);
-        if (statisticsThrottle_.due() && statisticsText != nullptr)
-            statisticsText->setText(std::to_string(duplicates) + " Duplicates");
-        if (finder != nullptr)
-            finder->setProgress(duplicates, pass1Duplicates);
+        if (statisticsThrottle_.due() && scan_.ports.statistics != nullptr)
+            scan_.ports.statistics->setText(std::to_string(duplicates) + " Duplicates");
+        scan_.ports.setProgress(duplicates, scan_.counts.pass1Duplicates);
     }
 
     // The members kept aside ------------------------------------------------
@@ -221,7 +219,7 @@ private:
         int64_t lines = 1; // "/****** Sorted List ******/"
         bool countable = false;
         walkDescending(
-            crcTree, [] { return true; },
+            scan_.crcTree, [] { return true; },
             [&](const GroupNode& node) {
                 const int32_t count = node.count;
                 if (count == 0)
@@ -232,7 +230,7 @@ private:
                     count > settings_.maxDupsInGroup)
                     countable = true;
                 if (inRange) {
-                    if (settings_.crossHits != 0 && !membersOnSeveralDrives(node))
+                    if (settings_.crossHits != 0 && !membersOnSeveralDrives(scan_.texts, node))
                         countable = true;
                     else
                         lines += 1 + count;
@@ -254,9 +252,9 @@ private:
         // The old tree is taken apart as the new one is built: its members
         // are freed only with it, after each has a copy in the new one.
         GroupTree old;
-        old.swapContents(crcTree);
+        old.swapContents(scan_.crcTree);
         scanStats.duplicates.store(0, std::memory_order_relaxed);
-        linesExpected = 1;
+        scan_.counts.linesExpected = 1;
         std::unordered_map<GroupNode*, FileEntry*> nextMember;
         size_t nextAside = 0;
         for (GroupNode* group : journal_) {
@@ -271,16 +269,16 @@ private:
                     continue;
                 }
                 buildCrcKey(key_, member.group->key, entry.crc);
-                insertMember(crcTree, key_, entry);
+                insertMember(scan_, scan_.crcTree, key_, entry);
                 continue;
             }
             // The journal names the groups of the old tree; their members come
             // in the order they were inserted.
-            GroupNode* source = group == &crcTree ? &old : group;
+            GroupNode* source = group == &scan_.crcTree ? &old : group;
             auto [at, fresh] = nextMember.try_emplace(source, &source->entries);
             FileEntry* entry = at->second;
             at->second = entry->next;
-            insertMember(crcTree, source->key, *entry);
+            insertMember(scan_, scan_.crcTree, source->key, *entry);
         }
         old.clear();
     }
@@ -291,10 +289,11 @@ private:
         bool known;             // false: not read whole
     };
 
+    ScanContext& scan_;
     const SettingsHolder& settings_;
     const bool useEvidence_;
-    CrcReader reader_;
-    CrcHelperPool pool_{reader_, useEvidence_};
+    CrcReader reader_{scan_.texts};
+    CrcHelperPool pool_{reader_, useEvidence_, scan_.ports};
     bool limitReported_ = false;
     bool keepAside_ = false;
     std::vector<Aside> aside_;
@@ -306,6 +305,6 @@ private:
 
 } // namespace
 
-void crcPass(GroupTree& root) {
-    CrcPassRun(*currentSettings()).run(root);
+void crcPass(ScanContext& scan) {
+    CrcPassRun(scan).run(scan.fileTree);
 }

@@ -26,7 +26,8 @@ rlim_t openFileLimit() {
     return limit.rlim_cur;
 }
 
-CrcReader::CrcReader() : openFilesLeft(filesKeptOpenInAll()) {}
+CrcReader::CrcReader(const MemberTexts& texts)
+    : files(texts), openFilesLeft(filesKeptOpenInAll()) {}
 
 FileCrc CrcReader::noted(const FileCrc& result) const {
     if (result.fromDisk)
@@ -183,7 +184,10 @@ struct Partial {
     FileEntry* entry;
     uint32_t crc;
     OpenFile file; // or closed, to be opened again
-    bool cached;   // its first bytes came from the cache
+    // Its first bytes came from the cache, and it has no holes: only such a
+    // file is read in pieces (a file from the disk is read in its order, and
+    // a sparse one costs what its data costs, not its size).
+    bool inPieces;
 };
 
 // Every file is opened and its first bytes read, unless they were read ahead
@@ -207,7 +211,8 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
             continue;
         if (!keptOpen.take())
             file = OpenFile();
-        partial.push_back({&entry, entry.crc, std::move(file), !head.fromDisk});
+        const bool inPieces = !head.fromDisk && !head.facts.mayHaveHoles();
+        partial.push_back({&entry, entry.crc, std::move(file), inPieces});
     }
     return true;
 }
@@ -250,7 +255,7 @@ bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& parti
     std::vector<CrcPieces::Rest> rests;
     std::vector<Partial*> oneByOne;
     for (Partial* file : markAloneByFirstBytes(partial)) {
-        if (file->cached && CrcPieces::worthPieces(file->entry->size - evidenceBytes)) {
+        if (file->inPieces && CrcPieces::worthPieces(file->entry->size - evidenceBytes)) {
             rests.push_back({file->entry, evidenceBytes, file->crc, FileCrc()});
             file->file = OpenFile(); // each piece is opened by its reader
         } else {

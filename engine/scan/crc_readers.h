@@ -12,6 +12,7 @@
 
 struct FileEntry;
 struct GroupNode;
+struct MemberTexts;
 
 // Reading the members of the CRC pass's groups: a file only as the walk saw
 // it, and of a group only what can make a difference (see crc_pass.cpp).
@@ -52,7 +53,7 @@ struct CrcReader {
     // The large files' pieces, which every thread of the pass helps read.
     mutable CrcPieces pieces;
 
-    CrcReader();
+    explicit CrcReader(const MemberTexts& texts);
     FileCrc noted(const FileCrc& result) const;
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const;

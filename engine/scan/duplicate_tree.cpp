@@ -1,10 +1,9 @@
 #include "engine/scan/duplicate_tree.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
 #include "engine/state/engine_state.h"
-#include "engine/state/window_refs.h"
 #include "engine/text/date_helpers.h"
 #include "platform/ascii.h"
 #include "platform/unicode_text.h"
@@ -15,11 +14,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-GroupTree fileTree;
-GroupTree crcTree;
-FolderTable memberFolders;
-TextArena memberNames;
 
 namespace {
 
@@ -79,17 +73,21 @@ struct FoldedEqual {
 // A member's path, hashed and compared as the text its folder and name make
 // together, without putting it together.
 struct PathHash {
+    const MemberTexts* texts;
     size_t operator()(const FileEntry* entry) const {
         uint64_t hash = 14695981039346656037ull;
         for (std::string_view part :
-             {memberFolders.text(entry->folder), memberNames.text(entry->name)})
+             {texts->folders.text(entry->folder), texts->names.text(entry->name)})
             for (char c : part)
                 hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return static_cast<size_t>(hash);
     }
 };
 struct PathEqual {
-    bool operator()(const FileEntry* a, const FileEntry* b) const { return a->samePath(*b); }
+    const MemberTexts* texts;
+    bool operator()(const FileEntry* a, const FileEntry* b) const {
+        return a->samePath(*texts, *b);
+    }
 };
 
 // Up to this many members the same-path test reads the chain; above it a
@@ -217,47 +215,47 @@ size_t folderEnd(std::string_view path, bool archiveMember) {
 }
 
 // A member's facts from its whole path and its date text.
-FileEntry memberOf(std::string_view path, int64_t size, std::string_view dateText, uint32_t crc,
-                   bool archiveMember) {
+FileEntry memberOf(MemberTexts& texts, std::string_view path, int64_t size,
+                   std::string_view dateText, uint32_t crc, bool archiveMember) {
     FileEntry entry;
     const size_t split = folderEnd(path, archiveMember);
-    entry.folder = memberFolders.folderOf(path.substr(0, split));
-    entry.name = memberNames.keep(path.substr(split));
+    entry.folder = texts.folders.folderOf(path.substr(0, split));
+    entry.name = texts.names.keep(path.substr(split));
     entry.size = size;
     entry.crc = crc;
     entry.archiveMember = archiveMember;
-    entry.date = memberNames.keep(cutDateText(dateText));
+    entry.date = texts.names.keep(cutDateText(dateText));
     entry.dateIsText = true;
     return entry;
 }
 
 } // namespace
 
-std::string FileEntry::path() const {
+std::string FileEntry::path(const MemberTexts& texts) const {
     std::string text;
-    appendPath(text);
+    appendPath(texts, text);
     return text;
 }
 
-void FileEntry::appendPath(std::string& text) const {
-    text += memberFolders.text(folder);
-    text += memberNames.text(name);
+void FileEntry::appendPath(const MemberTexts& texts, std::string& text) const {
+    text += texts.folders.text(folder);
+    text += texts.names.text(name);
 }
 
-bool FileEntry::hasPath(std::string_view path) const {
-    const std::string_view folderText = memberFolders.text(folder);
-    const std::string_view nameText = memberNames.text(name);
+bool FileEntry::hasPath(const MemberTexts& texts, std::string_view path) const {
+    const std::string_view folderText = texts.folders.text(folder);
+    const std::string_view nameText = texts.names.text(name);
     return path.size() == folderText.size() + nameText.size() &&
            path.substr(0, folderText.size()) == folderText &&
            path.substr(folderText.size()) == nameText;
 }
 
-bool FileEntry::samePath(const FileEntry& other) const {
+bool FileEntry::samePath(const MemberTexts& texts, const FileEntry& other) const {
+    const TextArena& names = texts.names;
     if (folder == other.folder)
-        return name == other.name || memberNames.text(name) == memberNames.text(other.name);
-    std::string_view folderA = memberFolders.text(folder), nameA = memberNames.text(name);
-    std::string_view folderB = memberFolders.text(other.folder),
-                     nameB = memberNames.text(other.name);
+        return name == other.name || names.text(name) == names.text(other.name);
+    std::string_view folderA = texts.folders.text(folder), nameA = names.text(name);
+    std::string_view folderB = texts.folders.text(other.folder), nameB = names.text(other.name);
     if (folderA.size() + nameA.size() != folderB.size() + nameB.size())
         return false;
     if (folderA.size() > folderB.size()) {
@@ -271,28 +269,28 @@ bool FileEntry::samePath(const FileEntry& other) const {
            nameA.substr(overlap) == nameB;
 }
 
-char FileEntry::pathStart() const {
-    const std::string_view folderText = memberFolders.text(folder);
+char FileEntry::pathStart(const MemberTexts& texts) const {
+    const std::string_view folderText = texts.folders.text(folder);
     if (!folderText.empty())
         return folderText[0];
-    const std::string_view nameText = memberNames.text(name);
+    const std::string_view nameText = texts.names.text(name);
     return nameText.empty() ? '\0' : nameText[0];
 }
 
-std::string FileEntry::dateText() const {
+std::string FileEntry::dateText(const MemberTexts& texts) const {
     if (dateIsText)
-        return std::string(memberNames.text(date));
+        return std::string(texts.names.text(date));
     std::string text = formatFileDate(unpackDate(date));
     text.resize(cutDateText(text).size()); // cut in place: no second copy per listed entry
     return text;
 }
 
-FileEntry* FileEntry::append(FileEntry& first, std::string_view path, int64_t size,
-                             std::string_view dateText, uint32_t crc) {
+FileEntry* FileEntry::append(MemberTexts& texts, FileEntry& first, std::string_view path,
+                             int64_t size, std::string_view dateText, uint32_t crc) {
     FileEntry* lastEntry = &first;
     while (lastEntry->next != nullptr)
         lastEntry = lastEntry->next;
-    auto* entry = new FileEntry(memberOf(path, size, dateText, crc, false));
+    auto* entry = new FileEntry(memberOf(texts, path, size, dateText, crc, false));
     lastEntry->next = entry;
     return entry;
 }
@@ -352,13 +350,6 @@ void GroupTree::clear() {
     keys.clear();
 }
 
-void clearScanTrees() {
-    fileTree.clear();
-    crcTree.clear();
-    memberFolders.clear();
-    memberNames.clear();
-}
-
 void GroupTree::swapContents(GroupTree& other) {
     std::swap(key, other.key);
     std::swap(less, other.less);
@@ -381,14 +372,16 @@ void dropTreeIndex(GroupTree& root) {
 
 namespace {
 
-bool holdsPath(TreeIndex& index, GroupNode& group, const FileEntry& member) {
+bool holdsPath(const MemberTexts& texts, TreeIndex& index, GroupNode& group,
+               const FileEntry& member) {
     if (group.count <= linearPathLimit) {
         for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
-            if (entry->samePath(member))
+            if (entry->samePath(texts, member))
                 return true;
         return false;
     }
-    auto& paths = index.paths[&group];
+    auto& paths =
+        index.paths.try_emplace(&group, 0, PathHash{&texts}, PathEqual{&texts}).first->second;
     if (paths.empty())
         for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
             paths.insert(entry);
@@ -430,8 +423,9 @@ TreeIndex& indexOf(GroupTree& root) {
 }
 
 // A member for a group that has the key already; it counts as a duplicate.
-GroupNode* addMember(TreeIndex& index, GroupNode& group, const FileEntry& member,
-                     const SettingsHolder& settings, bool limited) {
+GroupNode* addMember(ScanContext& scan, TreeIndex& index, GroupNode& group, const FileEntry& member,
+                     bool limited) {
+    const SettingsHolder& settings = scan.settings;
     const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
     if (limited && duplicates >= settings.stopCount)
         stopAtDuplicateLimit(duplicates, settings.stopCount);
@@ -448,9 +442,9 @@ GroupNode* addMember(TreeIndex& index, GroupNode& group, const FileEntry& member
         if (set != index.paths.end())
             set->second.insert(entry);
     }
-    linesExpected += group.count == 2 ? 3 : 1;
-    if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0 && finder)
-        finder->setProgress(duplicates % settings.stopCount, settings.stopCount);
+    scan.counts.linesExpected += group.count == 2 ? 3 : 1;
+    if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0)
+        scan.ports.setProgress(duplicates % settings.stopCount, settings.stopCount);
     return &group;
 }
 
@@ -515,9 +509,9 @@ GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
 // out. `memberToAdd` gives the member's facts, kept once the limits let it
 // in: a member found twice leaves its texts behind, unused.
 template <class MemberToAdd>
-GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& memberToAdd,
-                      bool pathIsNew) {
-    const SettingsHolder& settings = *currentSettings();
+GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key,
+                      MemberToAdd&& memberToAdd, bool pathIsNew) {
+    const SettingsHolder& settings = scan.settings;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
     if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
         return nullptr;
@@ -533,9 +527,9 @@ GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& membe
         if (found == index.groups.end())
             return addGroup(index, root, key, member);
         GroupNode& group = *found->second;
-        if (!pathIsNew && holdsPath(index, group, member))
+        if (!pathIsNew && holdsPath(scan.texts, index, group, member))
             return nullptr;
-        return addMember(index, group, member, settings, limited);
+        return addMember(scan, index, group, member, limited);
     } catch (const std::bad_alloc&) {
         reportMemoryFailure();
         return nullptr;
@@ -544,31 +538,32 @@ GroupNode* insertInto(GroupTree& root, std::string_view key, MemberToAdd&& membe
 
 } // namespace
 
-void insertFile(GroupTree& root, std::string_view key, std::string_view path, int64_t size,
-                std::string_view dateText, uint32_t crc, bool archiveMember) {
-    insertFileInto(root, key, path, size, dateText, crc, archiveMember);
+void insertFile(ScanContext& scan, GroupTree& root, std::string_view key, std::string_view path,
+                int64_t size, std::string_view dateText, uint32_t crc, bool archiveMember) {
+    insertFileInto(scan, root, key, path, size, dateText, crc, archiveMember);
 }
 
-GroupNode* insertFileInto(GroupTree& root, std::string_view key, std::string_view path,
-                          int64_t size, std::string_view dateText, uint32_t crc,
-                          bool archiveMember) {
+GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view key,
+                          std::string_view path, int64_t size, std::string_view dateText,
+                          uint32_t crc, bool archiveMember) {
     return insertInto(
-        root, key, [&] { return memberOf(path, size, dateText, crc, archiveMember); }, false);
+        scan, root, key,
+        [&] { return memberOf(scan.texts, path, size, dateText, crc, archiveMember); }, false);
 }
 
-GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view folder,
-                         std::string_view name, int64_t size, const FileDateTime& date,
-                         const FileIdentity& identity) {
+GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key,
+                         std::string_view folder, std::string_view name, int64_t size,
+                         const FileDateTime& date, const FileIdentity& identity) {
     return insertInto(
-        root, key,
+        scan, root, key,
         [&] {
             FileEntry entry;
-            entry.folder = memberFolders.folderOf(folder);
-            entry.name = memberNames.keep(name);
+            entry.folder = scan.texts.folders.folderOf(folder);
+            entry.name = scan.texts.names.keep(name);
             entry.size = size;
             entry.identity = identity;
             if (!packDate(date, entry.date)) {
-                entry.date = memberNames.keep(cutDateText(formatFileDate(date)));
+                entry.date = scan.texts.names.keep(cutDateText(formatFileDate(date)));
                 entry.dateIsText = true;
             }
             return entry;
@@ -576,9 +571,10 @@ GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view
         true);
 }
 
-GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& member) {
+GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
+                        const FileEntry& member) {
     return insertInto(
-        root, key,
+        scan, root, key,
         [&] {
             FileEntry entry = member;
             entry.next = nullptr;
@@ -588,10 +584,10 @@ GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& 
         false);
 }
 
-bool membersOnSeveralDrives(const GroupNode& node) {
-    const char first = node.entries.pathStart();
+bool membersOnSeveralDrives(const MemberTexts& texts, const GroupNode& node) {
+    const char first = node.entries.pathStart(texts);
     for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next) {
-        const char start = entry->pathStart();
+        const char start = entry->pathStart(texts);
         if (start != '\0' && start != first)
             return true;
     }

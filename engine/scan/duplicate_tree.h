@@ -8,9 +8,24 @@
 #include <string>
 #include <string_view>
 
+struct ScanContext;
+
+// Where the members of a scan keep their paths: the folders, each once, and
+// the names (and the dates given as text). Both trees of a scan share them,
+// since a member moves from one tree to the other as its numbers.
+struct MemberTexts {
+    FolderTable folders;
+    TextArena names;
+
+    void clear() {
+        folders.clear();
+        names.clear();
+    }
+};
+
 // One member of a group: a file, or a ZIP member ("C:\DIR\A.ZIP->dir/x.txt").
-// Its path is its folder's text and its name, kept once for the scan in
-// memberFolders and memberNames; the member holds their numbers. The chain
+// Its path is its folder's text and its name, kept once for the scan in its
+// MemberTexts; the member holds their numbers, and reads them there. The chain
 // does not own its successors by type: FileEntry::clear frees it, without
 // recursion, however long it is. A member copies as its facts: copying keeps
 // the same folder and name.
@@ -26,7 +41,7 @@ struct FileEntry {
     TextArena::Place name = TextArena::none;
     uint32_t crc = 0;
     // The walk's date, packed as it was found and written out only when
-    // listed; or, with dateIsText, the place in memberNames of a date text
+    // listed; or, with dateIsText, the place in the names of a date text
     // (an archive member's, or one given as text).
     uint32_t date = 0;
     uint8_t evidence = 0; // the CRC pass's note on the member, nothing outside it
@@ -39,18 +54,18 @@ struct FileEntry {
     // fields above leave.
     uint32_t readStamp = 0;
 
-    std::string path() const;
-    void appendPath(std::string& text) const;
-    bool hasPath(std::string_view path) const;
-    bool samePath(const FileEntry& other) const;
+    std::string path(const MemberTexts& texts) const;
+    void appendPath(const MemberTexts& texts, std::string& text) const;
+    bool hasPath(const MemberTexts& texts, std::string_view path) const;
+    bool samePath(const MemberTexts& texts, const FileEntry& other) const;
     // The path's first byte (its drive letter), or '\0' for no path.
-    char pathStart() const;
+    char pathStart(const MemberTexts& texts) const;
     // The DateText, at most 31 characters.
-    std::string dateText() const;
+    std::string dateText(const MemberTexts& texts) const;
 
     // Attaches a new entry after the last one of the chain that starts at first.
-    static FileEntry* append(FileEntry& first, std::string_view path, int64_t size,
-                             std::string_view dateText, uint32_t crc);
+    static FileEntry* append(MemberTexts& texts, FileEntry& first, std::string_view path,
+                             int64_t size, std::string_view dateText, uint32_t crc);
     // Frees the entry's path and deletes every entry after it; the entry
     // itself stays, with no path.
     static void clear(FileEntry& entry);
@@ -103,27 +118,30 @@ struct GroupTree : GroupNode {
 // The sign gives the subtree (negative: less).
 int compareKeys(std::string_view a, std::string_view b);
 
-// Inserts one file or member under its key. A key equal to a group's (without
+// Inserts one file or member under its key into one of the scan's trees,
+// its texts kept in the scan's MemberTexts. A key equal to a group's (without
 // regard to case) joins that group unless the group already holds the same
-// path (compared exactly); joining counts a duplicate. `archiveMember` marks a
-// ZIP member (its crc is the listing's).
-void insertFile(GroupTree& root, std::string_view key, std::string_view path, int64_t size,
-                std::string_view dateText, uint32_t crc, bool archiveMember = false);
+// path (compared exactly); joining counts a duplicate and the lines the
+// listing will take. `archiveMember` marks a ZIP member (its crc is the
+// listing's).
+void insertFile(ScanContext& scan, GroupTree& root, std::string_view key, std::string_view path,
+                int64_t size, std::string_view dateText, uint32_t crc, bool archiveMember = false);
 
 // The same, telling which group took the member (nullptr: none did).
-GroupNode* insertFileInto(GroupTree& root, std::string_view key, std::string_view path,
-                          int64_t size, std::string_view dateText, uint32_t crc,
-                          bool archiveMember = false);
+GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view key,
+                          std::string_view path, int64_t size, std::string_view dateText,
+                          uint32_t crc, bool archiveMember = false);
 
 // The same for a file the walk found in `folder` ("C:\DIR\") that no member
 // of the tree can be (the walk knows each file it has inserted by its device
 // and inode): no same-path test. Its date is kept as found.
-GroupNode* insertNewFile(GroupTree& root, std::string_view key, std::string_view folder,
-                         std::string_view name, int64_t size, const FileDateTime& date,
-                         const FileIdentity& identity);
+GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key,
+                         std::string_view folder, std::string_view name, int64_t size,
+                         const FileDateTime& date, const FileIdentity& identity);
 
 // A member of another tree of the scan, with its facts, under a new key.
-GroupNode* insertMember(GroupTree& root, std::string_view key, const FileEntry& member);
+GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
+                        const FileEntry& member);
 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members.
@@ -131,13 +149,4 @@ void dropTreeIndex(GroupTree& root);
 
 // Whether a group's members lie on more than one drive (their paths begin
 // with different letters): what a cross-drive hit is.
-bool membersOnSeveralDrives(const GroupNode& node);
-
-// The two trees of a scan, and where their members' paths are kept.
-extern GroupTree fileTree; // pass 1: SortKey and MemberKey
-extern GroupTree crcTree;  // the CRC pass: CrcKey
-extern FolderTable memberFolders;
-extern TextArena memberNames;
-
-// Empties both trees and the folders and names of their members.
-void clearScanTrees();
+bool membersOnSeveralDrives(const MemberTexts& texts, const GroupNode& node);

@@ -1,17 +1,15 @@
 #include "engine/scan/listing.h"
 
 #include "engine/list/list_lines.h"
-#include "engine/list/status_lines.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
 #include "engine/scan/crc32.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/group_tree_walk.h"
 #include "engine/scan/member_file.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
 #include "engine/state/engine_state.h"
-#include "engine/state/window_refs.h"
 
 #include <cstdio>
 #include <new>
@@ -23,11 +21,12 @@ namespace {
 
 class Listing {
 public:
-    Listing(int32_t limit, bool crcTreeLines)
-        : settings_(*currentSettings()), limit_(limit), crcTreeLines_(crcTreeLines),
+    Listing(ScanContext& scan, int32_t limit, bool crcTreeLines)
+        : scan_(scan), settings_(scan.settings), counts_(scan.counts), limit_(limit),
+          crcTreeLines_(crcTreeLines),
           // The scan thread is the list's only writer now: count the lines
           // here instead of asking the list box for every one.
-          lines_(listBox != nullptr ? listBox->count() : 0) {}
+          lines_(scan.ports.list != nullptr ? scan.ports.list->count() : 0) {}
 
     // A failed allocation ends the listing as the scan's memory failure; what
     // was written stays.
@@ -35,7 +34,7 @@ public:
         try {
             dropTreeIndex(root); // the members are freed as the walk goes
             if (!crcTreeLines_ && settings_.showCrc != 0)
-                files_.emplace();
+                files_.emplace(scan_.texts);
             walkDescending(
                 root, [&] { return finderClosing.load() == 0 && !full_ && !memoryFailed(); },
                 [&](GroupNode& node) { visit(node); });
@@ -57,8 +56,7 @@ private:
     }
 
     void add(const std::string& line) {
-        if (listBox != nullptr)
-            listBox->addAsLast(line);
+        scan_.ports.addLine(line);
         ++lines_;
     }
 
@@ -72,7 +70,7 @@ private:
         if (count > settings_.maxDupsInGroup)
             scanStats.largeGroupsHidden.fetch_add(1, std::memory_order_relaxed);
         if (count >= settings_.minDupsInGroup && count <= settings_.maxDupsInGroup) {
-            if (settings_.crossHits != 0 && !membersOnSeveralDrives(node))
+            if (settings_.crossHits != 0 && !membersOnSeveralDrives(scan_.texts, node))
                 scanStats.nonCrossHidden.fetch_add(1, std::memory_order_relaxed);
             else
                 listGroup(node);
@@ -86,11 +84,12 @@ private:
     void listGroup(GroupNode& node) {
         if (!roomForLine())
             return;
-        add(groupLine(nextGroupNumber, nextEntryNumber, nextEntryNumber + node.count - 1));
-        ++nextGroupNumber;
-        ++linesAdded;
+        add(groupLine(counts_.nextGroupNumber, counts_.nextEntryNumber,
+                      counts_.nextEntryNumber + node.count - 1));
+        ++counts_.nextGroupNumber;
+        ++counts_.linesAdded;
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
-            const char drive = entry->pathStart();
+            const char drive = entry->pathStart(scan_.texts);
             if (drive < 'C' || drive > 'Z')
                 continue;
             if (!roomForLine())
@@ -111,10 +110,10 @@ private:
             driveStats.files[letter] += 1;
             driveStats.bytes[letter] += entry->size;
             path_.clear();
-            entry->appendPath(path_);
-            add(entryLine(entry->dateText(), entry->size, column, entry->crc, path_));
-            ++nextEntryNumber;
-            ++linesAdded;
+            entry->appendPath(scan_.texts, path_);
+            add(entryLine(entry->dateText(scan_.texts), entry->size, column, entry->crc, path_));
+            ++counts_.nextEntryNumber;
+            ++counts_.linesAdded;
             progressStep(*entry);
         }
     }
@@ -135,6 +134,8 @@ private:
 
     // About 64 refreshes of the status line and the bar per listing.
     void progressStep(const FileEntry& entry) {
+        const int32_t linesExpected = counts_.linesExpected;
+        const int32_t linesAdded = counts_.linesAdded;
         int32_t every = linesExpected / 64;
         if (every < 1)
             every = 32;
@@ -146,17 +147,18 @@ private:
         if (!crcTreeLines_ && settings_.showCrc != 0) {
             std::snprintf(text, sizeof text, "Pass 2: (%ld%%) CRC-32 %X %lld ", percent,
                           static_cast<unsigned>(entry.crc), static_cast<long long>(entry.size));
-            showStatus(text + path_);
+            scan_.ports.showStatus(text + path_);
         } else {
             std::snprintf(text, sizeof text, "Busy... Adding Entry %ld of %ld (%ld%%)",
                           static_cast<long>(linesAdded), static_cast<long>(linesExpected), percent);
-            showStatus(text);
+            scan_.ports.showStatus(text);
         }
-        if (finder != nullptr)
-            finder->setProgress(linesAdded, linesExpected);
+        scan_.ports.setProgress(linesAdded, linesExpected);
     }
 
+    ScanContext& scan_;
     const SettingsHolder& settings_;
+    ListingCounts& counts_;
     const int32_t limit_;
     const bool crcTreeLines_;
     int32_t lines_;
@@ -168,19 +170,17 @@ private:
 
 } // namespace
 
-void listGroups(GroupTree& root) {
-    Listing(listLimitGroups, false).run(root);
+void listGroups(ScanContext& scan) {
+    Listing(scan, listLimitGroups, false).run(scan.fileTree);
 }
 
-void listCrcGroups(GroupTree& root) {
-    Listing(listLimitCrcGroups, true).run(root);
+void listCrcGroups(ScanContext& scan) {
+    Listing(scan, listLimitCrcGroups, true).run(scan.crcTree);
 }
 
-void listDriveTotals(const DriveStatistics& statistics) {
-    if (listBox == nullptr)
-        return;
+void listDriveTotals(const ScanPorts& ports, const DriveStatistics& statistics) {
     for (int letter = 0; letter < 26; ++letter)
         if (statistics.files[letter] > 0)
-            listBox->addAsLast(driveTotalLine(static_cast<char>('A' + letter),
-                                              statistics.files[letter], statistics.bytes[letter]));
+            ports.addLine(driveTotalLine(static_cast<char>('A' + letter), statistics.files[letter],
+                                         statistics.bytes[letter]));
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-MemberFiles::MemberFiles() {
+MemberFiles::MemberFiles(const MemberTexts& texts) : texts_(texts) {
     for (const DriveMapping& mapping : driveMap().mappings()) {
         const char letter = upperAscii(mapping.letter);
         if (letter >= 'A' && letter <= 'Z')
@@ -18,7 +18,7 @@ int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
     // One buffer per thread for the path: no allocation per file.
     thread_local std::string path;
     path.clear();
-    member.appendPath(path);
+    member.appendPath(texts_, path);
     return open(path, member.identity, facts);
 }
 

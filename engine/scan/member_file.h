@@ -7,6 +7,7 @@
 #include <vector>
 
 struct FileEntry;
+struct MemberTexts;
 
 // Opens the files of the members of a scan as the walk saw them: beneath the
 // root of the member's drive, without following a link or crossing a mount
@@ -14,8 +15,8 @@ struct FileEntry;
 // inode). A path replaced meanwhile, by anything, is not opened.
 class MemberFiles {
 public:
-    // Opens the root of every mapped drive once.
-    MemberFiles();
+    // Opens the root of every mapped drive once; the members' paths are in `texts`.
+    explicit MemberFiles(const MemberTexts& texts);
     // The descriptor, which the caller closes, or -1; and, when asked, what
     // the open file says of itself.
     [[nodiscard]] int open(const FileEntry& member, FileFacts* facts = nullptr) const;
@@ -26,5 +27,6 @@ public:
     std::vector<int> descriptors() const;
 
 private:
+    const MemberTexts& texts_;
     std::array<DirHandle, 26> roots_;
 };

@@ -7,6 +7,7 @@
 #include "engine/scan/crc_pass.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/listing.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -39,20 +41,6 @@ struct ProgressControl {
 ProgressControl progressControl;
 
 std::atomic<int> endOfScanPause{endOfScanPauseMs};
-
-void addLine(const std::string& line) {
-    if (listBox != nullptr)
-        listBox->addAsLast(line);
-}
-
-void setProgress(long current, long total) {
-    if (finder != nullptr)
-        finder->setProgress(current, total);
-}
-
-WindowHandle owner() {
-    return finder != nullptr ? finder->windowHandle() : nullptr;
-}
 
 void endProgressThread() {
     std::unique_lock lock(progressControl.mutex);
@@ -146,7 +134,9 @@ void beginScan() {
 }
 
 void progressWorker() {
-    const int possible = currentSettings()->sameCrc;
+    // Without settings (an engine test that set none) no CRC pass follows.
+    const SettingsHolder* settings = currentSettings();
+    const int possible = settings != nullptr ? settings->sameCrc : 0;
     std::unique_lock lock(progressControl.mutex);
     while (workerTable.progressThread.load() != 0) {
         lock.unlock();
@@ -183,191 +173,206 @@ namespace {
 // The list as the scan writes it: the window's list box, or nothing at all
 // (the passes' own tests run without one).
 struct ScanList {
-    static void clear() {
-        if (listBox != nullptr)
-            listBox->removeAll();
+    ListBoxPort* list;
+
+    void clear() const {
+        if (list != nullptr)
+            list->removeAll();
     }
     // The groups go in unseen; painting each line would cost more than the listing.
-    static void holdUpdates() {
-        if (listBox != nullptr)
-            listBox->enableUpdate(false);
+    void holdUpdates() const {
+        if (list != nullptr)
+            list->enableUpdate(false);
     }
-    static void showUpdates() {
-        if (listBox != nullptr) {
-            listBox->enableUpdate(true);
-            listBox->refresh();
+    void showUpdates() const {
+        if (list != nullptr) {
+            list->enableUpdate(true);
+            list->refresh();
         }
     }
-    static void refresh() {
-        if (listBox != nullptr)
-            listBox->refresh();
+    void refresh() const {
+        if (list != nullptr)
+            list->refresh();
     }
     // The first entry, or the only line, selected for the user.
-    static void selectFirstEntry() {
-        if (listBox != nullptr) {
-            listBox->enableUpdate(true);
-            listBox->select(listBox->count() > 1 ? 1 : 0);
-            listBox->refresh();
+    void selectFirstEntry() const {
+        if (list != nullptr) {
+            list->enableUpdate(true);
+            list->select(list->count() > 1 ? 1 : 0);
+            list->refresh();
         }
     }
 };
 
-void showUpdatingStatus() {
-    if (statusText != nullptr)
-        statusText->setText("Updating ListBox -- Please Wait --");
+void showUpdatingStatus(const ScanPorts& ports) {
+    if (ports.status != nullptr)
+        ports.status->setText("Updating ListBox -- Please Wait --");
 }
 
-void startTheScan() {
+void startTheScan(ScanContext& scan) {
     scanStats.clearForScan();
     clearMemoryFailure();
     scanPhase = 1;
-    setProgress(0, 0);
-    clearScanTrees();
-    scanStartTime = std::time(nullptr);
-    addLine("/****** Scan Started " + timeText(scanStartTime) + " ******/");
-    linesExpected = 1;
-    linesAdded = 0;
+    scan.ports.setProgress(0, 0);
+    scan.startTime = std::time(nullptr);
+    scan.ports.addLine("/****** Scan Started " + timeText(scan.startTime) + " ******/");
+    scan.counts.linesExpected = 1;
+    scan.counts.linesAdded = 0;
 }
 
-void walkTheDrives() {
-    scanDrives();
+void walkTheDrives(ScanContext& scan) {
+    scanDrives(scan);
     reportScanEvent(ScanEvent::walkDone);
     endProgressThread();
 }
 
-void beginTheSortedList() {
-    ScanList::clear();
-    addLine("/****** Sorted List ******/");
-    nextGroupNumber = 1;
-    nextEntryNumber = 1;
+void beginTheSortedList(ScanContext& scan) {
+    ScanList{scan.ports.list}.clear();
+    scan.ports.addLine("/****** Sorted List ******/");
+    scan.counts.nextGroupNumber = 1;
+    scan.counts.nextEntryNumber = 1;
     abortCount = 0;
     driveStats.clear();
 }
 
 // Pass two: the possible duplicates are read, and the groups of equal CRCs
 // are listed instead of the first pass's.
-void compareByCrcAndListTheGroups() {
-    pass1Duplicates = scanStats.duplicates.load();
+void compareByCrcAndListTheGroups(ScanContext& scan) {
+    const ScanList list{scan.ports.list};
+    scan.counts.pass1Duplicates = scanStats.duplicates.load();
     scanPhase = 2;
-    linesExpected = 1;
+    scan.counts.linesExpected = 1;
     scanStats.duplicates = 0;
-    ScanList::clear();
-    addLine(numbered("/* %ld Possible Duplicates */", pass1Duplicates));
-    crcPass(fileTree);
+    list.clear();
+    scan.ports.addLine(numbered("/* %ld Possible Duplicates */", scan.counts.pass1Duplicates));
+    crcPass(scan);
     // Its groups have given their members to crcTree: the nodes go now, so
     // that the listing's lines can take their room.
-    fileTree.clear();
+    scan.fileTree.clear();
     reportScanEvent(ScanEvent::crcPassDone);
-    showUpdatingStatus();
-    ScanList::holdUpdates();
-    ScanList::clear();
-    addLine("/****** Sorted List ******/");
-    listCrcGroups(crcTree);
+    showUpdatingStatus(scan.ports);
+    list.holdUpdates();
+    list.clear();
+    scan.ports.addLine("/****** Sorted List ******/");
+    listCrcGroups(scan);
 }
 
-void listTheGroups() {
-    showUpdatingStatus();
-    ScanList::holdUpdates();
-    listGroups(fileTree);
+void listTheGroups(ScanContext& scan) {
+    showUpdatingStatus(scan.ports);
+    ScanList{scan.ports.list}.holdUpdates();
+    listGroups(scan);
 }
 
-void listTheTotals() {
-    setProgress(1, 1);
-    listDriveTotals(driveStats);
-    showStatistics(0);
-    showTagSummary();
-    clearScanTrees();
-    ScanList::showUpdates();
+void listTheTotals(ScanContext& scan) {
+    scan.ports.setProgress(1, 1);
+    listDriveTotals(scan.ports, driveStats);
+    scan.ports.showStatistics(0);
+    scan.ports.showStatus(tagSummaryText());
+    scan.clearTrees();
+    ScanList{scan.ports.list}.showUpdates();
 }
 
 // The groups that the settings kept out of the list, the files the CRC pass
 // left out of every group and the directories the walk could not read: a
 // list that looks whole must say that some files were not compared.
-void listWhatIsNotShown(const SettingsHolder& settings) {
+void listWhatIsNotShown(const ScanContext& scan) {
+    const SettingsHolder& settings = scan.settings;
+    const ScanPorts& ports = scan.ports;
     if (settings.crossHits != 0 && scanStats.nonCrossHidden.load() > 0)
-        addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */",
-                         scanStats.nonCrossHidden.load()));
+        ports.addLine(numbered("/* %ld Non Cross Drive Hit Groups Not Shown */",
+                               scanStats.nonCrossHidden.load()));
     if (scanStats.smallGroupsHidden.load() > 0)
-        addLine(numbered("/* %ld Groups Smaller Than %ld Not Shown */",
-                         scanStats.smallGroupsHidden.load(), settings.minDupsInGroup));
+        ports.addLine(numbered("/* %ld Groups Smaller Than %ld Not Shown */",
+                               scanStats.smallGroupsHidden.load(), settings.minDupsInGroup));
     if (scanStats.largeGroupsHidden.load() > 0)
-        addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */",
-                         scanStats.largeGroupsHidden.load(), settings.maxDupsInGroup));
+        ports.addLine(numbered("/* %ld Groups Larger Than %ld Not Shown */",
+                               scanStats.largeGroupsHidden.load(), settings.maxDupsInGroup));
     if (const long unreadable = scanStats.filesUnreadable.load(); unreadable > 0)
-        addLine(numbered(unreadable == 1
-                             ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
-                             : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
-                         unreadable));
+        ports.addLine(numbered(unreadable == 1
+                                   ? "/* %ld File Could Not Be Read Or Changed During The Scan */"
+                                   : "/* %ld Files Could Not Be Read Or Changed During The Scan */",
+                               unreadable));
     if (const long unread = scanStats.dirsUnreadable.load(); unread > 0)
-        addLine(numbered(unread == 1 ? "/* %ld Directory Could Not Be Read During The Scan */"
-                                     : "/* %ld Directories Could Not Be Read During The Scan */",
-                         unread));
+        ports.addLine(numbered(unread == 1
+                                   ? "/* %ld Directory Could Not Be Read During The Scan */"
+                                   : "/* %ld Directories Could Not Be Read During The Scan */",
+                               unread));
 }
 
-void endTheSortedList(bool completed) {
-    addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopLine());
-    ScanList::refresh();
+void endTheSortedList(const ScanPorts& ports, bool completed) {
+    ports.addLine(completed ? std::string("/****** End Of Sorted List ******/") : stopLine());
+    ScanList{ports.list}.refresh();
 }
 
-void tellTheUser(bool completed) {
+void tellTheUser(const ScanPorts& ports, bool completed) {
     if (!workerTable.isReporting())
         return;
     sleepMs(endOfScanPause.load());
+    const WindowHandle owner = ports.finder != nullptr ? ports.finder->windowHandle() : nullptr;
     if (completed)
-        showOkBox(owner(),
+        showOkBox(owner,
                   "Scan Completed.\nYou May Now Want To Save The List Box Contents\n"
                   "[Menu: FILE->ListBox->SaveContents]\nOr Use The Find / Tag Function.\n",
                   "    Done    ", boxicon::information);
     else
-        showOkBox(owner(), "Scan Stopped", "Aborted", boxicon::information);
+        showOkBox(owner, "Scan Stopped", "Aborted", boxicon::information);
 }
 
-void scanSteps() {
-    const SettingsHolder& settings = *currentSettings();
-    startTheScan();
-    walkTheDrives();
-    beginTheSortedList();
+void scanSteps(ScanContext& scan) {
+    const SettingsHolder& settings = scan.settings;
+    startTheScan(scan);
+    walkTheDrives(scan);
+    beginTheSortedList(scan);
     if (settings.sameCrc != 0)
-        compareByCrcAndListTheGroups();
+        compareByCrcAndListTheGroups(scan);
     else
-        listTheGroups();
+        listTheGroups(scan);
     reportScanEvent(ScanEvent::listingDone);
-    listTheTotals();
+    listTheTotals(scan);
 
-    scanEndTime = std::time(nullptr);
-    const std::string finishedText = timeText(scanEndTime);
+    scan.endTime = std::time(nullptr);
+    const std::string finishedText = timeText(scan.endTime);
     if (settings.beepOnStop != 0) {
         beep(880, 150);
         beep(440, 150);
         beep(660, 150);
     }
-    listWhatIsNotShown(settings);
+    listWhatIsNotShown(scan);
     // The scan thread's slot is cleared by a stop request.
     const bool completed = workerTable.scanThread.load() != 0;
-    endTheSortedList(completed);
-    tellTheUser(completed);
-    addLine("/* Scan Finished " + finishedText + " */");
-    addLine(scanTimeLine(scanStartTime, scanEndTime));
-    ScanList::selectFirstEntry();
+    endTheSortedList(scan.ports, completed);
+    tellTheUser(scan.ports, completed);
+    scan.ports.addLine("/* Scan Finished " + finishedText + " */");
+    scan.ports.addLine(scanTimeLine(scan.startTime, scan.endTime));
+    ScanList{scan.ports.list}.selectFirstEntry();
     reportScanEvent(ScanEvent::scanDone);
 }
 
 } // namespace
 
 void scanWorker() {
+    const SettingsHolder* settings = currentSettings();
+    // The ports as they stand when the scan begins; the main window keeps
+    // them until every worker has ended.
+    const ScanPorts ports = ScanPorts::ofTheMainWindow();
+    std::unique_ptr<ScanContext> scan;
     try {
-        scanSteps();
+        // Without settings (an engine test that set none) there is nothing to scan by.
+        if (settings != nullptr) {
+            scan = std::make_unique<ScanContext>(*settings, ports);
+            scanSteps(*scan);
+        }
     } catch (const std::bad_alloc&) {
         // Each pass ends itself on a failed allocation; this is what is left
         // between them: the stop text, and the list says so as far as it can.
         reportMemoryFailure();
         endProgressThread();
         // The trees go first: what they free makes room for the stop line.
-        clearScanTrees();
+        scan.reset();
         try {
-            addLine(stopLine());
-            if (listBox != nullptr)
-                listBox->enableUpdate(true);
+            ports.addLine(stopLine());
+            if (ports.list != nullptr)
+                ports.list->enableUpdate(true);
         } catch (const std::bad_alloc&) {
         }
     }

@@ -2,11 +2,11 @@
 
 #include "engine/messages/error_log.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
 #include "engine/scan/directory_read_ahead.h"
 #include "engine/scan/directory_reads.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/reached_files.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_events.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
@@ -45,8 +45,10 @@ bool endsWithZip(std::string_view path) {
     return equalNoCase(path.substr(path.size() - 4), ".ZIP");
 }
 
-// Everything the walk needs for one scan, set up once by the drive loop.
+// What the walk keeps for one scan beside the scan's own context, set up
+// once by the drive loop.
 struct WalkContext {
+    ScanContext& scan;
     const SettingsHolder& settings;
     WalkRules rules{settings};
     bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
@@ -56,10 +58,8 @@ struct WalkContext {
     // The inserting side reuses it for every file.
     std::string key;
 
-    explicit WalkContext(const SettingsHolder& s) : settings(s) {}
+    explicit WalkContext(ScanContext& s) : scan(s), settings(s.settings) {}
 };
-
-WalkContext* activeContext = nullptr;
 
 // A directory the walk could not read for want of descriptors, even after
 // giving back what it could. It is logged once the walk has given its own
@@ -310,17 +310,17 @@ void insertAccepted(WalkContext& context, std::string_view path, std::string_vie
     // drive inside another): the first path stays. The same path again (two
     // masks) is the same file found twice, nothing more.
     if (const FileEntry* first = context.reached.find(found.identity)) {
-        if (!first->hasPath(path))
+        if (!first->hasPath(context.scan.texts, path))
             scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     buildSortKey(context.key, settings, name, size, date);
     const std::string_view folder = path.substr(0, path.size() - name.size());
-    if (GroupNode* group =
-            insertNewFile(fileTree, context.key, folder, name, size, date, found.identity))
+    if (GroupNode* group = insertNewFile(context.scan, context.scan.fileTree, context.key, folder,
+                                         name, size, date, found.identity))
         context.reached.add(group->last != nullptr ? group->last : &group->entries);
     if (settings.lookInZip != 0 && endsWithZip(path))
-        listZipFile(std::string(path));
+        listZipFile(context.scan, std::string(path));
 }
 
 // Steps 5 to 9: the files of the directory a level holds.
@@ -446,7 +446,7 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
 
 // The walk of the current directory of the current drive: one thread reads
 // the directories while this one inserts what it finds.
-void walkWith(WalkContext& context) {
+void walkCurrentDirectory(WalkContext& context) {
     std::string start = currentDirectory();
     const bool atRoot = start.size() == 3; // "C:\"
     UnreadDirectories unread;
@@ -534,24 +534,14 @@ void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_
     }
 }
 
-void walkDirectory() {
-    if (activeContext != nullptr) {
-        walkWith(*activeContext);
-        return;
-    }
-    WalkContext context(*currentSettings());
-    walkWith(context);
-}
-
-void scanDrives() {
+void scanDrives(ScanContext& scan) {
     std::optional<WalkContext> made;
     try {
-        made.emplace(*currentSettings());
+        made.emplace(scan);
     } catch (const std::bad_alloc&) {
         reportMemoryFailure();
     }
     WalkContext* context = made ? &*made : nullptr;
-    activeContext = context;
     const int rememberedDrive = defaultDisk();
     const std::string rememberedDirectory = currentDirectory();
     for (char letter = 'C'; letter <= 'Z' && context != nullptr && running(); ++letter) {
@@ -563,14 +553,12 @@ void scanDrives() {
         if (!setCurrentDir("\\"))
             continue;
         try {
-            walkDirectory(); // with the context made once for the whole loop
+            walkCurrentDirectory(*context); // made once for the whole loop
         } catch (const std::bad_alloc&) {
             reportMemoryFailure(); // the walk ends; the scan lists what it has
         }
     }
-    activeContext = nullptr;
-    if (listBox != nullptr)
-        listBox->addAsLast("/****** Scan Done ******/");
+    scan.ports.addLine("/****** Scan Done ******/");
     // Both were current before the walk, so they can be made current again;
     // were one gone by now, the next walk sets its own anyway.
     (void)setDefaultDisk(rememberedDrive);

@@ -5,17 +5,16 @@
 #include <string>
 #include <string_view>
 
+struct ScanContext;
 struct SettingsHolder;
 
 // Pass 1 of a scan: the drive loop and the directory walk with every filter,
-// offering each accepted file to fileTree under its SortKey. Both stop as soon
-// as the scan thread's slot is 0.
+// offering each accepted file to the scan's fileTree under its SortKey. Both
+// stop as soon as the scan thread's slot is 0.
 
 // Walks every selected drive C: to Z: from its root, then adds
 // "/****** Scan Done ******/" and makes the drive and directory current again.
-void scanDrives();
-// Walks the current directory of the current drive and everything below it.
-void walkDirectory();
+void scanDrives(ScanContext& scan);
 
 // The SortKey of a file into `key`: "%019lld?" with the size (19 digits hold
 // every 64-bit size, so the descending order still lists the largest files

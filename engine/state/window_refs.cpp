@@ -10,29 +10,34 @@ TextPort* statusText = nullptr;
 TextPort* statisticsText = nullptr;
 
 void FinderCore::setProgress(long current, long total) {
-    if (progress_ == nullptr)
+    ProgressPort* const progress = progress_.load();
+    if (progress == nullptr)
         return;
     if (current < 1) {
         // Emptying the bar always moves the arm, even when it is there already.
-        lastTick_ = 0;
-        progress_->moveArmToTick(0);
+        lastTick_.store(0);
+        progress->moveArmToTick(0);
         return;
     }
-    if (highestTick_ < 0)
-        highestTick_ = progress_->numberOfTicks() - 1;
+    int highest = highestTick_.load();
+    if (highest < 0) {
+        highest = progress->numberOfTicks() - 1;
+        highestTick_.store(highest);
+    }
     if (total < 1)
         total = 1;
     // 64-bit product: a count of tens of millions times the tick count would
     // overflow 32 bits and throw the arm backwards.
-    int64_t tick = static_cast<int64_t>(current) * highestTick_ / total;
+    int64_t tick = static_cast<int64_t>(current) * highest / total;
     if (tick < 0)
         tick = 0;
-    if (tick > highestTick_)
-        tick = highestTick_;
-    if (tick == lastTick_)
+    if (tick > highest)
+        tick = highest;
+    // The call that changes the tick moves the arm; one that finds it there
+    // already does not.
+    if (lastTick_.exchange(static_cast<int>(tick)) == tick)
         return;
-    progress_->moveArmToTick(static_cast<int>(tick));
-    lastTick_ = static_cast<int>(tick);
+    progress->moveArmToTick(static_cast<int>(tick));
 }
 
 int FinderCore::isDriveSelected(int16_t drive) {

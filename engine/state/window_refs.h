@@ -2,6 +2,7 @@
 #include "platform/message_box.h"
 #include "platform/window_ports.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -13,8 +14,10 @@ public:
     explicit FinderCore(ProgressPort* progress = nullptr) : progress_(progress) {}
     virtual ~FinderCore() = default;
 
-    void setProgressPort(ProgressPort* progress) { progress_ = progress; }
-    // Moves the progress arm to current within total, only when its tick changes.
+    void setProgressPort(ProgressPort* progress) { progress_.store(progress); }
+    // Moves the progress arm to current within total, only when its tick
+    // changes. Any thread may call it at any time: the scan's and a list
+    // worker's while they run, the window's for Abort.
     void setProgress(long current, long total);
     // 'C' to 'Z' are letters; values below 'C' are bit numbers (0 = C:).
     static int isDriveSelected(int16_t drive);
@@ -24,9 +27,9 @@ public:
     virtual void showHelp(const std::string& topic) { (void)topic; }
 
 private:
-    ProgressPort* progress_;
-    int lastTick_ = -1;
-    int highestTick_ = -1; // unknown until first needed
+    std::atomic<ProgressPort*> progress_;
+    std::atomic<int> lastTick_{-1};
+    std::atomic<int> highestTick_{-1}; // unknown until first needed
 };
 
 // Set by the main window's start-up; worker threads, the engine and the

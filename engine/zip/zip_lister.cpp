@@ -3,7 +3,7 @@
 #include "engine/files/host_path.h"
 #include "engine/messages/error_log.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/zip/zip_listing.h"
@@ -12,13 +12,10 @@
 #include "platform/child_process.h"
 #include "platform/threads.h"
 
-void listZipFile(const std::string& archivePath) {
-    const SettingsHolder* settings = currentSettings();
-    if (settings == nullptr)
-        return;
+void listZipFile(ScanContext& scan, const std::string& archivePath) {
     std::string arguments = "-v \"" + archivePath + "\"";
     scanStats.zipsListed.fetch_add(1, std::memory_order_relaxed);
-    runUnzip(settings->zipView, arguments, archivePath);
+    runUnzip(scan, scan.settings.zipView, arguments, archivePath);
 }
 
 std::string unzipLiteralPath(const std::string& hostPath) {
@@ -44,17 +41,16 @@ std::vector<std::string> unzipListArguments(const std::string& hostPath) {
     return {"-v", unzipLiteralPath(hostPath)};
 }
 
-int runUnzip(const std::string& program, const std::string& arguments,
+int runUnzip(ScanContext& scan, const std::string& program, const std::string& arguments,
              const std::string& archivePath) {
-    const SettingsHolder* settings = currentSettings();
-    const int nameColumn = settings != nullptr ? settings->unzipNameColumn : unzipNameColumnDefault;
+    const int nameColumn = scan.settings.unzipNameColumn;
     ChildWatch watch;
     watch.stopRequested = scanStopRequested;
     listArchiveMembers(
         program, arguments, archivePath, nameColumn,
         [&](const UnzipMember& member) {
-            addZipMember(archivePath, member.name, member.dateText, member.timeText, member.length,
-                         member.crc);
+            addZipMember(scan, archivePath, member.name, member.dateText, member.timeText,
+                         member.length, member.crc);
         },
         watch);
     return 0;

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-// Lists the members of a .ZIP archive through the unzip program and offers
-// each to the duplicate tree. The path is the archive's drive path
-// ("C:\DIR\A.ZIP").
-void listZipFile(const std::string& archivePath);
+struct ScanContext;
 
-// Runs the unzip program on one archive and feeds its listing to the tree.
+// Lists the members of a .ZIP archive through the unzip program and offers
+// each to the scan's first tree. The path is the archive's drive path
+// ("C:\DIR\A.ZIP").
+void listZipFile(ScanContext& scan, const std::string& archivePath);
+
+// Runs the unzip program on one archive and feeds its listing to the scan's tree.
 // `arguments` is the text form for the log ("-v \"C:\DIR\A.ZIP\""); the
 // program itself gets an argument vector. Returns 0.
-int runUnzip(const std::string& program, const std::string& arguments,
+int runUnzip(ScanContext& scan, const std::string& program, const std::string& arguments,
              const std::string& archivePath);
 
 // The session of runUnzip with the members handed to a sink instead of the

@@ -1,8 +1,8 @@
 #include "engine/zip/zip_member.h"
 
 #include "engine/profile/settings_holder.h"
-#include "engine/profile/worker_settings.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/walk_rules.h"
 #include "engine/text/date_helpers.h"
@@ -108,12 +108,10 @@ bool memberPassesFilters(const SettingsHolder& settings, int64_t length, const L
     return sizeInRange(settings, length) && dateInRange(settings, date.year, date.month, date.day);
 }
 
-void addZipMember(const std::string& archivePath, const std::string& name,
+void addZipMember(ScanContext& scan, const std::string& archivePath, const std::string& name,
                   const std::string& dateText, const std::string& timeText, int64_t length,
                   uint32_t crc) {
-    if (currentSettings() == nullptr)
-        return;
-    const SettingsHolder& settings = *currentSettings();
+    const SettingsHolder& settings = scan.settings;
     ListedDate date = parseListedDate(dateText);
     if (!memberPassesFilters(settings, length, date))
         return;
@@ -123,6 +121,6 @@ void addZipMember(const std::string& archivePath, const std::string& name,
     // ("dir/") compared by name alone has no name of its own either.
     if (key.empty())
         return;
-    insertFile(fileTree, key, memberPath(archivePath, name), length, memberDateText(date, timeText),
-               crc, true);
+    insertFile(scan, scan.fileTree, key, memberPath(archivePath, name), length,
+               memberDateText(date, timeText), crc, true);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+struct ScanContext;
 struct SettingsHolder;
 
 // An archive member as it enters the duplicate tree: its date as listed, its
@@ -33,7 +34,7 @@ std::string memberDateText(const ListedDate& date, const std::string& timeText);
 // Whether a member passes the size and date filters of the scan.
 bool memberPassesFilters(const SettingsHolder& settings, int64_t length, const ListedDate& date);
 
-// Filters one listed member and inserts it into fileTree.
-void addZipMember(const std::string& archivePath, const std::string& name,
+// Filters one listed member and inserts it into the scan's fileTree.
+void addZipMember(ScanContext& scan, const std::string& archivePath, const std::string& name,
                   const std::string& dateText, const std::string& timeText, int64_t length,
                   uint32_t crc);

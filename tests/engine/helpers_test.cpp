@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -224,6 +225,23 @@ TEST(SetProgress, MovesOnlyWhenTheTickChanges) {
     core.setProgress(1, 0); // a total below 1 counts as 1
     core.setProgress(3000000000L, 3000000000L);
     EXPECT_EQ(progress.moves(), (std::vector<int>{16, 32, 0, 0, 32}));
+}
+
+// The scan's thread moves the bar while the window's Abort empties it, as
+// happens when the user stops a scan (run under ThreadSanitizer to see a race).
+TEST(SetProgress, TwoThreadsAtOnce) {
+    MemoryProgress progress(33);
+    FinderCore core(&progress);
+    std::thread scan([&] {
+        for (int i = 0; i < 20000; ++i)
+            core.setProgress(i % 1000 + 1, 1000);
+    });
+    for (int i = 0; i < 2000; ++i)
+        core.setProgress(0, 0);
+    scan.join();
+    core.setProgress(0, 0);
+    core.setProgress(1000, 1000);
+    EXPECT_EQ(progress.moves().back(), 32);
 }
 
 TEST(SetProgress, LargeCountsDoNotWrap) {

@@ -167,17 +167,17 @@ TEST_F(NotebookTest, TheDrivesPageShowsWhichLettersAreMapped) {
 
 struct ExampleCase {
     const char* name;
-    IMultiLineEdit* Settings::*edit;
+    ListPage Settings::*edit;
     unsigned long item;
     std::vector<std::string> block;
 };
 
 // clang-format off
 const ExampleCase exampleCases[] = {
-    {"Masks",       &Settings::fileMaskEdit, 15260, {"", "REM - All Files", "*"}},
-    {"ExcludeList", &Settings::exFileEdit,   15267, {"", "REM - Start Of Examples", "FILE_ID.DIZ", "*.BAK", "READ*.TXT", "README*", "REM - End Of Examples"}},
-    {"IncludeDirs", &Settings::incDirEdit,   15274, {"", "REM - Start Of Examples", "REM ?:\\*\\", "?:\\MMOS2\\", "?:\\OS2\\MDOS\\", "?:\\DOS\\", "REM - End Of Examples"}},
-    {"ExcludeDirs", &Settings::exDirEdit,    15281, {"", "REM - Start Of Examples", "?:\\*\\DLL\\", "?:\\OS2\\Pointers\\", "?:\\*Archives\\", "?:\\OS2\\Install\\", "REM - End Of Examples"}},
+    {"Masks",       &Settings::fileMaskList, 15260, {"", "REM - All Files", "*"}},
+    {"ExcludeList", &Settings::exFileList,   15267, {"", "REM - Start Of Examples", "FILE_ID.DIZ", "*.BAK", "READ*.TXT", "README*", "REM - End Of Examples"}},
+    {"IncludeDirs", &Settings::incDirList,   15274, {"", "REM - Start Of Examples", "REM ?:\\*\\", "?:\\MMOS2\\", "?:\\OS2\\MDOS\\", "?:\\DOS\\", "REM - End Of Examples"}},
+    {"ExcludeDirs", &Settings::exDirList,    15281, {"", "REM - Start Of Examples", "?:\\*\\DLL\\", "?:\\OS2\\Pointers\\", "?:\\*Archives\\", "?:\\OS2\\Install\\", "REM - End Of Examples"}},
 };
 // clang-format on
 
@@ -194,7 +194,7 @@ class Examples : public NotebookTest, public ::testing::WithParamInterface<Examp
 TEST_P(Examples, TheFirstMenuItemInsertsTheBlockBeforeTheCursorsLine) {
     const ExampleCase& c = GetParam();
     open();
-    IMultiLineEdit* edit = nb().*c.edit;
+    IMultiLineEdit* edit = (nb().*c.edit).edit;
     edit->raiseCommand(c.item, CommandSource::menu);
     EXPECT_EQ(edit->text(), joined(c.block)) << "in an empty edit";
     edit->setText("first\nsecond");
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, Examples, ::testing::ValuesIn(exampleCases),
 
 TEST_F(NotebookTest, TheListMenusEditTheirOwnEdit) {
     open();
-    IMultiLineEdit* edit = nb().incDirEdit;
+    IMultiLineEdit* edit = nb().incDirList.edit;
     edit->setText("?:\\A\\");
     edit->raiseCommand(15279, CommandSource::menu); // select all
     edit->raiseCommand(15277, CommandSource::menu); // copy

@@ -49,7 +49,7 @@ TEST_F(NotebookTest, BeforeLoadingOnlyDriveCIsCheckedAndThePagesStandInTabOrder)
     EXPECT_EQ(s->maxYearSpin->value(), 2999);
     EXPECT_EQ(s->minDupsSpin->value(), 2);
     EXPECT_EQ(s->stopCountSpin->value(), 1);
-    EXPECT_EQ(s->fileMaskEdit->text(), "");
+    EXPECT_EQ(s->fileMaskList.edit->text(), "");
 }
 
 TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
@@ -82,13 +82,59 @@ TEST_F(NotebookTest, SpinsKeepTheirRangesLimitsAndTyping) {
     EXPECT_EQ(s->minMonthSpin->text(), "Jan") << "spinning stops at either end";
     s->minMonthSpin->spinUp(11);
     EXPECT_EQ(s->minMonthSpin->text(), "Dec");
-    EXPECT_EQ(s->fileMaskEdit->limit(), 32768u);
+    EXPECT_EQ(s->fileMaskList.edit->limit(), 32768u);
+}
+
+TEST_F(NotebookTest, TypedSizesTakeDigitsOnlyAsTheDateFieldsTakeNoLetters) {
+    settings.stopCount = -1; // no limit, shown with its sign
+    open();
+    nb().notebook->turnToPage(int(SettingsPage::ranges));
+    app().processEvents();
+    struct Typed {
+        ISpinButton* spin;
+        int page;
+        const char* keys;
+        const char* shown;
+    };
+    // clang-format off
+    const Typed cases[] = {
+        // field              page                        typed over all     shows
+        {nb().minSizeSpin,    int(SettingsPage::ranges),  "abc12",           "12"},
+        {nb().maxSizeSpin,    int(SettingsPage::ranges),  "9x9-+ .,",        "99"},
+        {nb().minDaySpin,     int(SettingsPage::ranges),  "a5",              "1"},
+        {nb().minMonthSpin,   int(SettingsPage::ranges),  "Feb",             "Jan"},
+        {nb().maxDupsSpin,    int(SettingsPage::groups),  "1e3",             "13"},
+    };
+    // clang-format on
+    for (const Typed& c : cases) {
+        nb().notebook->turnToPage(c.page);
+        app().processEvents();
+        c.spin->setFocus();
+        ASSERT_EQ(realinput::focusedWindow(), c.spin);
+        realinput::key(nb(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.keys);
+        EXPECT_EQ(c.spin->text(), c.shown) << "typed " << c.keys;
+    }
+    // A shown sign stays while digits are typed after it.
+    nb().notebook->turnToPage(int(SettingsPage::stop));
+    app().processEvents();
+    nb().stopCountSpin->setFocus();
+    ASSERT_EQ(realinput::focusedWindow(), nb().stopCountSpin);
+    realinput::key(nb(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "x0");
+    EXPECT_EQ(nb().stopCountSpin->text(), "-10");
+
+    nb().notebook->turnToPage(int(SettingsPage::ranges));
+    realinput::click(*nb().applyButton);
+    EXPECT_EQ(settings.minSize, 12);
+    EXPECT_EQ(settings.maxSize, 99);
+    EXPECT_EQ(settings.maxDupsInGroup, 13);
 }
 
 TEST_F(NotebookTest, AListEditHoldsAtMost32768Characters) {
     open();
-    nb().exFileEdit->setText(std::string(40000, 'x'));
-    EXPECT_EQ(nb().exFileEdit->text().size(), 32768u);
+    nb().exFileList.edit->setText(std::string(40000, 'x'));
+    EXPECT_EQ(nb().exFileList.edit->text().size(), 32768u);
 }
 
 TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
@@ -98,10 +144,10 @@ TEST_F(NotebookTest, EachListMenuNamesItsPagesExampleFirst) {
         unsigned long id;
         const char* first;
     };
-    const Menu menus[] = {{s->fileMaskPopup.get(), 15259, "Insert Example Masks"},
-                          {s->exFilePopup.get(), 15266, "Insert Example Exclude List"},
-                          {s->incDirPopup.get(), 15273, "Insert Example Include Directories"},
-                          {s->exDirPopup.get(), 15280, "Insert Example Exclude Directories"}};
+    const Menu menus[] = {{s->fileMaskList.popup.get(), 15259, "Insert Example Masks"},
+                          {s->exFileList.popup.get(), 15266, "Insert Example Exclude List"},
+                          {s->incDirList.popup.get(), 15273, "Insert Example Include Directories"},
+                          {s->exDirList.popup.get(), 15280, "Insert Example Exclude Directories"}};
     for (const Menu& m : menus) {
         const std::vector<unsigned long> ids = m.menu->itemIds();
         ASSERT_EQ(ids.size(), 6u);
@@ -120,10 +166,10 @@ TEST_F(NotebookTest, ARightClickInAListEditShowsThatPagesMenu) {
         IMultiLineEdit* edit;
         IPopUpMenu* menu;
     };
-    const Edit edits[] = {{2, nb().fileMaskEdit, nb().fileMaskPopup.get()},
-                          {4, nb().exFileEdit, nb().exFilePopup.get()},
-                          {5, nb().incDirEdit, nb().incDirPopup.get()},
-                          {6, nb().exDirEdit, nb().exDirPopup.get()}};
+    const Edit edits[] = {{2, nb().fileMaskList.edit, nb().fileMaskList.popup.get()},
+                          {4, nb().exFileList.edit, nb().exFileList.popup.get()},
+                          {5, nb().incDirList.edit, nb().incDirList.popup.get()},
+                          {6, nb().exDirList.edit, nb().exDirList.popup.get()}};
     for (const Edit& e : edits) {
         nb().notebook->turnToPage(e.page);
         app().processEvents();
@@ -158,12 +204,12 @@ TEST_F(NotebookTest, EnterIsOkSaveExceptInAListEdit) {
     Settings& s = nb();
     s.notebook->turnToPage(int(SettingsPage::filemasks));
     app().processEvents();
-    s.fileMaskEdit->setFocus();
+    s.fileMaskList.edit->setFocus();
     realinput::key(s, Qt::Key_End, Qt::ControlModifier);
     realinput::key(s, Qt::Key_Return);
     EXPECT_FALSE(s.isClosed());
     EXPECT_FALSE(fs::exists(iniPath()));
-    EXPECT_EQ(s.fileMaskEdit->text(), "*.JPG\n");
+    EXPECT_EQ(s.fileMaskList.edit->text(), "*.JPG\n");
 
     s.notebook->turnToPage(int(SettingsPage::zip));
     app().processEvents();
@@ -227,7 +273,7 @@ TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
     driveMap().load(home_.string() + "/");
     requestedPage = SettingsPage(page ? std::atoi(page) : 1);
     Settings& s = open();
-    s.exDirEdit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
+    s.exDirList.edit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
     if (std::getenv("TWINSIFT_BROWSE") != nullptr) {
         // The real file dialog over the Zip page.
         uithread::post([&s] { s.browseButton->click(); });

@@ -20,7 +20,7 @@ Entries firstOf(const NotebookList& list, std::size_t n) {
 
 struct ListCase {
     const char* name;
-    IMultiLineEdit* Settings::*edit;
+    ListPage Settings::*edit;
     NotebookList SettingsHolder::*list;
     const char* typed;
     Entries stored; // the first entries; the rest must be empty
@@ -28,24 +28,24 @@ struct ListCase {
 
 // clang-format off
 const ListCase listCases[] = {
-    {"IncDirNoEnding",      &Settings::incDirEdit,   &SettingsHolder::incDirs,      "?:\\MMOS2",                 {"?:\\MMOS2\\"}},
-    {"IncDirStarEnding",    &Settings::incDirEdit,   &SettingsHolder::incDirs,      "?:\\MMOS2\\*",              {"?:\\MMOS2\\*"}},
-    {"IncDirSlashEnding",   &Settings::incDirEdit,   &SettingsHolder::incDirs,      "?:\\*Archives\\",           {"?:\\*Archives\\"}},
-    {"IncDirSecondSlash",   &Settings::incDirEdit,   &SettingsHolder::incDirs,      "*\\DLL",                    {"?:*\\DLL\\"}},
-    {"IncDirFirstSlash",    &Settings::incDirEdit,   &SettingsHolder::incDirs,      "\\OS2",                     {"\\OS2\\"}},
-    {"IncDirOneCharacter",  &Settings::incDirEdit,   &SettingsHolder::incDirs,      "C",                         {"C\\"}},
-    {"IncDirComment",       &Settings::incDirEdit,   &SettingsHolder::incDirs,      "REM - Start Of Examples",   {"REM - Start Of Examples\\"}},
-    {"IncDirEmpty",         &Settings::incDirEdit,   &SettingsHolder::incDirs,      "",                          {"?:\\*\\"}},
-    {"IncDirEmptyFirst",    &Settings::incDirEdit,   &SettingsHolder::incDirs,      "\nD:\\X",                   {"?:\\*\\", "D:\\X\\"}},
-    {"ExDirNoEnding",       &Settings::exDirEdit,    &SettingsHolder::exDirs,       "?:\\*\\DLL",                {"?:\\*\\DLL\\"}},
-    {"ExDirNoDrivePrefix",  &Settings::exDirEdit,    &SettingsHolder::exDirs,       "\\OS2",                     {"\\OS2\\"}},
-    {"ExDirEmptyMiddle",    &Settings::exDirEdit,    &SettingsHolder::exDirs,       "?:\\A\\\n\n?:\\B?",         {"?:\\A\\", "", "?:\\B?"}},
-    {"ExDirEmpty",          &Settings::exDirEdit,    &SettingsHolder::exDirs,       "",                          {""}},
-    {"FileMaskBlanks",      &Settings::fileMaskEdit, &SettingsHolder::fileMasks,    "*.BAK   ",                  {"*.BAK"}},
-    {"FileMaskEmptyMiddle", &Settings::fileMaskEdit, &SettingsHolder::fileMasks,    "*.TXT\n\n*.DOC",            {"*.TXT", "", "*.DOC"}},
-    {"FileMaskEmpty",       &Settings::fileMaskEdit, &SettingsHolder::fileMasks,    "",                          {"*"}},
-    {"ExFileEmpty",         &Settings::exFileEdit,   &SettingsHolder::excludeFiles, "",                          {""}},
-    {"ExFileUnchanged",     &Settings::exFileEdit,   &SettingsHolder::excludeFiles, "README*\nFILE_ID.DIZ",      {"README*", "FILE_ID.DIZ"}},
+    {"IncDirNoEnding",      &Settings::incDirList,   &SettingsHolder::incDirs,      "?:\\MMOS2",                 {"?:\\MMOS2\\"}},
+    {"IncDirStarEnding",    &Settings::incDirList,   &SettingsHolder::incDirs,      "?:\\MMOS2\\*",              {"?:\\MMOS2\\*"}},
+    {"IncDirSlashEnding",   &Settings::incDirList,   &SettingsHolder::incDirs,      "?:\\*Archives\\",           {"?:\\*Archives\\"}},
+    {"IncDirSecondSlash",   &Settings::incDirList,   &SettingsHolder::incDirs,      "*\\DLL",                    {"?:*\\DLL\\"}},
+    {"IncDirFirstSlash",    &Settings::incDirList,   &SettingsHolder::incDirs,      "\\OS2",                     {"\\OS2\\"}},
+    {"IncDirOneCharacter",  &Settings::incDirList,   &SettingsHolder::incDirs,      "C",                         {"C\\"}},
+    {"IncDirComment",       &Settings::incDirList,   &SettingsHolder::incDirs,      "REM - Start Of Examples",   {"REM - Start Of Examples\\"}},
+    {"IncDirEmpty",         &Settings::incDirList,   &SettingsHolder::incDirs,      "",                          {"?:\\*\\"}},
+    {"IncDirEmptyFirst",    &Settings::incDirList,   &SettingsHolder::incDirs,      "\nD:\\X",                   {"?:\\*\\", "D:\\X\\"}},
+    {"ExDirNoEnding",       &Settings::exDirList,    &SettingsHolder::exDirs,       "?:\\*\\DLL",                {"?:\\*\\DLL\\"}},
+    {"ExDirNoDrivePrefix",  &Settings::exDirList,    &SettingsHolder::exDirs,       "\\OS2",                     {"\\OS2\\"}},
+    {"ExDirEmptyMiddle",    &Settings::exDirList,    &SettingsHolder::exDirs,       "?:\\A\\\n\n?:\\B?",         {"?:\\A\\", "", "?:\\B?"}},
+    {"ExDirEmpty",          &Settings::exDirList,    &SettingsHolder::exDirs,       "",                          {""}},
+    {"FileMaskBlanks",      &Settings::fileMaskList, &SettingsHolder::fileMasks,    "*.BAK   ",                  {"*.BAK"}},
+    {"FileMaskEmptyMiddle", &Settings::fileMaskList, &SettingsHolder::fileMasks,    "*.TXT\n\n*.DOC",            {"*.TXT", "", "*.DOC"}},
+    {"FileMaskEmpty",       &Settings::fileMaskList, &SettingsHolder::fileMasks,    "",                          {"*"}},
+    {"ExFileEmpty",         &Settings::exFileList,   &SettingsHolder::excludeFiles, "",                          {""}},
+    {"ExFileUnchanged",     &Settings::exFileList,   &SettingsHolder::excludeFiles, "README*\nFILE_ID.DIZ",      {"README*", "FILE_ID.DIZ"}},
 };
 // clang-format on
 
@@ -55,7 +55,7 @@ TEST_P(ListPages, ApplyStoresEachLineByItsListsRule) {
     const ListCase& c = GetParam();
     (settings.*c.list)[5] = "old entry";
     open();
-    (nb().*c.edit)->setText(c.typed);
+    (nb().*c.edit).edit->setText(c.typed);
     nb().apply();
     const NotebookList& list = settings.*c.list;
     EXPECT_EQ(firstOf(list, c.stored.size()), c.stored);
@@ -73,12 +73,12 @@ TEST_F(NotebookTest, LinesAfterTheHundredthAreDroppedAndEmptyEntriesCloseUpOnLoa
         text += "M" + std::to_string(i) + (i == 100 ? "" : "\n");
     }
     open();
-    nb().fileMaskEdit->setText(text);
+    nb().fileMaskList.edit->setText(text);
     nb().apply();
     EXPECT_EQ(settings.fileMasks[99], "M99");
     settings.fileMasks[1] = "";
     open();
-    const std::string shown = nb().fileMaskEdit->text();
+    const std::string shown = nb().fileMaskList.edit->text();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 98) << "99 lines, the empty one gone";
     EXPECT_EQ(shown.substr(0, 6), "M0\nM2\n");
 }
@@ -300,7 +300,7 @@ TEST_F(NotebookTest, OkSaveWritesTheNotebooksKeysWithTheCurrentVersion) {
     nb().clearDrives();
     nb().driveBoxes[0]->click();
     nb().driveBoxes[1]->click();
-    nb().fileMaskEdit->setText("*.JPG\n*.GIF");
+    nb().fileMaskList.edit->setText("*.JPG\n*.GIF");
     nb().minSizeSpin->setText("123456789");
     nb().applyAndSave();
     EXPECT_EQ(profileValue("Version"), "2.50");
@@ -336,8 +336,8 @@ TEST_F(NotebookTest, WhileAScanRunsOnlyVersionAndPrioritiesChangeAndNothingIsWri
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "Scanning, List Box Is Busy");
     EXPECT_EQ(recordedMessageBoxes()[0].icon, boxicon::warning);
-    EXPECT_EQ(nb().fileMaskEdit->text(), "*.OLD") << "the controls are filled all the same";
-    nb().fileMaskEdit->setText("*.NEW");
+    EXPECT_EQ(nb().fileMaskList.edit->text(), "*.OLD") << "the controls are filled all the same";
+    nb().fileMaskList.edit->setText("*.NEW");
     nb().windowPrioritySlider->moveArmToTick(2);
     nb().iconPrioritySlider->moveArmToTick(0);
     clearRecordedMessageBoxes();

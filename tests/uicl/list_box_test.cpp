@@ -303,7 +303,7 @@ TEST_F(ListBoxTest, ALongLineIsNeverCutAndTheListScrollsSidewaysToItsEnd) {
 
 TEST_F(ListBoxTest, AfterTheWindowIsGoneCallsStillAnswerAtOnce) {
     fill({"a", "b"});
-    canvas.reset(); // takes the list box's window with it
+    delete canvas->widget(); // takes the list box's window with it, as a closed frame does
     EXPECT_FALSE(box->isValid());
     onWorker([&] {
         box->addAsLast("c");

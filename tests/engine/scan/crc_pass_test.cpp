@@ -4,6 +4,7 @@
 #include "engine/scan/crc_pass.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/listing.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
@@ -68,32 +69,32 @@ std::string crcKey(std::string_view key, uint32_t crc) {
 
 // The pass as written: recursive, every member of a qualifying group read
 // whole on this thread; a file that cannot be read is in no group.
-void plainPass(GroupNode& node) {
-    const SettingsHolder& s = *settingsHolder;
+void plainPass(ScanContext& scan, GroupNode& node) {
+    const SettingsHolder& s = scan.settings;
     if (finderClosing != 0 || abortCount != 0)
         return;
     if (s.stopCount > 0 && scanStats.duplicates.load() >= s.stopCount)
         return;
     if (node.greater)
-        plainPass(*node.greater);
+        plainPass(scan, *node.greater);
     if (node.count >= s.minDupsInGroup && node.count > 0) {
         for (FileEntry* e = &node.entries; e; e = e->next) {
             uint32_t crc = e->crc;
             int64_t size = e->size;
-            if (!e->archiveMember && !crcFile(e->path(), crc, &size))
+            if (!e->archiveMember && !crcFile(e->path(scan.texts), crc, &size))
                 continue;
-            insertFile(crcTree, crcKey(node.key, crc), e->path(), size, e->dateText(), crc,
-                       e->archiveMember);
+            insertFile(scan, scan.crcTree, crcKey(node.key, crc), e->path(scan.texts), size,
+                       e->dateText(scan.texts), crc, e->archiveMember);
         }
         FileEntry::clear(node.entries);
     }
     if (node.less)
-        plainPass(*node.less);
+        plainPass(scan, *node.less);
 }
 
 // The tree in preorder with its members; iterative, since the CRC pass
 // inserts in descending key order and crcTree is mostly a chain.
-std::string shapeOf(const GroupNode* root) {
+std::string shapeOf(const MemberTexts& texts, const GroupNode* root) {
     std::string text;
     std::vector<const GroupNode*> stack{root};
     while (!stack.empty()) {
@@ -105,7 +106,7 @@ std::string shapeOf(const GroupNode* root) {
         }
         text += "(" + std::string(node->key);
         for (const FileEntry* e = &node->entries; e; e = e->next)
-            text += " " + e->path() + "/" + std::to_string(e->size);
+            text += " " + e->path(texts) + "/" + std::to_string(e->size);
         text += ")";
         stack.push_back(node->greater);
         stack.push_back(node->less);
@@ -121,19 +122,13 @@ protected:
         std::filesystem::create_directories(dir_ / "d");
         drives_.emplace(
             std::vector<DriveMapping>{{'C', (dir_ / "c").string()}, {'D', (dir_ / "d").string()}});
-        old_ = settingsHolder;
-        settingsHolder = &settings;
         settings.sameSize = 1;
         settings.sameCrc = 1;
         settings.minDupsInGroup = 2;
         settings.maxDupsInGroup = 10000;
-        listBox = &list;
     }
     void TearDown() override {
-        fileTree.clear();
-        crcTree.clear();
-        listBox = nullptr;
-        settingsHolder = old_;
+        scan_.reset();
         drives_.reset();
         std::filesystem::remove_all(dir_);
     }
@@ -146,8 +141,7 @@ protected:
     }
 
     Outcome run(const std::vector<Group>& groups, bool plain) {
-        fileTree.clear();
-        crcTree.clear();
+        ScanContext& scan = scan_.emplace(settings, ScanPorts{nullptr, &list, nullptr, nullptr});
         finderClosing = 0;
         abortCount = 0;
         scanPhase = 1;
@@ -155,7 +149,7 @@ protected:
         for (const Group& group : groups)
             for (const Member& member : group.members) {
                 GroupNode* node =
-                    insertFileInto(fileTree, group.key, member.path, member.size,
+                    insertFileInto(scan, scan.fileTree, group.key, member.path, member.size,
                                    " 1-Jan-2020 00:00:00", member.crc, member.archiveMember);
                 // The file as a walk would have seen it.
                 struct stat status {};
@@ -163,35 +157,35 @@ protected:
                     ::stat(hostPathFor(member.path).c_str(), &status) == 0)
                     node->last->identity = {status.st_dev, status.st_ino};
             }
-        pass1Duplicates = scanStats.duplicates.load();
+        scan.counts.pass1Duplicates = scanStats.duplicates.load();
         scanPhase = 2;
         scanStats.duplicates = 0;
-        linesExpected = 1;
+        scan.counts.linesExpected = 1;
         if (plain) {
-            plainPass(fileTree);
+            plainPass(scan, scan.fileTree);
         } else {
             // From the disk the pass reads the first bytes of all files in
             // the order of the disk before it takes the groups.
             if (fromDisk)
                 leftTheCache = dropTreeFromPageCache(dir_) || leftTheCache;
-            crcPass(fileTree);
+            crcPass(scan);
         }
         Outcome outcome;
-        outcome.shape = shapeOf(&crcTree);
+        outcome.shape = shapeOf(scan.texts, &scan.crcTree);
         list.removeAll();
         list.addAsLast("/****** Sorted List ******/");
-        nextGroupNumber = nextEntryNumber = 1;
-        linesAdded = 0;
+        scan.counts.nextGroupNumber = scan.counts.nextEntryNumber = 1;
+        scan.counts.linesAdded = 0;
         driveStats.clear();
         scanStats.smallGroupsHidden = scanStats.largeGroupsHidden = scanStats.nonCrossHidden = 0;
-        listCrcGroups(crcTree);
+        listCrcGroups(scan);
         outcome.lines = list.lines();
         outcome.duplicates = scanStats.duplicates.load();
         outcome.small = scanStats.smallGroupsHidden.load();
         outcome.large = scanStats.largeGroupsHidden.load();
         outcome.nonCross = scanStats.nonCrossHidden.load();
-        outcome.groups = nextGroupNumber;
-        outcome.entries = nextEntryNumber;
+        outcome.groups = scan.counts.nextGroupNumber;
+        outcome.entries = scan.counts.nextEntryNumber;
         return outcome;
     }
 
@@ -213,7 +207,7 @@ protected:
 
 private:
     std::optional<MappedDrives> drives_;
-    SettingsHolder* old_ = nullptr;
+    std::optional<ScanContext> scan_; // one per pass
 };
 
 // Files that differ where a comparison of first bytes can and cannot see it.

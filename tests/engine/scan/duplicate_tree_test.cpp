@@ -1,6 +1,7 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/group_tree_walk.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/worker_table.h"
@@ -19,24 +20,19 @@ namespace {
 class DuplicateTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = settingsHolder;
-        settingsHolder = &settings_;
         settings_.sameSize = 1;
         settings_.stopCount = 0;
         scanStats.duplicates = 0;
-        linesExpected = 1;
         scanPhase = 1;
         workerTable.clearAll();
         workerTable.scanThread = workerTable.progressThread = 1;
     }
     void TearDown() override {
-        root_.clear();
-        settingsHolder = old_;
         workerTable.clearAll();
         scanPhase = 0;
     }
     void add(const std::string& key, const std::string& path, int64_t size = 1) {
-        insertFile(root_, key, path, size, " 1-Jan-2020 00:00:00", 0);
+        insertFile(scan_, root_, key, path, size, " 1-Jan-2020 00:00:00", 0);
     }
     std::vector<std::string> membersOf(const std::string& key) {
         std::vector<std::string> paths;
@@ -45,7 +41,7 @@ protected:
             [&](GroupNode& node) {
                 if (compareKeys(node.key, key) == 0)
                     for (const FileEntry* e = &node.entries; e; e = e->next)
-                        paths.push_back(e->path());
+                        paths.push_back(e->path(scan_.texts));
             });
         return paths;
     }
@@ -57,8 +53,8 @@ protected:
     }
 
     SettingsHolder settings_;
-    SettingsHolder* old_ = nullptr;
-    GroupTree root_;
+    ScanContext scan_{settings_, {}};
+    GroupTree& root_ = scan_.fileTree;
 };
 
 // The tree as plain descending from the root builds it, for comparing shapes.
@@ -199,11 +195,11 @@ TEST_F(DuplicateTree, KeysOfUtf8NamesFoldEveryCasedLetter) {
 
 TEST_F(DuplicateTree, LinesExpectedGrowsByThreeThenOne) {
     add("A", "C:\\1");
-    EXPECT_EQ(linesExpected, 1);
+    EXPECT_EQ(scan_.counts.linesExpected, 1);
     add("A", "C:\\2");
-    EXPECT_EQ(linesExpected, 4);
+    EXPECT_EQ(scan_.counts.linesExpected, 4);
     add("A", "C:\\3");
-    EXPECT_EQ(linesExpected, 5);
+    EXPECT_EQ(scan_.counts.linesExpected, 5);
 }
 
 TEST_F(DuplicateTree, DuplicateLimitAddsTheLastAndStops) {
@@ -254,16 +250,16 @@ TEST_F(DuplicateTree, LongMemberChainsAppendAndFreeWithoutRecursion) {
     EXPECT_EQ(root_.count, 200000);
     FileEntry::clear(root_.entries);
     EXPECT_EQ(root_.entries.next, nullptr);
-    EXPECT_TRUE(root_.entries.path().empty());
+    EXPECT_TRUE(root_.entries.path(scan_.texts).empty());
 }
 
 TEST_F(DuplicateTree, SamePathIsTheTextWhereverItsFolderEnds) {
     // A member keeps its folder and name apart; two members whose folders end
     // at different places are still the same path when the texts are.
-    insertFile(root_, "K", "C:\\X.ZIP->a\\b", 1, "d", 0, true); // folder "C:\X.ZIP->"
-    add("K", "C:\\X.ZIP->a\\b");                                // folder "C:\X.ZIP->a\"
+    insertFile(scan_, root_, "K", "C:\\X.ZIP->a\\b", 1, "d", 0, true); // folder "C:\X.ZIP->"
+    add("K", "C:\\X.ZIP->a\\b");                                       // folder "C:\X.ZIP->a\"
     add("K", "C:\\X.ZIP->a\\c");
-    insertFile(root_, "K", "C:\\X.ZIP->a\\c", 1, "d", 0, true);
+    insertFile(scan_, root_, "K", "C:\\X.ZIP->a\\c", 1, "d", 0, true);
     add("K", "NOFOLDER");
     add("K", "NOFOLDER");
     EXPECT_EQ(membersOf("K"),
@@ -287,24 +283,25 @@ TEST_F(DuplicateTree, AFileKeepsTheDateTheWalkFoundAndListsItAsText) {
     for (const FileDateTime& date : dates) {
         root_.clear();
         const std::string name = "F" + std::to_string(date.year1980);
-        GroupNode* group = insertNewFile(root_, "K", "C:\\DIR\\", name, 7, date, {1, 2});
+        GroupNode* group = insertNewFile(scan_, root_, "K", "C:\\DIR\\", name, 7, date, {1, 2});
         ASSERT_NE(group, nullptr);
         const std::string expected = formatFileDate(date).substr(0, 31);
-        EXPECT_EQ(group->entries.dateText(), expected) << expected;
-        EXPECT_EQ(group->entries.path(), "C:\\DIR\\" + name);
+        EXPECT_EQ(group->entries.dateText(scan_.texts), expected) << expected;
+        EXPECT_EQ(group->entries.path(scan_.texts), "C:\\DIR\\" + name);
         EXPECT_EQ(group->entries.identity, (FileIdentity{1, 2}));
     }
 }
 
 TEST(FileEntry, AppendWalksToTheEndAndCutsTheDateText) {
+    MemberTexts texts;
     FileEntry first;
-    FileEntry* second = FileEntry::append(first, "C:\\B", 2, std::string(40, 'd'), 0);
-    EXPECT_EQ(second->dateText(), std::string(31, 'd'));
-    FileEntry* third = FileEntry::append(first, "C:\\C", 3, "y", 7);
+    FileEntry* second = FileEntry::append(texts, first, "C:\\B", 2, std::string(40, 'd'), 0);
+    EXPECT_EQ(second->dateText(texts), std::string(31, 'd'));
+    FileEntry* third = FileEntry::append(texts, first, "C:\\C", 3, "y", 7);
     ASSERT_EQ(first.next, second);
     EXPECT_EQ(second->next, third);
-    EXPECT_EQ(third->path(), "C:\\C");
-    EXPECT_EQ(third->dateText(), "y");
+    EXPECT_EQ(third->path(texts), "C:\\C");
+    EXPECT_EQ(third->dateText(texts), "y");
     FileEntry::clear(first);
     EXPECT_EQ(first.next, nullptr);
 }

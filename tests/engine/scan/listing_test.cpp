@@ -3,6 +3,7 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/listing.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
@@ -129,47 +130,33 @@ TEST(StatusLines, TheStatisticsLineIsPaddedButNeverCut) {
 class Listing : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = settingsHolder;
-        settingsHolder = &settings_;
         settings_.sameSize = 1;
         settings_.minDupsInGroup = 2;
         settings_.maxDupsInGroup = 100000;
-        listBox = &list_;
-        statusText = &status_;
-        finder = &core_;
         scanStats.duplicates = 0;
         scanPhase = 1;
-        linesExpected = 1;
-        linesAdded = 0;
-        nextGroupNumber = nextEntryNumber = 1;
         driveStats.clear();
         list_.addAsLast("/****** Sorted List ******/");
     }
-    void TearDown() override {
-        root_.clear();
-        listBox = nullptr;
-        statusText = nullptr;
-        finder = nullptr;
-        settingsHolder = old_;
-    }
-    void group(const std::string& key, int members, char drive = 'C') {
+    // A group of the first tree, or of the one given.
+    void group(const std::string& key, int members, char drive = 'C', GroupTree* tree = nullptr) {
         for (int i = 0; i < members; ++i)
-            insertFile(root_, key, std::string(1, drive) + ":\\F" + std::to_string(i), 10, date, 0);
+            insertFile(scan_, tree != nullptr ? *tree : scan_.fileTree, key,
+                       std::string(1, drive) + ":\\F" + std::to_string(i), 10, date, 0);
     }
 
     SettingsHolder settings_;
-    SettingsHolder* old_ = nullptr;
-    GroupTree root_;
     MemoryListBox list_;
     MemoryText status_;
     MemoryProgress progress_;
     FinderCore core_{&progress_};
+    ScanContext scan_{settings_, {&core_, &list_, &status_, nullptr}};
 };
 
 TEST_F(Listing, FullInTheMiddleOfAGroup) {
     group("B", 3);
     group("A", 40000);
-    listGroups(root_);
+    listGroups(scan_);
     const Lines lines = list_.lines();
     ASSERT_EQ(lines.size(), 32702u);
     EXPECT_EQ(lines[1], "/* Group 1 (1 - 3) */");
@@ -181,8 +168,8 @@ TEST_F(Listing, FullInTheMiddleOfAGroup) {
 }
 
 TEST_F(Listing, CrcListingHoldsOneLineMore) {
-    group("A", 40000);
-    listCrcGroups(root_);
+    group("A", 40000, 'C', &scan_.crcTree);
+    listCrcGroups(scan_);
     const Lines lines = list_.lines();
     ASSERT_EQ(lines.size(), 32703u);
     EXPECT_EQ(lines[32701], entryLine(date, 10, CrcColumn::known, 0, "C:\\F32699"));
@@ -196,7 +183,7 @@ TEST_F(Listing, AFullListStillCountsTheGroupsItIsInside) {
     group("M", 2);
     group("Z", 40000);
     group("A", 2);
-    listGroups(root_);
+    listGroups(scan_);
     EXPECT_EQ(list_.lines().back(), "/* List Box Is FULL */");
     EXPECT_EQ(scanStats.smallGroupsHidden.load(), 1);
     scanStats.smallGroupsHidden = 0;
@@ -204,9 +191,9 @@ TEST_F(Listing, AFullListStillCountsTheGroupsItIsInside) {
 
 TEST_F(Listing, ProgressEveryFthLine) {
     group("A", 200);
-    listGroups(root_);
+    listGroups(scan_);
     // 202 lines expected: every third added line shows progress.
-    EXPECT_EQ(linesExpected, 1 + 3 + 198);
+    EXPECT_EQ(scan_.counts.linesExpected, 1 + 3 + 198);
     const auto texts = status_.history();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), statusLineText("Busy... Adding Entry 3 of 202 (1%)"));
@@ -215,25 +202,23 @@ TEST_F(Listing, ProgressEveryFthLine) {
 }
 
 TEST_F(Listing, EveryNodeIsFreedAndEmptyRootListsNothing) {
-    listGroups(root_);
+    listGroups(scan_);
     EXPECT_EQ(list_.lines(), Lines{"/****** Sorted List ******/"});
     settings_.minDupsInGroup = 0; // even so, an empty tree has no group
-    listGroups(root_);
+    listGroups(scan_);
     EXPECT_EQ(list_.lines(), Lines{"/****** Sorted List ******/"});
 }
 
 TEST(ListDriveTotals, LettersWithListedFilesInOrder) {
     MemoryListBox list;
-    listBox = &list;
     DriveStatistics statistics;
     statistics.files['D' - 'A'] = 2;
     statistics.bytes['D' - 'A'] = 2048;
     statistics.files['C' - 'A'] = 1;
     statistics.bytes['C' - 'A'] = 5;
-    listDriveTotals(statistics);
+    listDriveTotals(ScanPorts{nullptr, &list, nullptr, nullptr}, statistics);
     EXPECT_EQ(list.lines(), (Lines{"/* Drive C:         1 Files,             5 Bytes */",
                                    "/* Drive D:         2 Files,         2,048 Bytes */"}));
-    listBox = nullptr;
 }
 
 } // namespace

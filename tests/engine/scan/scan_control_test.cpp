@@ -10,6 +10,7 @@
 #include "tests/wait_until.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fcntl.h>
 #include <latch>
@@ -74,21 +75,161 @@ TEST_F(Scan, NothingFoundStillFramesTheList) {
               (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}));
 }
 
-TEST_F(Scan, NameOnlyGroupsByNameWithoutRegardToCase) {
-    settings.sameSize = 0;
-    settings.sameName = 1;
-    write("c/dup.txt", "a");
-    write("c/sub/DUP.TXT", "bb");
-    write("c/other", "a");
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("2", "C:\\sub\\DUP.TXT"),
-                              entry("1", "C:\\dup.txt"),
-                              "/* Drive C:         2 Files,             3 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
+// Scans that differ only in their files, their settings and what a test does
+// on the way: each lists one group, the lines the list shows after its
+// header, and its last line.
+class OneGroupScan;
+struct OneGroupCase {
+    const char* name;
+    std::function<void(OneGroupScan&)> arrange;
+    Lines shown; // from the group's header to the line before the last
+    const char* last = "/****** End Of Sorted List ******/";
+};
+
+class OneGroupScan : public Scan, public ::testing::WithParamInterface<OneGroupCase> {
+public:
+    using Scan::entry;
+    using Scan::fixtureDate;
+    using Scan::host;
+    using Scan::onEvent;
+    using Scan::settings;
+    using Scan::write;
+};
+
+void PrintTo(const OneGroupCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+// clang-format off
+const OneGroupCase oneGroupCases[] = {
+    {"NameOnlyGroupsByNameWithoutRegardToCase",
+     [](OneGroupScan& t) {
+         t.settings.sameSize = 0;
+         t.settings.sameName = 1;
+         t.write("c/dup.txt", "a");
+         t.write("c/sub/DUP.TXT", "bb");
+         t.write("c/other", "a");
+     },
+     {"/* Group 1 (1 - 2) */",
+      OneGroupScan::entry("2", "C:\\sub\\DUP.TXT"),
+      OneGroupScan::entry("1", "C:\\dup.txt"),
+      "/* Drive C:         2 Files,             3 Bytes */"}},
+    {"CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile",
+     [](OneGroupScan& t) {
+         t.settings.showCrc = 1;
+         t.write("c/a.txt", "hello");
+         t.write("c/sub/b.txt", "hello");
+         t.write("c/sub/deep/c.txt", "hello");
+         t.onEvent = [&t](ScanEvent event) {
+             if (event == ScanEvent::walkDone)
+                 std::filesystem::remove(t.host("c/sub/b.txt"));
+         };
+     },
+     {"/* Group 1 (1 - 3) */",
+      OneGroupScan::entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
+      std::string(" ") + OneGroupScan::fixtureDate + "         5 ?? C:\\sub\\b.txt",
+      OneGroupScan::entry("5", "C:\\a.txt", "3610A686"),
+      "/* Drive C:         3 Files,            15 Bytes */"}},
+    {"HiddenGroupLines",
+     [](OneGroupScan& t) {
+         t.settings.minDupsInGroup = 3;
+         t.settings.maxDupsInGroup = 3;
+         t.settings.crossHits = 1;
+         for (const char* path : {"c/two/a", "c/two/b/a"})
+             t.write(path, "22");
+         for (const char* path : {"c/four/a", "c/four/b/a", "c/four/b/c/a", "c/four/b/c/d/a"})
+             t.write(path, "4444");
+         for (const char* path : {"c/three/a", "c/three/b/a", "c/three/b/c/a"})
+             t.write(path, "333");
+         for (const char* path : {"c/x/a", "c/x/b/a", "d/a"})
+             t.write(path, "55555");
+     },
+     {"/* Group 1 (1 - 3) */",
+      OneGroupScan::entry("5", "C:\\x\\b\\a"),
+      OneGroupScan::entry("5", "C:\\x\\a"),
+      OneGroupScan::entry("5", "D:\\a"),
+      "/* Drive C:         2 Files,            10 Bytes */",
+      "/* Drive D:         1 Files,             5 Bytes */",
+      "/* 1 Non Cross Drive Hit Groups Not Shown */",
+      "/* 1 Groups Smaller Than 3 Not Shown */",
+      "/* 1 Groups Larger Than 3 Not Shown */"}},
+    {"OnlySelectedDrivesAreWalked",
+     [](OneGroupScan& t) {
+         t.settings.drives = 0b10; // D: only
+         t.write("c/a", "xx");
+         t.write("c/b/a", "xx");
+         t.write("d/a", "yy");
+         t.write("d/b/a", "yy");
+     },
+     {"/* Group 1 (1 - 2) */",
+      OneGroupScan::entry("2", "D:\\b\\a"),
+      OneGroupScan::entry("2", "D:\\a"),
+      "/* Drive D:         2 Files,             4 Bytes */"}},
+    {"DuplicateLimitStopsTheScanWithItsText",
+     [](OneGroupScan& t) {
+         t.settings.stopCount = 2;
+         for (const char* path : {"c/a", "c/1/a", "c/1/2/a", "c/1/2/3/a", "c/1/2/3/4/a"})
+             t.write(path, "1234");
+     },
+     {"/* Group 1 (1 - 3) */",
+      OneGroupScan::entry("4", "C:\\1\\2\\3\\4\\a"),
+      OneGroupScan::entry("4", "C:\\1\\2\\3\\a"),
+      OneGroupScan::entry("4", "C:\\1\\2\\a"),
+      "/* Drive C:         3 Files,            12 Bytes */"},
+     "/* Stopped 2 Duplicates Found (Limit = 2) */"},
+    {"SpecialFilesAndLinksAreLeftAloneAndNothingHangs",
+     [](OneGroupScan& t) {
+         t.settings.sameCrc = 1;
+         t.write("c/a", "same");
+         t.write("c/sub/a", "same");
+         ASSERT_EQ(::mkfifo(t.host("c/fifo").c_str(), 0644), 0);
+         ASSERT_EQ(::mkfifo(t.host("c/sub/fifo").c_str(), 0644), 0);
+         std::filesystem::create_directory_symlink(t.host("c"), t.host("c/sub/loop"));
+         std::filesystem::create_symlink(t.host("c/a"), t.host("c/sub/link"));
+     },
+     {"/* Group 1 (1 - 2) */",
+      OneGroupScan::entry("4", "C:\\sub\\a", "FC50F144"),
+      OneGroupScan::entry("4", "C:\\a", "FC50F144"),
+      "/* Drive C:         2 Files,             8 Bytes */"}},
+    {"OddNamesKeepTheirBytes",
+     [](OneGroupScan& t) {
+         t.settings.sameCrc = 1;
+         t.write("c/caf\xe9 -x \"q\" $y", "same"); // not UTF-8, blanks, quotes, '-', '$'
+         t.write("c/s/a", "same");
+         t.write("c/back\\slash", "same"); // no drive path can name it: not found
+     },
+     {"/* Group 1 (1 - 2) */",
+      OneGroupScan::entry("4", "C:\\s\\a", "FC50F144"),
+      OneGroupScan::entry("4", "C:\\caf\xe9 -x \"q\" $y", "FC50F144"),
+      "/* Drive C:         2 Files,             8 Bytes */"}},
+    // "->" in a line parts an archive from its member: files and folders
+    // whose names hold one are left out, so no line can be read two ways.
+    {"FileAndFolderNamesWithAnArrowAreLeftOut",
+     [](OneGroupScan& t) {
+         t.settings.sameCrc = 1;
+         for (const char* path : {"c/a->x", "c/s->t/b", "c/s/a", "c/s/b"})
+             t.write(path, "hello");
+     },
+     {"/* Group 1 (1 - 2) */",
+      OneGroupScan::entry("5", "C:\\s\\b", "3610A686"),
+      OneGroupScan::entry("5", "C:\\s\\a", "3610A686"),
+      "/* Drive C:         2 Files,            10 Bytes */"}},
+};
+// clang-format on
+
+TEST_P(OneGroupScan, ListsItsOneGroup) {
+    const OneGroupCase& c = GetParam();
+    c.arrange(*this);
+    if (HasFatalFailure())
+        return;
+    Lines expected{"/****** Sorted List ******/"};
+    expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+    expected.push_back(c.last);
+    EXPECT_EQ(scanBody(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneGroupScan, ::testing::ValuesIn(oneGroupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scan, SettingsAppliedDuringTheScanWaitForTheNextOne) {
     write("c/dup.txt", "a");
@@ -152,27 +293,6 @@ TEST_F(Scan, SizeAndCrcSplitsSameSizedFilesThatDiffer) {
                           }));
     EXPECT_EQ(duringPass, (Lines{"/* 4 Possible Duplicates */"}));
     EXPECT_EQ(statistics.text(), statusLineText("4 Dirs, 5 Files, 2  Duplicates"));
-}
-
-TEST_F(Scan, CrcColumnWithoutTheCrcPassShowsUnknownForAVanishedFile) {
-    settings.showCrc = 1;
-    write("c/a.txt", "hello");
-    write("c/sub/b.txt", "hello");
-    write("c/sub/deep/c.txt", "hello");
-    onEvent = [&](ScanEvent event) {
-        if (event == ScanEvent::walkDone)
-            std::filesystem::remove(host("c/sub/b.txt"));
-    };
-    const std::string unknown = std::string(" ") + fixtureDate + "         5 ?? C:\\sub\\b.txt";
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 3) */",
-                              entry("5", "C:\\sub\\deep\\c.txt", "3610A686"),
-                              unknown,
-                              entry("5", "C:\\a.txt", "3610A686"),
-                              "/* Drive C:         3 Files,            15 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
 }
 
 // The files read from the cache and, dropped from it once the walk is done,
@@ -261,71 +381,6 @@ TEST_P(ScanReadFrom, TheBarMovesWhileTheFirstBytesAreReadFromTheDisk) {
     const bool barMoved =
         std::any_of(duringThePass.begin(), duringThePass.end(), [](int tick) { return tick > 0; });
     EXPECT_EQ(barMoved, fromDisk());
-}
-
-TEST_F(Scan, HiddenGroupLines) {
-    settings.minDupsInGroup = 3;
-    settings.maxDupsInGroup = 3;
-    settings.crossHits = 1;
-    write("c/two/a", "22");
-    write("c/two/b/a", "22");
-    write("c/four/a", "4444");
-    write("c/four/b/a", "4444");
-    write("c/four/b/c/a", "4444");
-    write("c/four/b/c/d/a", "4444");
-    write("c/three/a", "333");
-    write("c/three/b/a", "333");
-    write("c/three/b/c/a", "333");
-    write("c/x/a", "55555");
-    write("c/x/b/a", "55555");
-    write("d/a", "55555");
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 3) */",
-                              entry("5", "C:\\x\\b\\a"),
-                              entry("5", "C:\\x\\a"),
-                              entry("5", "D:\\a"),
-                              "/* Drive C:         2 Files,            10 Bytes */",
-                              "/* Drive D:         1 Files,             5 Bytes */",
-                              "/* 1 Non Cross Drive Hit Groups Not Shown */",
-                              "/* 1 Groups Smaller Than 3 Not Shown */",
-                              "/* 1 Groups Larger Than 3 Not Shown */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-}
-
-TEST_F(Scan, OnlySelectedDrivesAreWalked) {
-    settings.drives = 0b10; // D: only
-    write("c/a", "xx");
-    write("c/b/a", "xx");
-    write("d/a", "yy");
-    write("d/b/a", "yy");
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("2", "D:\\b\\a"),
-                              entry("2", "D:\\a"),
-                              "/* Drive D:         2 Files,             4 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-}
-
-TEST_F(Scan, DuplicateLimitStopsTheScanWithItsText) {
-    settings.stopCount = 2;
-    write("c/a", "1234");
-    write("c/1/a", "1234");
-    write("c/1/2/a", "1234");
-    write("c/1/2/3/a", "1234");
-    write("c/1/2/3/4/a", "1234");
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 3) */",
-                              entry("4", "C:\\1\\2\\3\\4\\a"),
-                              entry("4", "C:\\1\\2\\3\\a"),
-                              entry("4", "C:\\1\\2\\a"),
-                              "/* Drive C:         3 Files,            12 Bytes */",
-                              "/* Stopped 2 Duplicates Found (Limit = 2) */",
-                          }));
 }
 
 TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
@@ -622,57 +677,6 @@ TEST_F(Scan, ThreeGibibyteFileKeepsItsTrueSize) {
                           }));
 }
 
-TEST_F(Scan, SpecialFilesAndLinksAreLeftAloneAndNothingHangs) {
-    settings.sameCrc = 1;
-    write("c/a", "same");
-    write("c/sub/a", "same");
-    ASSERT_EQ(::mkfifo(host("c/fifo").c_str(), 0644), 0);
-    ASSERT_EQ(::mkfifo(host("c/sub/fifo").c_str(), 0644), 0);
-    std::filesystem::create_directory_symlink(host("c"), host("c/sub/loop"));
-    std::filesystem::create_symlink(host("c/a"), host("c/sub/link"));
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("4", "C:\\sub\\a", "FC50F144"),
-                              entry("4", "C:\\a", "FC50F144"),
-                              "/* Drive C:         2 Files,             8 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-}
-
-TEST_F(Scan, OddNamesKeepTheirBytes) {
-    settings.sameCrc = 1;
-    write("c/caf\xe9 -x \"q\" $y", "same"); // not UTF-8, blanks, quotes, '-', '$'
-    write("c/s/a", "same");
-    write("c/back\\slash", "same"); // no drive path can name it: not found
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("4", "C:\\s\\a", "FC50F144"),
-                              entry("4", "C:\\caf\xe9 -x \"q\" $y", "FC50F144"),
-                              "/* Drive C:         2 Files,             8 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-}
-
-// "->" in a line parts an archive from its member: files and folders whose
-// names hold one are left out, so no line can be read two ways.
-TEST_F(Scan, FileAndFolderNamesWithAnArrowAreLeftOut) {
-    write("c/a->x", "hello");
-    write("c/s->t/b", "hello");
-    write("c/s/a", "hello");
-    write("c/s/b", "hello");
-    settings.sameCrc = 1;
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("5", "C:\\s\\b", "3610A686"),
-                              entry("5", "C:\\s\\a", "3610A686"),
-                              "/* Drive C:         2 Files,            10 Bytes */",
-                              "/****** End Of Sorted List ******/",
-                          }));
-}
-
 TEST_F(Scan, UnreadableDirectoryIsSkippedQuietly) {
     write("c/a", "same");
     write("c/open/a", "same");
@@ -871,6 +875,32 @@ TEST(ApplyPriority, ClassFromTheSetting) {
     EXPECT_EQ(::sched_getscheduler(0), SCHED_OTHER);
     workerTable.clearAll();
     settingsHolder = old;
+}
+
+// Workers that find no settings (an engine test that set none): the progress
+// thread writes its last statistics line as for a scan without a CRC pass,
+// and the scan thread ends without a line and frees its slots.
+TEST(ScanWorkers, WithoutSettingsEndQuietly) {
+    SettingsHolder* const oldSettings = settingsHolder;
+    TextPort* const oldStatistics = statisticsText;
+    ListBoxPort* const oldList = listBox;
+    MemoryText statistics;
+    MemoryListBox list;
+    settingsHolder = nullptr;
+    statisticsText = &statistics;
+    listBox = &list;
+    scanStats.clearForScan();
+    workerTable.clearAll(); // the progress slot clear: one last line, then the end
+    progressWorker();
+    EXPECT_EQ(statistics.text(), statusLineText("0 Dirs, 0 Files, 0  Duplicates"));
+    workerTable.scanThread = workerTable.scanRunning = currentThreadId();
+    scanWorker();
+    EXPECT_TRUE(list.lines().empty());
+    EXPECT_EQ(workerTable.scanThread.load(), 0u);
+    EXPECT_EQ(workerTable.scanRunning.load(), 0u);
+    settingsHolder = oldSettings;
+    statisticsText = oldStatistics;
+    listBox = oldList;
 }
 
 TEST(ScanTimeLine, HoursMinutesSeconds) {

@@ -26,7 +26,7 @@ TEST_F(AppTest, AFirstStartLeadsThroughTheNotebookToAScan) {
         pageShown = notebook.notebook->topPage();
         notebook.clearDrivesButton->click();
         notebook.driveBoxes[1]->click(); // D:
-        notebook.fileMaskEdit->setText("*.txt");
+        notebook.fileMaskList.edit->setText("*.txt");
         notebook.okSaveButton->click();
     });
     ASSERT_TRUE(simulate::pressKey(*window_, "F5"));

@@ -46,7 +46,7 @@ TEST(FrameWindow, PositionIsTheLowerLeftCornerOnTheDesktop) {
     EXPECT_EQ(frame->widget()->frameGeometry().bottom() + 1, desktopHeight - 50);
 }
 
-// A part that deletes the controls it made through the window's own list.
+// A part whose controls go with it: the frame deletes them itself.
 class PartWithControls : public IFrameWindow {
 public:
     PartWithControls()
@@ -57,7 +57,6 @@ public:
         second = new ICanvas(8, canvas, canvas, IRectangle(70, 20, 50, 30));
         setClient(canvas);
     }
-    ~PartWithControls() override { deleteChildren(); }
     ICanvas* canvas;
     ICanvas* first;
     ICanvas* second;
@@ -102,7 +101,6 @@ TEST(FrameWindow, ChildrenKeepTheirDistanceFromTheLowerEdge) {
     IApplication::current().processEvents();
     EXPECT_EQ(child.position(), (IPoint{10, 20}));
     EXPECT_EQ(child.widget()->geometry().bottom() + 1, canvas->size().height - 20);
-    delete canvas;
 }
 
 TEST(FrameWindow, CloseNotifiesItsObserversThenTheWindowGoes) {

@@ -1,6 +1,7 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/group_tree_walk.h"
+#include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/zip/zip_lister.h"
 
@@ -33,26 +34,25 @@ protected:
         settings_.unzipNameColumn = 58;
         settings_.minDate = {1, 1, 1980};
         settings_.maxDate = {12, 31, 2107};
-        fileTree.clear();
         scanStats.clearForScan();
     }
     void TearDown() override {
-        fileTree.clear();
         settingsHolder = saved_;
         ZipFixture::TearDown();
     }
 
     // Every group, key to members in insertion order.
-    static std::map<std::string, std::vector<Member>> groups() {
+    std::map<std::string, std::vector<Member>> groups() {
         std::map<std::string, std::vector<Member>> result;
         walkDescending(
-            fileTree, [] { return true; },
+            scan_.fileTree, [] { return true; },
             [&](GroupNode& node) {
                 if (node.key.empty())
                     return;
                 std::vector<Member>& members = result[std::string(node.key)];
                 for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next)
-                    members.push_back({entry->path(), entry->size, entry->crc, entry->dateText()});
+                    members.push_back({entry->path(scan_.texts), entry->size, entry->crc,
+                                       entry->dateText(scan_.texts)});
             });
         return result;
     }
@@ -78,6 +78,7 @@ protected:
     }
 
     SettingsHolder settings_;
+    ScanContext scan_{settings_, {}};
 
 private:
     SettingsHolder* saved_ = nullptr;
@@ -94,7 +95,7 @@ TEST_F(ZipTree, MembersEnterTheTreeUnderTheirKeys) {
     settings_.sameName = 1;
     settings_.sameSize = 1;
 
-    listZipFile(drive("t.zip"));
+    listZipFile(scan_, drive("t.zip"));
     std::string date = reportedDateText("t.zip", "a.txt");
     EXPECT_EQ(date.size(), 20u);
     std::map<std::string, std::vector<Member>> expected = {
@@ -125,15 +126,15 @@ TEST_F(ZipTree, AMemberJoinsAFileByNameOnly) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        fileTree.clear();
+        scan_.fileTree.clear();
         settings_.sameName = c.name;
         settings_.sameSize = c.size;
         settings_.sameDate = c.date;
         // The walk's key of the file on disk: "%09lld?" size, name, "?" date.
         std::string fileKey = std::string(c.size ? "000000006?" : "") + (c.name ? "A.TXT" : "") +
                               (c.date ? "?121620260613" : "");
-        insertFile(fileTree, fileKey, "C:\\A.TXT", 6, "16-Dec-2026 06:13:00", 0);
-        listZipFile(drive("t.zip"));
+        insertFile(scan_, scan_.fileTree, fileKey, "C:\\A.TXT", 6, "16-Dec-2026 06:13:00", 0);
+        listZipFile(scan_, drive("t.zip"));
         bool joined = false;
         for (const auto& [key, members] : groups())
             joined = joined || members.size() == 2;
@@ -147,14 +148,14 @@ TEST_F(ZipTree, SizeAndDateFiltersDropMembers) {
     zip({"t.zip", "small.txt", "large.txt"});
     settings_.sameName = 1;
     settings_.minSize = 2;
-    listZipFile(drive("t.zip"));
+    listZipFile(scan_, drive("t.zip"));
     EXPECT_EQ(groups().count("large.txt"), 1u);
     EXPECT_EQ(groups().count("small.txt"), 0u);
 
-    fileTree.clear();
+    scan_.fileTree.clear();
     settings_.minSize = 0;
     settings_.maxDate = {12, 31, 1999}; // the members are dated now
-    listZipFile(drive("t.zip"));
+    listZipFile(scan_, drive("t.zip"));
     EXPECT_TRUE(groups().empty());
     EXPECT_EQ(scanStats.zipMembers.load(), 1); // only the one that entered
 }
@@ -165,7 +166,7 @@ TEST_F(ZipTree, FolderEntriesDoNotGroupByName) {
     std::string command = "cd '" + root_.string() + "' && zip -q -r t.zip d1 d2";
     ASSERT_EQ(std::system(command.c_str()), 0);
     settings_.sameName = 1;
-    listZipFile(drive("t.zip"));
+    listZipFile(scan_, drive("t.zip"));
     auto found = groups();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.begin()->first, "readme.txt");
@@ -182,9 +183,9 @@ TEST_F(ZipTree, TheOldDateFormGivesTheSameKeyAsTheNewOne) {
     settings_.sameDate = 1;
     settings_.sameName = 1;
     settings_.zipView = old;
-    listZipFile(drive("a.zip"));
+    listZipFile(scan_, drive("a.zip"));
     settings_.zipView = now;
-    listZipFile(drive("b.zip"));
+    listZipFile(scan_, drive("b.zip"));
     std::map<std::string, std::vector<Member>> expected = {
         {"a.txt?12162026",
          {{"C:\\a.zip->a.txt", 6, 0x363a3020u, "16-Dec-2026 06:13   "},
