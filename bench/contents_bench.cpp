@@ -26,7 +26,8 @@ int main() {
                                   "D:\\BACKUP\\PHOTOS" + name));
     }
     lines.resize(32701);
-    const contents::Counters counters{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // No line is tagged, so neither are the counters.
+    const contents::Counters counters{1, 2, 3, 4, 5, 6, 7, 0, 0, 10, 11};
 
     char pattern[] = "/tmp/twinsift-contents-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)

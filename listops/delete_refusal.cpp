@@ -11,6 +11,8 @@ DeleteRefusal reachDriveEntry(const std::string& drivePath, DriveEntry& entry) {
     case DriveEntryFault::notADrivePath:
     case DriveEntryFault::unmappedDrive:
         return {refusal::noDrive, 0};
+    case DriveEntryFault::dotName:
+        return {refusal::dotName, 0};
     case DriveEntryFault::folderNotReached:
         break;
     }

@@ -14,6 +14,7 @@ struct DeleteRefusal {
 // The error-log texts of a delete that was refused before anything changed.
 namespace refusal {
 inline constexpr const char* noDrive = "Delete Refused: No Such Drive";
+inline constexpr const char* dotName = "Delete Refused: \".\" Or \"..\" In The Path";
 inline constexpr const char* folderNotReached = "Delete Refused: Folder Not Reached Safely";
 inline constexpr const char* gone = "Delete Refused: File Not Found";
 inline constexpr const char* link = "Delete Refused: Symbolic Link";

@@ -2,6 +2,8 @@
 // the window, phrase, template and display settings when the window closes.
 #include "mainwindow/finder.h"
 
+#include "dialogs/remembered_place.h"
+
 #include "engine/profile/settings_keys.h"
 #include "engine/profile/settings_profile.h"
 #include "platform/profile.h"
@@ -14,9 +16,14 @@ void Finder::readIniSettings() {
     loadWindowSettings(window, lookup);
 
     // Every start, stored values or not: a first run gets 640 by 390 at
-    // (6, 6) whatever the part's own framing was.
-    moveTo({window.x, window.y});
-    sizeTo({window.width, window.height});
+    // (6, 6) whatever the part's own framing was. A place that no screen
+    // shows the title bar of (a screen gone, a hand-edited profile) is
+    // brought back, so that the user can reach the window to move it.
+    const IRectangle place =
+        placeWithTitleBarOnScreen(IRectangle(window.x, window.y, window.width, window.height),
+                                  titleBarHeight(), IWindow::screenAreas());
+    moveTo(place.bottomLeft());
+    sizeTo(place.size());
 
     // The attribute announces only changes: passing through the opposite
     // value makes the last announcement carry the stored one, so the fly-over

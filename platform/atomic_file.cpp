@@ -66,39 +66,88 @@ std::string folderOf(const std::string& file) {
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
-    const std::string target = resolvedTarget(path);
+bool AtomicFileWriter::open(const std::string& path, mode_t mode) {
+    abandon();
+    target_ = resolvedTarget(path);
     struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
+    if (stat(target_.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
-    // mkstemp creates the name exclusively (O_CREAT | O_EXCL), so an existing
+    // mkostemp creates the name exclusively (O_CREAT | O_EXCL), so an existing
     // file or link under that name is never opened.
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    temp_ = target_ + ".XXXXXX";
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temp_.clear();
         return false;
     }
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, contents) && fsync(fd) == 0;
+    if (fchmod(fd_, mode) != 0) {
+        const int saved = errno;
+        abandon();
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::write(std::string_view text) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (!writeAll(fd_, text)) {
+        const int saved = errno;
+        abandon();
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = fsync(fd_) == 0;
     int saved = errno;
-    if (close(fd) != 0 && ok) {
+    if (close(fd_) != 0 && ok) {
         ok = false;
         saved = errno;
     }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    fd_ = -1;
+    if (ok && rename(temp_.c_str(), target_.c_str()) != 0) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
-        unlink(temp.c_str());
+        unlink(temp_.c_str());
+        temp_.clear();
         errno = saved;
         return false;
     }
+    temp_.clear();
     // The rename itself is only durable once the folder is on disk.
-    const int dfd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);
     }
     return true;
+}
+
+void AtomicFileWriter::abandon() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+    AtomicFileWriter writer;
+    return writer.open(path, mode) && writer.write(contents) && writer.commit();
 }

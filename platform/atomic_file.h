@@ -18,3 +18,29 @@
 // is then untouched and no temporary file is left behind.
 [[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view contents,
                                        mode_t mode = 0644);
+
+// The same replacement written piece by piece, for a file too large to be
+// made in memory first: nothing changes under the target's name until
+// commit(), and a writer that is abandoned or destroyed before removes its
+// temporary file. After a failure (errno telling why) every later call fails.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter() { abandon(); }
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file beside the file `path` finally names.
+    [[nodiscard]] bool open(const std::string& path, mode_t mode = 0644);
+    [[nodiscard]] bool write(std::string_view text);
+    // Syncs the new file, renames it over the target and syncs the folder;
+    // the writer is closed either way.
+    [[nodiscard]] bool commit();
+    // Removes the temporary file; the target stays as it was.
+    void abandon();
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};

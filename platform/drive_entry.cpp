@@ -13,21 +13,24 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The names below the root, or false when a name climbs or holds a zero byte.
-bool namesOf(std::string_view rest, std::vector<std::string_view>& names) {
+// The names below the root; a fault when a name is "." or ".." or holds a
+// zero byte.
+DriveEntryFault namesOf(std::string_view rest, std::vector<std::string_view>& names) {
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = start;
         while (end < rest.size() && !isSeparator(rest[end]))
             ++end;
         const std::string_view name = rest.substr(start, end - start);
-        if (name == "." || name == ".." || name.find('\0') != std::string_view::npos)
-            return false;
+        if (name == "." || name == "..")
+            return DriveEntryFault::dotName;
+        if (name.find('\0') != std::string_view::npos)
+            return DriveEntryFault::notADrivePath;
         if (!name.empty())
             names.push_back(name);
         start = end + 1;
     }
-    return true;
+    return DriveEntryFault::none;
 }
 
 } // namespace
@@ -43,7 +46,10 @@ DriveEntryFault openDriveEntry(const std::string& drivePath, DriveEntry& entry, 
     if (letter < 'A' || letter > 'Z')
         return DriveEntryFault::notADrivePath;
     std::vector<std::string_view> names;
-    if (!namesOf(std::string_view(drivePath).substr(3), names) || names.empty())
+    if (const DriveEntryFault fault = namesOf(std::string_view(drivePath).substr(3), names);
+        fault != DriveEntryFault::none)
+        return fault;
+    if (names.empty())
         return DriveEntryFault::notADrivePath;
     const std::optional<std::string> root = driveMap().hostRoot(letter);
     if (!root)

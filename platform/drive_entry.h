@@ -17,7 +17,8 @@ struct DriveEntry {
 
 enum class DriveEntryFault {
     none,
-    notADrivePath,   // no letter, colon and backslash, no name, or a "." or ".." in it
+    notADrivePath,   // no letter, colon and backslash, or no name
+    dotName,         // a "." or ".." among the names: it would climb or stay put
     unmappedDrive,   // the letter names no drive of the map
     folderNotReached // a folder is missing, a symbolic link, another mount or unreadable
 };

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QWindowStateChangeEvent>
 
 #include <vector>
@@ -188,6 +189,17 @@ ISize IFrameWindow::size() const {
     }
     const QRect frame = w->frameGeometry();
     return {frame.width(), frame.height()};
+}
+
+int32_t IFrameWindow::titleBarHeight() const {
+    QWidget* w = widget();
+    if (w != nullptr) {
+        const int drawn = w->geometry().y() - w->frameGeometry().y();
+        if (drawn > 0) {
+            return drawn;
+        }
+    }
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 IWindow& IFrameWindow::moveTo(const IPoint& position) {

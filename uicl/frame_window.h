@@ -94,6 +94,10 @@ public:
     IFrameWindow& setBorderHeight(unsigned long pixels);
     unsigned long borderHeight() const { return borderHeight_; }
 
+    // The height of the frame's title bar: what the desktop draws once the
+    // frame is on the screen, before that the style's own.
+    int32_t titleBarHeight() const;
+
     // Desktop coordinates of the frame's lower-left corner; the size includes
     // the frame. Sizing keeps the lower-left corner where it is.
     IPoint position() const override;

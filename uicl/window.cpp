@@ -2,7 +2,9 @@
 #include "uicl/qt_support.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -172,6 +174,25 @@ IWindow* IWindow::frameWindow() {
 IWindow* IWindow::desktopWindow() {
     static DesktopWindow* desktop = new DesktopWindow;
     return desktop;
+}
+
+std::vector<IRectangle> IWindow::screenAreas() {
+    std::vector<IRectangle> areas;
+    const int height = uiclqt::desktopHeight();
+    auto add = [&](const QScreen* screen) {
+        const QRect area = screen->availableGeometry();
+        areas.emplace_back(area.x(), height - (area.y() + area.height()), area.width(),
+                           area.height());
+    };
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr)
+        add(primary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            add(screen);
+    if (areas.empty())
+        areas.emplace_back(0, 0, uiclqt::desktopWidth(), height);
+    return areas;
 }
 
 IWindow* IWindow::fromHandle(WindowHandle handle) {

@@ -55,6 +55,9 @@ public:
 
     // The desktop: the parent of frame windows, as big as the primary screen.
     static IWindow* desktopWindow();
+    // The part of each screen that windows may take (the desktop's own panels
+    // left out), in desktop coordinates, the primary screen first.
+    static std::vector<IRectangle> screenAreas();
 
     virtual IPoint position() const;
     virtual ISize size() const;

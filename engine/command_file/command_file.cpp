@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <new>
 #include <optional>
 
 #include <fcntl.h>
@@ -107,10 +108,19 @@ bool parseEntryLine(std::string_view line, EntryParts& parts) {
     return true;
 }
 
-void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out) {
+bool expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out,
+                    size_t longest) {
+    const size_t start = out.size();
+    // Looked at before each piece goes in, so the text never grows past the
+    // bound however many codes the template holds.
+    auto room = [&](size_t more) { return out.size() - start + more <= longest; };
     for (size_t i = 0; i < lineTemplate.size(); ++i) {
         const char c = lineTemplate[i];
         if (c != '%') {
+            if (!room(1)) {
+                out.resize(start);
+                return false;
+            }
             out += c;
             continue;
         }
@@ -122,23 +132,26 @@ void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std:
             code = static_cast<char>(code - 'a' + 'A');
         }
         const std::string* text = nullptr;
+        std::string_view piece;
         switch (code) {
         case 'D': {
             // Right-aligned in 11 columns and cut to 11: " 5-Jan-1998".
             const std::string_view date = std::string_view(parts.date).substr(0, 11);
+            if (!room(11)) {
+                out.resize(start);
+                return false;
+            }
             out.append(11 - date.size(), ' ');
             out += date;
             ++i;
             continue;
         }
         case '_':
-            out += '\n';
-            ++i;
-            continue;
+            piece = "\n";
+            break;
         case '%':
-            out += '%';
-            ++i;
-            continue;
+            piece = "%";
+            break;
         // clang-format off
         case 'T': text = &parts.time;            break;
         case 'S': text = &parts.sizeDigits;      break;
@@ -155,9 +168,17 @@ void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std:
             // Not a code: the '%' goes, the character is copied next round.
             continue;
         }
-        out += *text;
+        if (text != nullptr) {
+            piece = *text;
+        }
+        if (!room(piece.size())) {
+            out.resize(start);
+            return false;
+        }
+        out += piece;
         ++i;
     }
+    return true;
 }
 
 std::string commandFileHeader(std::string_view timeText) {
@@ -188,7 +209,9 @@ void appendCommentLine(std::string_view style, std::string_view line, std::strin
 
 namespace {
 
-// What one list line adds to the body.
+// What one list line adds to the body. An entry whose line would pass
+// longestEntryText adds nothing: a command cut short could name another
+// file than its entry's.
 void appendListLine(std::string_view line, std::string_view lineTemplate, bool taggedOnly,
                     std::string_view style, EntryParts& parts, std::string& out) {
     if (line.size() < 10) {
@@ -204,14 +227,16 @@ void appendListLine(std::string_view line, std::string_view lineTemplate, bool t
     if (!parseEntryLine(line, parts)) {
         return;
     }
-    expandTemplate(lineTemplate, parts, out);
-    out += '\n';
+    if (expandTemplate(lineTemplate, parts, out, longestEntryText)) {
+        out += '\n';
+    }
 }
 
-// The file as opened at the writer's step 4. Overwriting writes a new file
-// beside the old one and renames it into place at the end, so the old file
-// stays whole until the new one is; appending writes at the end and cuts a
-// failed write off again, so the old content stays as it was.
+// The file as opened at the writer's step 4, written piece by piece.
+// Overwriting writes a new file beside the old one and renames it into place
+// at the end, so the old file stays whole until the new one is; appending
+// writes at the end and cuts a failed write off again, so the old content
+// stays as it was.
 class CommandFileTarget {
 public:
     enum class Mode { replace, append };
@@ -219,6 +244,7 @@ public:
     CommandFileTarget(std::string name, Mode mode) : name_(std::move(name)), mode_(mode) {}
     ~CommandFileTarget() {
         if (fd_ >= 0) {
+            cutBack();
             ::close(fd_);
         }
     }
@@ -241,31 +267,30 @@ public:
         }
         // An existing file must take writing (a directory, a read-only file
         // do not) and be a regular file: the new file is renamed over it, and
-        // a device or a pipe must not be replaced by one. A new file needs a
-        // folder that takes it.
+        // a device or a pipe must not be replaced by one.
         const int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd >= 0) {
             struct stat st {};
             const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
             ::close(fd);
-            return regular;
+            if (!regular) {
+                return false;
+            }
+        } else if (errno != ENOENT) {
+            return false; // ENXIO: a pipe without a reader
         }
-        if (errno == ENXIO) {
-            return false; // a pipe without a reader
-        }
-        if (errno != ENOENT) {
-            return false;
-        }
-        const size_t slash = name_.find_last_of('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : (slash == 0 ? "/" : name_.substr(0, slash));
-        return ::access(folder.c_str(), W_OK | X_OK) == 0;
+        return replacement_.open(name_, 0644);
     }
 
-    // Writes the whole text; false when it did not all reach the file.
+    // Adds text at the end; false when it did not all reach the file, which
+    // then takes no more.
     bool write(std::string_view text) {
+        if (failed_) {
+            return false;
+        }
         if (mode_ == Mode::replace) {
-            return writeFileAtomically(name_, text, 0644);
+            failed_ = !replacement_.write(text);
+            return !failed_;
         }
         size_t done = 0;
         while (done < text.size()) {
@@ -274,20 +299,48 @@ public:
                 continue;
             }
             if (n <= 0) {
-                [[maybe_unused]] int ignored = ::ftruncate(fd_, oldSize_);
+                failed_ = true;
                 return false;
             }
             done += static_cast<size_t>(n);
         }
-        return ::fsync(fd_) == 0 || errno == EINVAL;
+        return true;
+    }
+
+    // Puts the whole file in place; false when it is not all on disk, and
+    // the old file is then as it was.
+    bool finish() {
+        if (failed_) {
+            return false;
+        }
+        if (mode_ == Mode::replace) {
+            failed_ = !replacement_.commit();
+            return !failed_;
+        }
+        if (::fsync(fd_) != 0 && errno != EINVAL) {
+            failed_ = true;
+            return false;
+        }
+        ::close(fd_);
+        fd_ = -1;
+        return true;
     }
 
 private:
+    // An append that did not finish takes back what it added.
+    void cutBack() { [[maybe_unused]] int ignored = ::ftruncate(fd_, oldSize_); }
+
     std::string name_;
     Mode mode_;
+    AtomicFileWriter replacement_;
     int fd_ = -1;
     off_t oldSize_ = 0;
+    bool failed_ = false;
 };
+
+// What the writer gathers before it writes: enough that a write call carries
+// many lines, little enough to cost nothing beside the list.
+constexpr size_t writeAhead = 64 * 1024;
 
 bool stopRequested() {
     return workerTable.writerThread.load() == 0;
@@ -311,6 +364,36 @@ std::string commandFileBody(const std::vector<std::string>& lines, std::string_v
     return out;
 }
 
+namespace {
+
+enum class Written { whole, failed };
+
+// The header and the list's lines, each expanded and written as it comes, so that the writer holds
+// a few lines at a time whatever the list and the template make of them.
+Written writeListLines(const CommandFileJob& job, CommandFileTarget& target) {
+    const int n = listBox != nullptr ? listBox->count() : 0;
+    std::string out = commandFileHeader(currentTimeText());
+    out.reserve(2 * writeAhead);
+    EntryParts parts;
+    for (int i = 0; i < n; ++i) {
+        if (stopRequested()) {
+            break;
+        }
+        setProgress(i, n);
+        appendListLine(listBox->itemText(i), job.lineTemplate, job.taggedOnly, job.groupLineStyle,
+                       parts, out);
+        if (out.size() >= writeAhead) {
+            if (!target.write(out)) {
+                return Written::failed; // a full disk: the rest would fail too
+            }
+            out.clear();
+        }
+    }
+    return target.write(out) && target.finish() ? Written::whole : Written::failed;
+}
+
+} // namespace
+
 void writeRexxWorker(const CommandFileJob& job) {
     // The slot is cleared last on every way out, so the list counts as busy
     // until the file is closed.
@@ -329,32 +412,28 @@ void writeRexxWorker(const CommandFileJob& job) {
             return;
         }
     }
-    CommandFileTarget target(job.fileName, mode);
-    if (!target.open()) {
-        errorBeep();
-        showOkBox(job.mainWindow, job.fileName, "Can Not Open File", boxicon::error);
-        return;
-    }
-    if (job.closeWindow) {
-        job.closeWindow();
-    }
-
-    const int n = listBox != nullptr ? listBox->count() : 0;
-    std::string out = commandFileHeader(currentTimeText());
-    // About as much as the list's lines make; one allocation instead of many.
-    out.reserve(out.size() + static_cast<size_t>(n) * 128);
-    EntryParts parts;
-    for (int i = 0; i < n; ++i) {
-        if (stopRequested()) {
-            break;
+    Written written = Written::failed;
+    {
+        CommandFileTarget target(job.fileName, mode);
+        if (!target.open()) {
+            errorBeep();
+            showOkBox(job.mainWindow, job.fileName, "Can Not Open File", boxicon::error);
+            return;
         }
-        setProgress(i, n);
-        appendListLine(listBox->itemText(i), job.lineTemplate, job.taggedOnly, job.groupLineStyle,
-                       parts, out);
+        if (job.closeWindow) {
+            job.closeWindow();
+        }
+        // Out of memory is a failed write like a full disk: the old file
+        // stays whole (the target gives up what it wrote when it goes), and
+        // the program goes on.
+        try {
+            written = writeListLines(job, target);
+        } catch (const std::bad_alloc&) {
+            written = Written::failed;
+        }
     }
-    const bool written = target.write(out);
     setProgress(1, 1);
-    if (!written) {
+    if (written == Written::failed) {
         errorBeep();
         showOkBox(job.mainWindow, job.fileName, "Can Not Write File", boxicon::error);
         return;

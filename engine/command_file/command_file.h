@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/message_box.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,8 +35,15 @@ struct EntryParts {
 // Appends the expansion of the template to out. A '%' and the letter of a
 // code (either case) insert the code's text; "%_" a line end, "%%" one '%'.
 // A '%' before any other character, or at the end, is dropped. Inserted text
-// is not looked at again.
-void expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out);
+// is not looked at again. An expansion that would pass `longest` characters
+// appends nothing and gives false.
+bool expandTemplate(std::string_view lineTemplate, const EntryParts& parts, std::string& out,
+                    size_t longest = SIZE_MAX);
+
+// The longest text one entry's line may take in the command file (line ends
+// of %_ included), far beyond any path the templates of the window can make:
+// an entry whose line would pass it is left out of the file.
+inline constexpr size_t longestEntryText = 64 * 1024;
 
 // The six header lines, with the time text of the moment of writing.
 std::string commandFileHeader(std::string_view timeText);

@@ -1,5 +1,8 @@
 #include "engine/list/contents_file.h"
 
+#include "engine/list/entry_line.h"
+#include "engine/list/list_lines.h"
+
 #include <charconv>
 
 namespace contents {
@@ -112,6 +115,35 @@ bool decodeLine(std::string_view packed, std::string& line, int32_t& check) {
     return true;
 }
 
+// What the lines' marks say of the tag and delete counters. The program
+// keeps the tagged counters equal to the tagged lines, and counts every
+// deleted file, also those whose line was removed or tagged again since: a
+// file whose counters say otherwise (a negative count, tags the lines do
+// not show, fewer deletions than 'D' lines) was not written by it, whatever
+// its check value says.
+bool countersMatchLines(const std::vector<std::string>& lines, const Counters& counters) {
+    for (int64_t counter : counters)
+        if (counter < 0)
+            return false;
+    int64_t tagged = 0;
+    int64_t taggedBytes = 0;
+    int64_t deleted = 0;
+    int64_t deletedBytes = 0;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (line[0] == entrymark::tagged) {
+            tagged += 1;
+            taggedBytes += entryLineSize(line);
+        } else if (line[0] == entrymark::deleted) {
+            deleted += 1;
+            deletedBytes += entryLineSize(line);
+        }
+    }
+    return counters[taggedCountAt] == tagged && counters[taggedBytesAt] == taggedBytes &&
+           counters[deletedCountAt] >= deleted && counters[deletedBytesAt] >= deletedBytes;
+}
+
 } // namespace
 
 std::string packLine(std::string_view line, int32_t& check) {
@@ -205,7 +237,7 @@ ReadResult read(std::string_view file) {
         !parseNumber(text.substr(3, text.size() - 6), stored) || stored != check ||
         !reader.onlyLineEndsLeft())
         return result;
-    result.intact = true;
+    result.intact = countersMatchLines(result.lines, result.counters);
     return result;
 }
 

@@ -38,10 +38,14 @@ inline constexpr size_t lineLimit = 1u << 17;
 // taggedCount, taggedBytes, deletedCount, deletedBytes.
 inline constexpr size_t counterCount = 11;
 using Counters = std::array<int64_t, counterCount>;
+inline constexpr size_t taggedCountAt = 7;
+inline constexpr size_t taggedBytesAt = 8;
+inline constexpr size_t deletedCountAt = 9;
+inline constexpr size_t deletedBytesAt = 10;
 // The counters held in 64 bits (taggedBytes, deletedBytes); the others must
 // fit in 32.
 inline constexpr bool isWideCounter(size_t index) {
-    return index == 8 || index == 10;
+    return index == taggedBytesAt || index == deletedBytesAt;
 }
 
 // One list line packed and masked, without its line end; `check` gets the
@@ -59,8 +63,9 @@ struct ReadResult {
 
 // Reads a file's bytes back. Damage of any kind (a check value that differs,
 // a line count the file does not hold, a counter that is no number or does
-// not fit its counter, a missing or malformed check line, an overlong line)
-// gives intact == false.
+// not fit its counter, a missing or malformed check line, an overlong line,
+// a negative counter, tag or delete counters that the lines' marks
+// contradict) gives intact == false.
 [[nodiscard]] ReadResult read(std::string_view file);
 
 } // namespace contents

@@ -71,6 +71,7 @@ TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipPro
         {"C:\\no\\t.zip",  "a.txt", "Delete Refused: File Not Found"},
         {"E:\\t.zip",      "a.txt", "Delete Refused: No Such Drive"},
         {"t.zip",          "a.txt", "Delete Refused: No Such Drive"},
+        {"C:\\..\\c\\t.zip", "a.txt", "Delete Refused: \".\" Or \"..\" In The Path"},
     };
     // clang-format on
     memberSettings.zipProgram = script("never-zip", "touch '" + (base_ / "ran").string() + "'");

@@ -560,14 +560,26 @@ TEST_F(DeleteStaysOnItsDrive, ALineWithoutAMappedDriveDeletesNothing) {
     }
     const fs::path before = fs::current_path();
     fs::current_path(work);
-    for (const char* path : {"1:\\x", "Q:\\x", "C:\\..\\outside\\f", "C:\\a\\..\\..\\outside\\f"}) {
+    // A part that climbs or stays put is named as the reason: the drive
+    // is there, the path is not one of it.
+    const std::string dots = "Delete Refused: \".\" Or \"..\" In The Path";
+    // clang-format off
+    const struct { const char* path; std::string reason; } cases[] = {
+        {"1:\\x",                      "Delete Refused: No Such Drive"},
+        {"Q:\\x",                      "Delete Refused: No Such Drive"},
+        {"C:\\..\\outside\\f",          dots},
+        {"C:\\a\\..\\..\\outside\\f",    dots},
+        {"C:\\.\\f",                   dots},
+    };
+    // clang-format on
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         fs::remove(home_ / "TWINSIFT.ERR");
         const Lines lines = {"/", entry(' ', 5, path)};
         prepare(lines);
         clearRecordedTones();
         deleteLine(1);
-        expectRefused(lines, "Delete Refused: No Such Drive");
+        expectRefused(lines, reason);
         EXPECT_EQ(readText(work / "x"), "12345");
         EXPECT_EQ(readText(work / "1:\\x"), "12345");
     }

@@ -71,10 +71,11 @@ protected:
         scanStats.zipsListed = base + 5;
         scanStats.zipMembers = base + 6;
         scanStats.duplicates = base + 7;
-        scanStats.taggedCount = base + 8;
-        scanStats.taggedBytes = 6'000'000'000LL + base;
+        // awkward() holds no tagged line: the tag counters must say so.
+        scanStats.taggedCount = 0;
+        scanStats.taggedBytes = 0;
         scanStats.deletedCount = base + 10;
-        scanStats.deletedBytes = base + 11;
+        scanStats.deletedBytes = 6'000'000'000LL + base;
     }
     static std::vector<int64_t> counters() {
         const ScanStatistics& s = scanStats;
@@ -160,6 +161,30 @@ TEST_F(ContentsTest, ADamagedFileGivesTheCorruptionLine) {
         EXPECT_EQ(counters(), std::vector<int64_t>(11, 0)) << what;
         EXPECT_EQ(beeps(), 1u) << what;
     }
+}
+
+TEST_F(ContentsTest, CountersTheLinesContradictGiveTheCorruptionLine) {
+    // Twelve tagged lines, and counters that say -5 tagged of -1 bytes in a
+    // file whose check value matches: no list to work on with such counts.
+    Lines saved{"/* Twinsift */", groupLine(1, 1, 12)};
+    for (int i = 0; i < 12; ++i)
+        saved.push_back("*" + entry("10", "C:\\T" + std::to_string(i)).substr(1));
+    contents::Counters stored{1, 12, 0, 0, 0, 0, 12, -5, -1, 0, 0};
+    writeFile(contents::fileName, contents::write(saved, stored));
+    fill(awkward());
+    setCounters(100);
+    restore();
+    EXPECT_EQ(lines(), Lines{"/* File: " + savedFile().string() +
+                             " Is Corrupted And Can Not Be Restored. */"});
+    EXPECT_EQ(counters(), std::vector<int64_t>(11, 0));
+    EXPECT_EQ(beeps(), 1u);
+
+    stored[7] = 12;
+    stored[8] = 120;
+    writeFile(contents::fileName, contents::write(saved, stored));
+    restore();
+    EXPECT_EQ(lines(), saved) << "the same lines with their true counts come back";
+    EXPECT_EQ(scanStats.taggedCount, 12);
 }
 
 TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {

@@ -130,6 +130,19 @@ TEST_P(ProfileWindowCase, StartUpAppliesIt) {
 INSTANTIATE_TEST_SUITE_P(Keys, ProfileWindowCase, ::testing::ValuesIn(windowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProfileWindow, APlaceOffEveryScreenIsBroughtBackAndSavedSo) {
+    // The offscreen desktop is one screen at the origin.
+    const IRectangle screen = IWindow::screenAreas().front();
+    writeProfile({"X=-99999999", "Y=6", "W=640", "H=390"});
+    start();
+    const IRectangle placed = window_->rect();
+    EXPECT_EQ(placed, IRectangle(screen.left(), 6, 640, 390));
+    window_->menuBar->chooseItem(commandIn(window_->id(), CommandId::exitProgram));
+    ASSERT_TRUE(window_->isClosed());
+    EXPECT_EQ(stored("X"), std::optional<std::string>(std::to_string(screen.left())));
+    EXPECT_EQ(stored("Y"), std::optional<std::string>("6"));
+}
+
 TEST_F(ProfileWindow, CloseWritesThePresentWindowAndLeavesTheNotebooksKeys) {
     writeProfile({"Version=2.50", "FileMask0=*.JPG", "SameCrc=1", "ToolBarPosition=T"});
     start();

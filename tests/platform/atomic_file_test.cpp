@@ -52,6 +52,29 @@ TEST(AtomicFile, ALinkedFileIsReplacedThroughTheLinkWhichStays) {
     EXPECT_EQ(entriesOf(tree.path("real")), 1u);
 }
 
+TEST(AtomicFile, AWriterTakesThePiecesOnlyWhenCommitted) {
+    TempTree tree;
+    const std::string file = tree.file("a.txt", "old");
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(file));
+        ASSERT_TRUE(writer.write("new "));
+        ASSERT_TRUE(writer.write("pieces"));
+        EXPECT_EQ(readFile(file), "old") << "nothing shows before the commit";
+    } // gone without a commit: abandoned
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(entriesOf(tree.root()), 1u);
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(file));
+    ASSERT_TRUE(writer.write("new "));
+    ASSERT_TRUE(writer.write("pieces"));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(readFile(file), "new pieces");
+    EXPECT_EQ(entriesOf(tree.root()), 1u);
+    EXPECT_FALSE(writer.write("more")) << "a committed writer is closed";
+}
+
 TEST(AtomicFile, FailuresLeaveTheOldFileWholeAndNoTemporary) {
     TempTree tree;
     const std::string file = tree.file("a.txt", "old contents");

@@ -9,6 +9,7 @@
 #include "platform/beep.h"
 #include "platform/memory_ports.h"
 #include "platform/message_box.h"
+#include "tests/engine/address_space.h"
 #include "tests/engine/mapped_drives.h"
 #include "tests/engine/temp_files.h"
 #include "tests/platform/ordinary_user.h"
@@ -23,8 +24,12 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +131,34 @@ TEST_F(ExpandTemplate, OddPercentSigns) {
     // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(expand(c.lineTemplate, plainEntry), c.expected) << c.lineTemplate;
+    }
+}
+
+TEST_F(ExpandTemplate, AnExpansionPastItsBoundAddsNothing) {
+    // "/DOCS/REPORT.TXT" is 16 characters; "%D" always takes 11.
+    struct Case {
+        const char* lineTemplate;
+        size_t longest;
+        bool taken;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"%L%P%F%E",   16, true},
+        {"%L%P%F%E",   15, false},
+        {"%L%P%F%E!",  16, false}, // a plain character past it
+        {"%D",         11, true},
+        {"%D",         10, false},
+        {"%F%_%%",      8, true},  // REPORT, a line end, a '%'
+        {"%F%_%%",      7, false},
+        {"",            0, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        const bool taken = expandTemplate(c.lineTemplate, parsed(plainEntry), out, c.longest);
+        EXPECT_EQ(taken, c.taken) << c.lineTemplate << " in " << c.longest;
+        const std::string expected = c.taken ? "kept" + expand(c.lineTemplate, plainEntry) : "kept";
+        EXPECT_EQ(out, expected) << c.lineTemplate;
     }
 }
 
@@ -423,6 +456,77 @@ TEST_F(CommandFileWriter, AFailedWriteKeepsTheOldFileAndIsNotReportedAsDone) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) {
         ++leftovers;
     }
+    EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
+}
+
+TEST_F(CommandFileWriter, ItsMemoryStaysBoundedWhateverTheListAndTemplateMake) {
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "no address-space limit under the address or thread sanitizer";
+    // 480 entries whose lines come out at 52,000 characters each make a file
+    // of 25 MB, more than the writer is given; a template of 32,000
+    // characters (the window's box takes 32,767) makes each line 104,000,
+    // past the bound, and those entries are left out. Under an address-space limit
+    // each run either writes the whole file or, with too little memory even
+    // to begin, says it could not and keeps the old file: the process never
+    // ends on an allocation failure.
+    const std::string entry = "  5-Jan-1998 12:00:02        26 - C:\\FOLDER\\SUBFOLDER\\NAME.TXT";
+    const std::string path = "/FOLDER/SUBFOLDER/NAME.TXT";
+    fill({group1});
+    fill(std::vector<std::string>(480, entry));
+    std::string codes;
+    for (int i = 0; i < 2000; ++i)
+        codes += "%L%P%F%E";
+    const struct {
+        std::string lineTemplate;
+        size_t body;
+    } cases[] = {
+        {codes, 1 + group1.size() + 1 + 480 * (2000 * path.size() + 1)},
+        {codes + codes, 1 + group1.size() + 1},
+    };
+    enum Outcome { written = 0, refused = 1, other = 2 };
+    for (const auto& c : cases) {
+        for (const size_t headroom : {size_t(0), size_t(1) << 20, size_t(16) << 20}) {
+            CommandFileJob j = job("old.cmd");
+            j.lineTemplate = c.lineTemplate;
+            j.groupLineStyle = "/* Group */";
+            file("old.cmd", "OLD CONTENT\n");
+            scriptMessageBoxAnswers({boxbutton::overwrite});
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::alarm(30); // a writer that never ends fails the test, not the run
+                ::malloc_trim(0);
+                ::mallopt(M_ARENA_MAX, 1);
+                const rlimit limit{addressSpaceInUse() + headroom, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_AS, &limit);
+                workerTable.writerThread = 77;
+                writeRexxWorker(j);
+                const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_AS, &unlimited);
+                const std::vector<std::string> seen = titles();
+                const std::string text = read(j.fileName);
+                if (seen == std::vector<std::string>{"Overwrite OR Append To Existing File ?",
+                                                     "Done Writing File"} &&
+                    withoutHeader(text).size() == c.body)
+                    ::_exit(written);
+                if (seen.back() == "Can Not Write File" && text == "OLD CONTENT\n")
+                    ::_exit(refused);
+                ::_exit(other);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status)) << "headroom " << headroom << ": signal "
+                                           << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            const int outcome = WEXITSTATUS(status);
+            EXPECT_TRUE(outcome == written || outcome == refused) << "headroom " << headroom;
+            if (headroom >= (size_t(16) << 20)) {
+                EXPECT_EQ(outcome, written) << c.body;
+            }
+        }
+    }
+    size_t leftovers = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(dir_))
+        ++leftovers;
     EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
 }
 

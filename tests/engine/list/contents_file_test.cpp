@@ -11,7 +11,9 @@ namespace {
 
 using contents::Counters;
 
-const Counters someCounters{12, 345, 6, 7, 2, 40, 9, 3, 5'000'000'000LL, 1, 77};
+// For lines without a tagged or deleted entry: no tags, and deletions of
+// lines the list no longer holds.
+const Counters someCounters{12, 345, 6, 7, 2, 40, 9, 0, 0, 3, 5'000'000'077LL};
 
 std::vector<std::string> awkwardLines() {
     std::vector<std::string> lines{
@@ -41,13 +43,16 @@ std::vector<std::string> awkwardLines() {
     return lines;
 }
 
+// awkwardLines() holds one tagged entry of 1,024 bytes and one deleted of 5.
+const Counters awkwardCounters{12, 345, 6, 7, 2, 40, 9, 1, 1'024, 3, 5'000'000'077LL};
+
 TEST(ContentsFileTest, EveryLineAndCounterComesBackExactly) {
     const auto lines = awkwardLines();
-    const std::string file = contents::write(lines, someCounters);
+    const std::string file = contents::write(lines, awkwardCounters);
     const contents::ReadResult back = contents::read(file);
     ASSERT_TRUE(back.intact);
     EXPECT_EQ(back.lines, lines);
-    EXPECT_EQ(back.counters, someCounters);
+    EXPECT_EQ(back.counters, awkwardCounters);
 }
 
 TEST(ContentsFileTest, PackedLinesHoldNoLineEndsAndUseTheCodes) {
@@ -84,7 +89,7 @@ TEST(ContentsFileTest, AnyChangedByteIsRefused) {
 }
 
 TEST(ContentsFileTest, ATruncatedFileIsRefusedAtEveryLength) {
-    const std::string file = contents::write(awkwardLines(), someCounters);
+    const std::string file = contents::write(awkwardLines(), awkwardCounters);
     for (size_t length = 0; length < file.size(); ++length)
         EXPECT_FALSE(contents::read(file.substr(0, length)).intact) << length;
 }
@@ -98,7 +103,7 @@ TEST(ContentsFileTest, DamageThatKeepsTheSumIsRefusedToo) {
     Counters tooBig = someCounters;
     tooBig[0] = 1LL << 31; // dirsScanned holds 32 bits
     Counters bigBytes = someCounters;
-    bigBytes[8] = 1LL << 40; // taggedBytes holds 64
+    bigBytes[10] = 1LL << 40; // deletedBytes holds 64
     std::string file = contents::write(lines, someCounters);
     const size_t firstLineEnd = file.find('\n');
     const std::string moreLines = "4" + file.substr(firstLineEnd);
@@ -122,6 +127,45 @@ TEST(ContentsFileTest, DamageThatKeepsTheSumIsRefusedToo) {
     EXPECT_TRUE(contents::read(contents::write(lines, bigBytes)).intact);
 }
 
+TEST(ContentsFileTest, CountersTheLinesContradictAreRefusedWhateverTheCheckSays) {
+    // Two tagged entries of 5 and 12 bytes, one deleted of 7, a plain one.
+    const std::vector<std::string> lines{
+        "/* Group 1 (1 - 4) */",
+        "* 1-Jan-2001 00:00:00         5 - C:\\A",
+        "* 1-Jan-2001 00:00:00        12 - C:\\B",
+        "D 1-Jan-2001 00:00:00         7 - C:\\C",
+        "  1-Jan-2001 00:00:00        99 - C:\\D",
+    };
+    struct Case {
+        int64_t tagged, taggedBytes, deleted, deletedBytes, dirs;
+        bool intact;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { 2, 17, 1,  7,  4, true},
+        { 2, 17, 5, 70,  4, true},  // deletions whose lines are gone
+        {-5, -1, 1,  7,  4, false}, // "-5 Files Tagged (-1 bytes)"
+        { 1, 17, 1,  7,  4, false}, // fewer tags than tagged lines
+        { 3, 17, 1,  7,  4, false}, // more
+        { 2, 16, 1,  7,  4, false},
+        { 2, 17, 0,  7,  4, false}, // fewer deletions than deleted lines
+        { 2, 17, 1,  6,  4, false},
+        { 2, 17, 1,  7, -1, false}, // no count is negative
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Counters counters = someCounters;
+        counters[0] = c.dirs;
+        counters[7] = c.tagged;
+        counters[8] = c.taggedBytes;
+        counters[9] = c.deleted;
+        counters[10] = c.deletedBytes;
+        EXPECT_EQ(contents::read(contents::write(lines, counters)).intact, c.intact)
+            << c.tagged << " " << c.taggedBytes << " " << c.deleted << " " << c.deletedBytes << " "
+            << c.dirs;
+    }
+}
+
 TEST(ContentsFileTest, AHighHalfChangeOfAByteCounterIsSeen) {
     const std::vector<std::string> lines{"/* a */", "/* b */", "/* c */"};
     Counters counters = someCounters;
@@ -135,7 +179,7 @@ TEST(ContentsFileTest, AHighHalfChangeOfAByteCounterIsSeen) {
 
 TEST(ContentsFileTest, LineEndsOfOtherSystemsReadTheSame) {
     const auto lines = awkwardLines();
-    const std::string file = contents::write(lines, someCounters);
+    const std::string file = contents::write(lines, awkwardCounters);
     std::string crlf;
     for (char c : file) {
         if (c == '\n')

@@ -1,3 +1,4 @@
+#include "tests/engine/address_space.h"
 #include "tests/engine/page_cache.h"
 #include "tests/engine/scan_fixture.h"
 
@@ -541,20 +542,6 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
     skipWhereNothingLeftTheCache();
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool addressSpaceLimitWorks = false; // the sanitizers reserve terabytes
-#else
-constexpr bool addressSpaceLimitWorks = true;
-#endif
-
-// The address space a process uses now, in bytes.
-size_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 TEST_F(Scan, RunningOutOfMemoryStopsTheScanWithItsMemoryError) {

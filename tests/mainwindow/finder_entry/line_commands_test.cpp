@@ -485,6 +485,9 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
     EXPECT_EQ(lines(), (Lines{sample()[0], sample()[6]})) << "both groups emptied";
 
     fill(sample());
+    // The counters the saved list carries agree with its one tagged line.
+    scanStats.taggedCount = 1;
+    scanStats.taggedBytes = 1024;
     // Both run on a worker of their own.
     const auto listWorkerDone = [&] {
         const bool done = app().waitFor(
