@@ -572,6 +572,12 @@ private:
 };
 
 TEST_F(Walk, WhatCannotBeOpenedForWantOfDescriptorsIsLoggedAndCounted) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test memory through a pipe of their own before they
+    // trust an object's type: with no descriptor left they find none and
+    // report every virtual call as made on a broken object.
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors this test takes away";
+#endif
     // So few descriptors that even after giving back what it holds the walk
     // cannot open some directories: each is named in the error log with its
     // reason, and the closing lines say how many, so that every directory is
