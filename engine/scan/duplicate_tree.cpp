@@ -1,5 +1,6 @@
 #include "engine/scan/duplicate_tree.h"
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/group_linker.h"
 #include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/scan/scan_stop.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,22 +55,6 @@ struct FoldedLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
 };
-struct FoldedHash {
-    size_t operator()(std::string_view key) const {
-        uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
-        forEachKeyUnit(key, [&](uint32_t unit) {
-            hash = (hash ^ unit) * 1099511628211ull;
-            if (unit > 0x7F)
-                hash = (hash ^ (unit >> 8)) * 1099511628211ull;
-        });
-        return static_cast<size_t>(hash);
-    }
-};
-struct FoldedEqual {
-    // No test of the lengths first: two case forms of a letter may differ in
-    // length ("K" and the Kelvin sign).
-    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) == 0; }
-};
 
 // A member's path, hashed and compared as the text its folder and name make
 // together, without putting it together.
@@ -100,6 +86,70 @@ constexpr int32_t linearPathLimit = 16;
 // descent is this deep the tree gets an ordered look-up that finds the place in log time instead.
 constexpr int deepDescent = 64;
 
+// The groups of a tree by the folded hash of their keys: open addressing
+// over pairs of hash and node, so that a look-up reads one slot and the key
+// only where the hashes agree, with no allocation per group. The walk
+// computes the hash on its reading side and hands it in.
+class GroupIndex {
+public:
+    GroupNode* find(std::string_view key, uint64_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = spread(hash) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.node == nullptr)
+                return nullptr;
+            if (slot.hash == hash && compareKeys(slot.node->key, key) == 0)
+                return slot.node;
+        }
+    }
+    // Makes room for one more, so that add cannot fail. May throw
+    // std::bad_alloc; the index is unchanged then.
+    void reserveOne() {
+        if ((used_ + 1) * 4 > slots_.size() * 3)
+            grow();
+    }
+    // After reserveOne: a node whose key no other node of the index has.
+    void add(GroupNode* node, uint64_t hash) {
+        place(slots_, {hash, node});
+        ++used_;
+    }
+    void prefetch(uint64_t hash) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[spread(hash) & (slots_.size() - 1)]);
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        GroupNode* node = nullptr;
+    };
+    // The folded hash is FNV-1a, whose low bits alone are poor: mixed before masking.
+    static size_t spread(uint64_t hash) {
+        hash ^= hash >> 29;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+    static void place(std::vector<Slot>& slots, const Slot& slot) {
+        const size_t mask = slots.size() - 1;
+        size_t at = spread(slot.hash) & mask;
+        while (slots[at].node != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    void grow() {
+        std::vector<Slot> bigger(slots_.empty() ? 1024 : slots_.size() * 2);
+        for (const Slot& slot : slots_)
+            if (slot.node != nullptr)
+                place(bigger, slot);
+        slots_.swap(bigger);
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 } // namespace
 
 // The insert's look-up, beside the tree and never instead of it: the tree's
@@ -109,13 +159,22 @@ constexpr int deepDescent = 64;
 // plain descending hangs it below its in-order neighbour that was inserted
 // later, which is the one whose side towards the new key is free.
 struct TreeIndex {
-    std::unordered_map<std::string_view, GroupNode*, FoldedHash, FoldedEqual>
-        groups;                                                 // views of the nodes' keys
+    GroupIndex groups;                                          // by the nodes' keys
     std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
     bool deep = false;
     std::unordered_map<const GroupNode*, std::unordered_set<const FileEntry*, PathHash, PathEqual>>
         paths;
 };
+
+uint64_t foldedKeyHash(std::string_view key) {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
+    forEachKeyUnit(key, [&](uint32_t unit) {
+        hash = (hash ^ unit) * 1099511628211ull;
+        if (unit > 0x7F)
+            hash = (hash ^ (unit >> 8)) * 1099511628211ull;
+    });
+    return hash;
+}
 
 int compareKeys(std::string_view a, std::string_view b) {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -412,8 +471,10 @@ TreeIndex& indexOf(GroupTree& root) {
     while (!stack.empty()) {
         GroupNode* node = stack.back();
         stack.pop_back();
-        if (!node->empty())
-            index->groups.emplace(node->key, node);
+        if (!node->empty()) {
+            index->groups.reserveOne();
+            index->groups.add(node, foldedKeyHash(node->key));
+        }
         if (node->less)
             stack.push_back(node->less);
         if (node->greater)
@@ -454,8 +515,20 @@ struct NewNodePlace {
     bool asGreater = false;
 };
 
-NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view key) {
+NewNodePlace placeByDescent(GroupNode& root, std::string_view key, int& depth) {
     NewNodePlace place;
+    place.parent = &root;
+    for (;;) {
+        place.asGreater = compareKeys(key, place.parent->key) > 0;
+        GroupNode* child = place.asGreater ? place.parent->greater : place.parent->less;
+        if (child == nullptr)
+            return place;
+        place.parent = child;
+        ++depth;
+    }
+}
+
+NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view key) {
     if (index.deep) {
         auto at = index.ordered.lower_bound(key);
         if (at != index.ordered.begin()) {
@@ -467,41 +540,62 @@ NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view
             return {at->second, false}; // the successor, whose less side is free
     }
     int depth = 0;
-    place.parent = &root;
-    for (;;) {
-        place.asGreater = compareKeys(key, place.parent->key) > 0;
-        GroupNode* child = place.asGreater ? place.parent->greater : place.parent->less;
-        if (child == nullptr)
-            break;
-        place.parent = child;
-        ++depth;
-    }
+    const NewNodePlace place = placeByDescent(root, key, depth);
     if (depth > deepDescent && !index.deep) {
-        for (const auto& [view, node] : index.groups)
-            index.ordered.emplace(view, node);
+        // The groups linked so far, from the tree itself: the look-up may
+        // already hold groups made since, which a linker has yet to link.
+        std::vector<GroupNode*> stack{&root};
+        while (!stack.empty()) {
+            GroupNode* node = stack.back();
+            stack.pop_back();
+            index.ordered.emplace(node->key, node);
+            for (GroupNode* child : {node->less, node->greater})
+                if (child != nullptr)
+                    stack.push_back(child);
+        }
         index.deep = true;
     }
     return place;
 }
 
-GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
+GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key, uint64_t keyHash,
                     const FileEntry& member) {
-    const NewNodePlace place = placeOfNewGroup(index, root, key);
-    auto* node = new GroupNode;
-    try {
-        fillEmpty(*node, root.keys, key, member);
-        index.groups.emplace(node->key, node);
-        if (index.deep)
-            index.ordered.emplace(node->key, node);
-    } catch (...) {
-        if (!node->key.empty())
-            index.groups.erase(node->key);
-        delete node;
-        throw;
-    }
-    (place.asGreater ? place.parent->greater : place.parent->less) = node;
-    return node;
+    index.groups.reserveOne();
+    if (root.linker != nullptr)
+        root.linker->reserveOne();
+    auto node = std::make_unique<GroupNode>();
+    fillEmpty(*node, root.keys, key, member);
+    GroupNode* made = node.release();
+    index.groups.add(made, keyHash);
+    if (root.linker != nullptr)
+        root.linker->post(made);
+    else
+        linkNewGroup(root, *made);
+    return made;
 }
+
+} // namespace
+
+void linkNewGroup(GroupTree& root, GroupNode& node) {
+    TreeIndex& index = *root.index; // the group was made through it
+    NewNodePlace place;
+    try {
+        place = placeOfNewGroup(index, root, node.key);
+        if (index.deep)
+            index.ordered.emplace(node.key, &node);
+    } catch (const std::bad_alloc&) {
+        // Without the ordered look-up, plain descending finds the same place
+        // and needs no memory; the look-up is made again when it is next needed.
+        index.ordered.clear();
+        index.deep = false;
+        int depth = 0;
+        place = placeByDescent(root, node.key, depth);
+        reportMemoryFailure();
+    }
+    (place.asGreater ? place.parent->greater : place.parent->less) = &node;
+}
+
+namespace {
 
 // Files of one key form a group, a node of the tree by key; the same file
 // found twice is one member. Nothing enters once the duplicate limit is
@@ -509,7 +603,7 @@ GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key,
 // out. `memberToAdd` gives the member's facts, kept once the limits let it
 // in: a member found twice leaves its texts behind, unused.
 template <class MemberToAdd>
-GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key,
+GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
                       MemberToAdd&& memberToAdd, bool pathIsNew) {
     const SettingsHolder& settings = scan.settings;
     const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
@@ -523,10 +617,10 @@ GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key,
             return &root;
         }
         TreeIndex& index = indexOf(root);
-        auto found = index.groups.find(key);
-        if (found == index.groups.end())
-            return addGroup(index, root, key, member);
-        GroupNode& group = *found->second;
+        GroupNode* found = index.groups.find(key, keyHash);
+        if (found == nullptr)
+            return addGroup(index, root, key, keyHash, member);
+        GroupNode& group = *found;
         if (!pathIsNew && holdsPath(scan.texts, index, group, member))
             return nullptr;
         return addMember(scan, index, group, member, limited);
@@ -547,15 +641,15 @@ GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view k
                           std::string_view path, int64_t size, std::string_view dateText,
                           uint32_t crc, bool archiveMember) {
     return insertInto(
-        scan, root, key,
+        scan, root, key, foldedKeyHash(key),
         [&] { return memberOf(scan.texts, path, size, dateText, crc, archiveMember); }, false);
 }
 
-GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key,
+GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
                          std::string_view folder, std::string_view name, int64_t size,
                          const FileDateTime& date, const FileIdentity& identity) {
     return insertInto(
-        scan, root, key,
+        scan, root, key, keyHash,
         [&] {
             FileEntry entry;
             entry.folder = scan.texts.folders.folderOf(folder);
@@ -574,7 +668,7 @@ GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view ke
 GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
                         const FileEntry& member) {
     return insertInto(
-        scan, root, key,
+        scan, root, key, foldedKeyHash(key),
         [&] {
             FileEntry entry = member;
             entry.next = nullptr;
@@ -582,6 +676,11 @@ GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key
             return entry;
         },
         false);
+}
+
+void prefetchGroupOf(const GroupTree& root, uint64_t keyHash) {
+    if (root.index != nullptr)
+        root.index->groups.prefetch(keyHash);
 }
 
 bool membersOnSeveralDrives(const MemberTexts& texts, const GroupNode& node) {

@@ -72,6 +72,7 @@ struct FileEntry {
 };
 
 struct TreeIndex;
+class GroupLinker;
 
 // One group of files with the same key, and the node of a binary search tree
 // of groups. The tree is not balanced: its shape is the one the inserts give,
@@ -102,6 +103,8 @@ struct GroupNode {
 struct GroupTree : GroupNode {
     TreeIndex* index = nullptr;
     TextArena keys;
+    // While set, the tree's new groups are linked by it (group_linker.h).
+    GroupLinker* linker = nullptr;
 
     GroupTree() = default;
     ~GroupTree();
@@ -117,6 +120,10 @@ struct GroupTree : GroupNode {
 // simple case mapping folded; in any other key its other bytes as they are.
 // The sign gives the subtree (negative: less).
 int compareKeys(std::string_view a, std::string_view b);
+
+// The hash of a key that keys equal by compareKeys share: what the inserts
+// look a group up by.
+uint64_t foldedKeyHash(std::string_view key);
 
 // Inserts one file or member under its key into one of the scan's trees,
 // its texts kept in the scan's MemberTexts. A key equal to a group's (without
@@ -134,14 +141,24 @@ GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view k
 
 // The same for a file the walk found in `folder` ("C:\DIR\") that no member
 // of the tree can be (the walk knows each file it has inserted by its device
-// and inode): no same-path test. Its date is kept as found.
-GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key,
+// and inode): no same-path test. Its date is kept as found; `keyHash` is
+// foldedKeyHash(key), made where the key was.
+GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
                          std::string_view folder, std::string_view name, int64_t size,
                          const FileDateTime& date, const FileIdentity& identity);
+
+// Brings what an insert under a key of this hash looks at first into the
+// cache, ahead of the insert.
+void prefetchGroupOf(const GroupTree& root, uint64_t keyHash);
 
 // A member of another tree of the scan, with its facts, under a new key.
 GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
                         const FileEntry& member);
+
+// Hangs a group made by an insert where descending from the root puts it
+// among the groups linked before it; the tree's linker calls it, in the
+// order the groups were made.
+void linkNewGroup(GroupTree& root, GroupNode& node);
 
 // Drops the insert's look-up of a tree. The walks that free members as they
 // go call it first, since the look-up refers to the members.

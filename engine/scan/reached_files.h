@@ -23,6 +23,12 @@ public:
         }
     }
 
+    // Brings the slot a look-up of `identity` starts at into the cache.
+    void prefetch(const FileIdentity& identity) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hashOf(identity) & (slots_.size() - 1)]);
+    }
+
     // May throw std::bad_alloc; the table is then unchanged.
     void add(const FileEntry* entry) {
         if ((used_ + 1) * 4 > slots_.size() * 3)

@@ -5,6 +5,7 @@
 #include "engine/scan/directory_read_ahead.h"
 #include "engine/scan/directory_reads.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_linker.h"
 #include "engine/scan/reached_files.h"
 #include "engine/scan/scan_context.h"
 #include "engine/scan/scan_events.h"
@@ -55,9 +56,6 @@ struct WalkContext {
 
     ReachedFiles reached; // the members so far, by device and inode
 
-    // The inserting side reuses it for every file.
-    std::string key;
-
     explicit WalkContext(ScanContext& s) : scan(s), settings(s.settings) {}
 };
 
@@ -78,7 +76,8 @@ struct Reader {
     WalkFeed& feed;
     DirectoryReadAhead& ahead;
     UnreadDirectories& unread;
-    WalkPlace path; // the subdirectory numbers from the start to the deepest level
+    WalkPlace path;  // the subdirectory numbers from the start to the deepest level
+    std::string key; // reused for every file's key
     bool going() const { return running() && !feed.abandoned(); }
 };
 
@@ -130,7 +129,7 @@ size_t readAheadWindow() {
 // where there are two: a reader more than there are cores only takes turns.
 unsigned readAheadThreads() {
     const unsigned cores = usableCores();
-    return cores < 2 ? 0 : std::clamp(cores - 2, 1u, 4u);
+    return cores < 2 ? 0 : std::clamp(cores - 2, 1u, 6u);
 }
 
 // Keeps the start and the deepest levels open, so the walk of a tree deeper
@@ -280,32 +279,38 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
     return true;
 }
 
-// Hands the files examined to the inserting side, in the order found.
+// Hands the files examined to the inserting side, in the order found, with
+// what can be made apart from the tree: whether the file is in the ranges,
+// its key and the key's hash.
 class FeedSink final : public FileSink {
 public:
-    FeedSink(WalkFeed& feed, const std::string& directory) : feed_(feed), directory_(directory) {}
+    FeedSink(Reader& reader, const std::string& directory)
+        : reader_(reader), directory_(directory) {}
     void maskBegins(const std::string* mask) override { currentMask.store(mask); }
-    void fileExcluded() override { feed_.add(WalkStep::Kind::fileExcluded); }
+    void fileExcluded() override { reader_.feed.add(WalkStep::Kind::fileExcluded); }
     void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
                    const FileIdentity& identity) override {
-        feed_.addFile(directory_, name, size, date, identity);
+        const WalkContext& context = reader_.context;
+        const auto signedSize = static_cast<int64_t>(size);
+        if (!sizeInRange(context.settings, signedSize) || !dateInRange(context.settings, date) ||
+            !context.anyKey) {
+            reader_.feed.add(WalkStep::Kind::fileOutOfRange);
+            return;
+        }
+        buildSortKey(reader_.key, context.settings, name, signedSize, date);
+        reader_.feed.addFile(directory_, name, reader_.key, foldedKeyHash(reader_.key), size, date,
+                             identity);
     }
 
 private:
-    WalkFeed& feed_;
+    Reader& reader_;
     const std::string& directory_;
 };
 
-// A file the reading side found at `path`, whose last part is `name`.
-void insertAccepted(WalkContext& context, std::string_view path, std::string_view name,
-                    const WalkStep& found) {
-    const SettingsHolder& settings = context.settings;
-    const FileDateTime& date = found.date;
-    const auto size = static_cast<int64_t>(found.size);
-    if (!sizeInRange(settings, size))
-        return;
-    if (!dateInRange(settings, date) || !context.anyKey)
-        return;
+// A file in the ranges that the reading side found, with its key.
+void insertAccepted(WalkContext& context, const WalkBatch& batch, const WalkStep& found) {
+    const std::string_view path = batch.pathOf(found);
+    const std::string_view name = batch.nameOf(found);
     // One file is one member however many paths reach it (hard links, a
     // drive inside another): the first path stays. The same path again (two
     // masks) is the same file found twice, nothing more.
@@ -314,12 +319,12 @@ void insertAccepted(WalkContext& context, std::string_view path, std::string_vie
             scanStats.filesReachedTwice.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    buildSortKey(context.key, settings, name, size, date);
     const std::string_view folder = path.substr(0, path.size() - name.size());
-    if (GroupNode* group = insertNewFile(context.scan, context.scan.fileTree, context.key, folder,
-                                         name, size, date, found.identity))
+    if (GroupNode* group = insertNewFile(
+            context.scan, context.scan.fileTree, batch.keyOf(found), found.keyHash, folder, name,
+            static_cast<int64_t>(found.size), found.date, found.identity))
         context.reached.add(group->last != nullptr ? group->last : &group->entries);
-    if (settings.lookInZip != 0 && endsWithZip(path))
+    if (context.settings.lookInZip != 0 && endsWithZip(path))
         listZipFile(context.scan, std::string(path));
 }
 
@@ -335,7 +340,7 @@ void examineFiles(Reader& reader, std::vector<Level>& levels) {
     if (!reader.context.rules.examinesFilesOf(directory))
         return;
     reader.feed.add(WalkStep::Kind::directoryScanned);
-    FeedSink sink(reader.feed, directory);
+    FeedSink sink(reader, directory);
     const KeepGoing going = [&reader] { return reader.going(); };
     constexpr size_t everyEntry = SIZE_MAX;
     std::optional<FilesRead> files = std::move(level.files);
@@ -422,7 +427,20 @@ void reportUnread(const UnreadDirectories& unread) {
 // The inserting side: counts and inserts what the reading side found, each
 // step only while the scan runs, as the walk itself tests before each.
 void applySteps(WalkContext& context, const WalkBatch& batch) {
-    for (const WalkStep& step : batch.steps) {
+    // The look-ups of a file a few steps on are brought into the cache while
+    // this one is inserted: the tables are far larger than the cache, and
+    // each look-up would otherwise wait for memory.
+    constexpr size_t lookAhead = 8;
+    const std::vector<WalkStep>& steps = batch.steps;
+    for (size_t at = 0; at < steps.size(); ++at) {
+        if (at + lookAhead < steps.size()) {
+            const WalkStep& later = steps[at + lookAhead];
+            if (later.kind == WalkStep::Kind::fileFound) {
+                context.reached.prefetch(later.identity);
+                prefetchGroupOf(context.scan.fileTree, later.keyHash);
+            }
+        }
+        const WalkStep& step = steps[at];
         if (!running())
             return;
         switch (step.kind) {
@@ -436,9 +454,12 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
             scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
             scanStats.filesExcluded.fetch_add(1, std::memory_order_relaxed);
             break;
+        case WalkStep::Kind::fileOutOfRange:
+            scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
+            break;
         case WalkStep::Kind::fileFound:
             scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
-            insertAccepted(context, batch.pathOf(step), batch.nameOf(step), step);
+            insertAccepted(context, batch, step);
             break;
         }
     }
@@ -460,6 +481,11 @@ void walkCurrentDirectory(WalkContext& context) {
         }
         return;
     }
+    // With cores to spare, the new groups are linked on a thread of their
+    // own while this one inserts; a hook sees the tree as one thread builds it.
+    std::optional<GroupLinker> linker;
+    if (!scanEventHookSet() && usableCores() > 2)
+        linker.emplace(context.scan.fileTree);
     WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); });
     feed.run([&] {
         // Started with the scan thread's priority; a change meanwhile finds it here.
@@ -479,9 +505,10 @@ void walkCurrentDirectory(WalkContext& context) {
         DirectoryReadAhead ahead(
             context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
             readAheadWindow());
-        Reader reader{context, feed, ahead, unread, {}};
+        Reader reader{context, feed, ahead, unread, {}, {}};
         readTree(reader, std::move(handle), std::move(start));
     });
+    linker.reset(); // every group linked before the tree is walked
     reportUnread(unread);
 }
 

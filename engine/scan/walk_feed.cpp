@@ -18,14 +18,17 @@ void WalkFeed::add(WalkStep::Kind kind) {
         handOver();
 }
 
-void WalkFeed::addFile(std::string_view directory, std::string_view name, uint64_t size,
-                       const FileDateTime& date, const FileIdentity& identity) {
+void WalkFeed::addFile(std::string_view directory, std::string_view name, std::string_view key,
+                       uint64_t keyHash, uint64_t size, const FileDateTime& date,
+                       const FileIdentity& identity) {
     WalkBatch& batch = *filling_;
     WalkStep step;
     step.pathAt = static_cast<uint32_t>(batch.text.size());
-    batch.text.append(directory).append(name);
+    batch.text.append(directory).append(name).append(key);
     step.pathSize = static_cast<uint32_t>(directory.size() + name.size());
     step.nameSize = static_cast<uint32_t>(name.size());
+    step.keySize = static_cast<uint32_t>(key.size());
+    step.keyHash = keyHash;
     step.size = size;
     step.date = date;
     step.identity = identity;

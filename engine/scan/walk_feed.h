@@ -16,13 +16,23 @@
 // One thing the walk's reading side found, in walk order, for the side that
 // counts it and inserts the files.
 struct WalkStep {
-    enum class Kind : uint8_t { directoryExcluded, directoryScanned, fileExcluded, fileFound };
+    enum class Kind : uint8_t {
+        directoryExcluded,
+        directoryScanned,
+        fileExcluded,
+        fileOutOfRange, // examined, and outside the size or date range or without a key
+        fileFound
+    };
     Kind kind = Kind::fileFound;
-    // A file found: its drive path in the batch's text; the name is the
-    // path's last nameSize bytes.
+    // A file found: its drive path in the batch's text, the name the path's
+    // last nameSize bytes, and its key right after the path, with the key's
+    // hash (foldedKeyHash): made on the reading side, so that the inserting
+    // side only looks up and links.
     uint32_t pathAt = 0;
     uint32_t pathSize = 0;
     uint32_t nameSize = 0;
+    uint32_t keySize = 0;
+    uint64_t keyHash = 0;
     uint64_t size = 0;
     FileDateTime date; // the one the scan keys and filters by
     FileIdentity identity;
@@ -38,6 +48,9 @@ struct WalkBatch {
     }
     std::string_view nameOf(const WalkStep& step) const {
         return pathOf(step).substr(step.pathSize - step.nameSize);
+    }
+    std::string_view keyOf(const WalkStep& step) const {
+        return std::string_view(text).substr(step.pathAt + step.pathSize, step.keySize);
     }
     // Empty again, keeping its room for the next steps.
     void clear() {
@@ -67,10 +80,11 @@ public:
     void run(const std::function<void()>& read);
 
     // On the reading side: adds a step (a file found takes `directory` and
-    // `name` as its path).
+    // `name` as its path, and its key with the key's hash).
     void add(WalkStep::Kind kind);
-    void addFile(std::string_view directory, std::string_view name, uint64_t size,
-                 const FileDateTime& date, const FileIdentity& identity);
+    void addFile(std::string_view directory, std::string_view name, std::string_view key,
+                 uint64_t keyHash, uint64_t size, const FileDateTime& date,
+                 const FileIdentity& identity);
     // Waits until every step added so far is applied.
     void settle();
     // The applying side has given up: the reading side is to end.

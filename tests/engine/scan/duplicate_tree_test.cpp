@@ -1,5 +1,6 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/group_linker.h"
 #include "engine/scan/group_tree_walk.h"
 #include "engine/scan/scan_context.h"
 #include "engine/scan/scan_statistics.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,22 +94,37 @@ std::string shapeOf(const GroupNode* node) {
            shapeOf(node->less) + " " + shapeOf(node->greater) + ")";
 }
 
-TEST_F(DuplicateTree, ShapeIsThatOfPlainDescending) {
-    std::mt19937 random(7);
-    std::unique_ptr<PlainNode> plain;
-    for (int i = 0; i < 3000; ++i) {
-        std::string key = "k" + std::to_string(random() % 700);
-        if (random() % 3 == 0)
-            key[0] = 'K'; // the same key in other capitals
-        add(key, "C:\\F" + std::to_string(i));
-        plainInsert(plain, key);
-        // Keys that differ in a character between 'Z' and 'a' are ordered by one rule.
-        if (i % 100 == 0) {
-            add("k_" + std::to_string(i), "C:\\U" + std::to_string(i));
-            plainInsert(plain, "k_" + std::to_string(i));
+// Linked at once, or by a linker on its own thread while the inserts go on:
+// the same shape, also where an ascending run makes the tree deep enough for
+// the ordered look-up.
+TEST_F(DuplicateTree, ShapeIsThatOfPlainDescendingWithOrWithoutALinker) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "with a linker" : "linked at once");
+        root_.clear();
+        std::mt19937 random(7);
+        std::unique_ptr<PlainNode> plain;
+        {
+            std::optional<GroupLinker> linker;
+            if (linked)
+                linker.emplace(root_);
+            for (int i = 0; i < 3000; ++i) {
+                std::string key = "k" + std::to_string(random() % 700);
+                if (random() % 3 == 0)
+                    key[0] = 'K'; // the same key in other capitals
+                if (i >= 1000 && i < 1300)
+                    key = "m" + std::to_string(100000 + i); // ascending: a chain
+                add(key, "C:\\F" + std::to_string(i));
+                plainInsert(plain, key);
+                // Keys that differ in a character between 'Z' and 'a' are ordered by one rule.
+                if (i % 100 == 0) {
+                    add("k_" + std::to_string(i), "C:\\U" + std::to_string(i));
+                    plainInsert(plain, "k_" + std::to_string(i));
+                }
+            }
         }
+        EXPECT_EQ(root_.linker, nullptr);
+        EXPECT_EQ(shapeOf(&root_), shapeOf(plain.get()));
     }
-    EXPECT_EQ(shapeOf(&root_), shapeOf(plain.get()));
 }
 
 TEST_F(DuplicateTree, SamePathTwiceIsOneMemberAndNoDuplicate) {
@@ -283,7 +300,8 @@ TEST_F(DuplicateTree, AFileKeepsTheDateTheWalkFoundAndListsItAsText) {
     for (const FileDateTime& date : dates) {
         root_.clear();
         const std::string name = "F" + std::to_string(date.year1980);
-        GroupNode* group = insertNewFile(scan_, root_, "K", "C:\\DIR\\", name, 7, date, {1, 2});
+        GroupNode* group = insertNewFile(scan_, root_, "K", foldedKeyHash("K"), "C:\\DIR\\", name,
+                                         7, date, {1, 2});
         ASSERT_NE(group, nullptr);
         const std::string expected = formatFileDate(date).substr(0, 31);
         EXPECT_EQ(group->entries.dateText(scan_.texts), expected) << expected;

@@ -29,7 +29,9 @@ struct Seen {
                 continue;
             }
             steps.push_back(std::string(batch.pathOf(step)) + " | " +
-                            std::string(batch.nameOf(step)) + " | " + std::to_string(step.size));
+                            std::string(batch.nameOf(step)) + " | " +
+                            std::string(batch.keyOf(step)) + " | " + std::to_string(step.keyHash) +
+                            " | " + std::to_string(step.size));
         }
     }
 };
@@ -48,8 +50,11 @@ std::vector<std::string> feedFiles(WalkFeed& feed, int files, bool settling) {
         const std::string directory =
             "C:\\" + std::string(static_cast<size_t>(i % 3 == 0 ? 900 : 3), 'd') + "\\";
         const std::string name = "f" + std::to_string(i);
-        feed.addFile(directory, name, static_cast<uint64_t>(i), {}, {});
-        expected.push_back(directory + name + " | " + name + " | " + std::to_string(i));
+        const std::string key = std::string(static_cast<size_t>(i % 5), '0') + name + "?";
+        feed.addFile(directory, name, key, static_cast<uint64_t>(i) * 7, static_cast<uint64_t>(i),
+                     {}, {});
+        expected.push_back(directory + name + " | " + name + " | " + key + " | " +
+                           std::to_string(i * 7) + " | " + std::to_string(i));
         if (settling && i % 100 == 0)
             feed.settle();
     }
