@@ -40,16 +40,59 @@ inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
     return 0x110000u + byte;
 }
 
-template <class Use> void forEachKeyUnit(std::string_view key, Use use) {
-    size_t at = 0;
-    while (at < key.size() && static_cast<unsigned char>(key[at]) < 0x80)
-        use(foldByte(key[at++]));
-    if (at == key.size())
-        return;
-    const bool valid = isValidUtf8(key);
-    while (at < key.size())
-        use(keyUnit(key, at, valid));
+// ASCII bytes folded to lower case, eight at a time: a byte from 'A' to 'Z'
+// gains the 0x20 bit. Every byte must be below 0x80.
+inline uint64_t foldAsciiWord(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t fromA = bytes + (0x80 - 'A') * ones;       // high bit: at least 'A'
+    const uint64_t pastZ = bytes + (0x80 - 'Z' - 1) * ones;   // high bit: past 'Z'
+    return bytes | (((fromA & ~pastZ) & (0x80 * ones)) >> 2); // 0x80 >> 2 is 0x20
 }
+
+// Hashes the units compareKeys compares, eight ASCII ones to a word, so that
+// keys equal without regard to case hash alike whatever bytes spell them (a
+// Kelvin sign and a 'k' are one unit).
+class KeyHasher {
+public:
+    // Eight ASCII units at once, at the start of a word.
+    void addAsciiWord(uint64_t word) {
+        mix(word);
+        units_ += 8;
+    }
+    void addUnit(uint32_t unit) {
+        ++units_;
+        if (unit < 0x80) {
+            word_ |= uint64_t{unit} << (8 * inWord_);
+            if (++inWord_ == 8)
+                flushWord();
+            return;
+        }
+        flushWord(); // a unit beyond ASCII ends the word, and is one of its own
+        mix(0x100000000ull | unit);
+    }
+    uint64_t finish() {
+        flushWord();
+        return hash_ ^ units_;
+    }
+
+private:
+    void mix(uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        hash_ ^= hash_ >> 29;
+    }
+    void flushWord() {
+        if (inWord_ == 0)
+            return;
+        mix(word_);
+        word_ = 0;
+        inWord_ = 0;
+    }
+
+    uint64_t hash_ = 14695981039346656037ull;
+    uint64_t word_ = 0;
+    unsigned inWord_ = 0;
+    uint64_t units_ = 0;
+};
 
 struct FoldedLess {
     using is_transparent = void;
@@ -167,13 +210,28 @@ struct TreeIndex {
 };
 
 uint64_t foldedKeyHash(std::string_view key) {
-    uint64_t hash = 14695981039346656037ull; // FNV-1a over the units compareKeys compares
-    forEachKeyUnit(key, [&](uint32_t unit) {
-        hash = (hash ^ unit) * 1099511628211ull;
-        if (unit > 0x7F)
-            hash = (hash ^ (unit >> 8)) * 1099511628211ull;
-    });
-    return hash;
+    KeyHasher hasher;
+    size_t at = 0;
+    // Keys are mostly ASCII (sizes, dates, names): a word at a time.
+    while (at + 8 <= key.size()) {
+        uint64_t bytes;
+        std::memcpy(&bytes, key.data() + at, 8);
+        if ((bytes & 0x8080808080808080ull) != 0)
+            break;
+        hasher.addAsciiWord(foldAsciiWord(bytes));
+        at += 8;
+    }
+    if (at < key.size()) {
+        bool valid = true;
+        for (size_t i = at; i < key.size(); ++i)
+            if (static_cast<unsigned char>(key[i]) >= 0x80) {
+                valid = isValidUtf8(key);
+                break;
+            }
+        while (at < key.size())
+            hasher.addUnit(keyUnit(key, at, valid));
+    }
+    return hasher.finish();
 }
 
 int compareKeys(std::string_view a, std::string_view b) {

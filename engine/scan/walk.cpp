@@ -122,11 +122,12 @@ size_t readAheadWindow() {
     return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
 }
 
-// Up to four threads read ahead: the status of each entry is what the walk
-// waits for, and more readers than this gain little beside the walk's own
-// two threads and whatever else the machine runs. The walk's two take two
-// of the cores the process may use, the readers the others, one at least
-// where there are two: a reader more than there are cores only takes turns.
+// Up to six threads read ahead: the status of each entry is what the walk
+// waits for, and with the inserts split between two threads (the inserting
+// one and the linker) the readers are what the walk waits on; beyond six they
+// gain little. The walk's own threads take two of the cores the process may
+// use, the readers the others, one at least where there are two: a reader
+// more than there are cores only takes turns.
 unsigned readAheadThreads() {
     const unsigned cores = usableCores();
     return cores < 2 ? 0 : std::clamp(cores - 2, 1u, 6u);
