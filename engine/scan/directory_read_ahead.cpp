@@ -341,36 +341,8 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
     result.listing = std::move(listing);
 }
 
-namespace {
-// A reading thread in the worker table while it runs, so that a change of
-// priority during the walk reaches it too (it starts with the walk's).
-class InWorkerTable {
-public:
-    InWorkerTable() {
-        CritSecGuard guard;
-        for (auto& slot : workerTable.walkReadAheadThreads) {
-            if (slot.load() == 0) {
-                slot_ = &slot;
-                slot = currentThreadId();
-                return;
-            }
-        }
-    }
-    ~InWorkerTable() {
-        CritSecGuard guard;
-        if (slot_ != nullptr)
-            *slot_ = 0;
-    }
-    InWorkerTable(const InWorkerTable&) = delete;
-    InWorkerTable& operator=(const InWorkerTable&) = delete;
-
-private:
-    std::atomic<uint32_t>* slot_ = nullptr;
-};
-} // namespace
-
 void DirectoryReadAhead::readLoop() {
-    const InWorkerTable registered;
+    const WalkHelperSlot registered;
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_;

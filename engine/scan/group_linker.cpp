@@ -1,6 +1,7 @@
 #include "engine/scan/group_linker.h"
 
 #include "engine/scan/duplicate_tree.h"
+#include "engine/state/worker_table.h"
 
 #include <system_error>
 
@@ -60,6 +61,7 @@ void GroupLinker::handOver() {
 }
 
 void GroupLinker::run() {
+    const WalkHelperSlot registered;
     std::vector<GroupNode*> linking;
     for (;;) {
         {

@@ -1,5 +1,7 @@
 #include "engine/state/worker_table.h"
 
+#include "platform/threads.h"
+
 WorkerTable workerTable;
 
 void WorkerTable::reset() {
@@ -35,4 +37,21 @@ void WorkerTable::requestStop() {
     progressThread = 0;
     listThread = 0;
     writerThread = 0;
+}
+
+WalkHelperSlot::WalkHelperSlot() {
+    CritSecGuard guard;
+    for (auto& slot : workerTable.walkReadAheadThreads) {
+        if (slot.load() == 0) {
+            slot_ = &slot;
+            slot = currentThreadId();
+            return;
+        }
+    }
+}
+
+WalkHelperSlot::~WalkHelperSlot() {
+    CritSecGuard guard;
+    if (slot_ != nullptr)
+        *slot_ = 0;
 }

@@ -19,7 +19,8 @@ public:
     // The walk's reading thread while it runs: only so that a change of
     // priority reaches it too (it stops with scanThread).
     std::atomic<uint32_t> walkReaderThread{0};
-    // ...and the threads that read directories ahead of it.
+    // ...and the walk's other threads: those that read directories ahead of
+    // it and the one that links the new groups into the tree.
     static constexpr size_t walkReadAheadSlots = 8;
     std::array<std::atomic<uint32_t>, walkReadAheadSlots> walkReadAheadThreads{};
     std::atomic<uint32_t> report{0}; // 1: busy and end-of-job boxes are shown
@@ -34,3 +35,17 @@ public:
 };
 
 extern WorkerTable workerTable;
+
+// One of the walk's other threads in the worker table while it runs, so that
+// a change of priority during the walk reaches it too (it starts with the
+// walk's). Without a free slot the thread keeps the priority it started with.
+class WalkHelperSlot {
+public:
+    WalkHelperSlot();
+    ~WalkHelperSlot();
+    WalkHelperSlot(const WalkHelperSlot&) = delete;
+    WalkHelperSlot& operator=(const WalkHelperSlot&) = delete;
+
+private:
+    std::atomic<uint32_t>* slot_ = nullptr;
+};
