@@ -168,7 +168,7 @@ private:
         uint64_t hash = 0;
         GroupNode* node = nullptr;
     };
-    // The folded hash is FNV-1a, whose low bits alone are poor: mixed before masking.
+    // The low bits of the folded hash are mixed once more before masking.
     static size_t spread(uint64_t hash) {
         hash ^= hash >> 29;
         hash *= 0xBF58476D1CE4E5B9ull;
