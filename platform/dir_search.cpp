@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/current_dir.h"
+#include "platform/dir_listing.h"
 #include "platform/drive_map.h"
 #include "platform/host_attributes.h"
 #include "platform/unicode_text.h"
@@ -107,6 +108,11 @@ bool fileMaskMatches(const std::string& mask, const std::string& name) {
 struct DirSearch::State {
     DIR* dir = nullptr;
     int fd = -1;
+    // A search of a directory read before: its entries, and the next one's
+    // place; entries are then looked up through `fd`, which the listing's
+    // handle owns.
+    const DirListing* listing = nullptr;
+    size_t listingAt = 0;
     // The directory's own mount (statx's mount id) and device: an entry on
     // another one is a mount point.
     uint64_t mountId = 0;
@@ -123,6 +129,9 @@ struct DirSearch::State {
     uint32_t datesWanted = founddate::all;
 
     ~State() {
+        if (listing) {
+            return; // nothing of its own to close
+        }
         if (dir) {
             closedir(dir); // closes fd too
         } else if (fd >= 0) {
@@ -132,6 +141,17 @@ struct DirSearch::State {
 };
 
 namespace {
+
+// What a search finds: the pattern and the attribute word.
+void setRules(DirSearch::State& s, std::string pattern, uint32_t attributeWord,
+              uint32_t attributesRead, uid_t user) {
+    s.pattern = std::move(pattern);
+    s.required = (attributeWord >> 8) & 0xFF;
+    s.allowed = (attributeWord & 0xFF) | s.required;
+    s.user = user;
+    const uint32_t filtered = (excludingBits & ~s.allowed) | s.required;
+    s.dosAttributesWanted = ((filtered | attributesRead) & dosAttributeBits) != 0;
+}
 
 // Takes over an open directory descriptor for a search; false when it cannot.
 bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attributeWord,
@@ -145,12 +165,7 @@ bool startOn(DirSearch::State& s, int fd, std::string pattern, uint32_t attribut
     s.mountId = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
     s.deviceMajor = self.stx_dev_major;
     s.deviceMinor = self.stx_dev_minor;
-    s.pattern = std::move(pattern);
-    s.required = (attributeWord >> 8) & 0xFF;
-    s.allowed = (attributeWord & 0xFF) | s.required;
-    s.user = geteuid();
-    const uint32_t filtered = (excludingBits & ~s.allowed) | s.required;
-    s.dosAttributesWanted = ((filtered | attributesRead) & dosAttributeBits) != 0;
+    setRules(s, std::move(pattern), attributeWord, attributesRead, geteuid());
     return true;
 }
 
@@ -236,7 +251,45 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
     return begin(std::move(s), out);
 }
 
+bool DirSearch::first(const DirListing& listing, const std::string& pattern, uint32_t attributeWord,
+                      FindRecord& out, uint32_t attributesRead, uint32_t datesRead) {
+    close();
+    error_ = 0;
+    if (listing.fd() < 0 || pattern.empty()) {
+        return false;
+    }
+    auto s = std::make_unique<State>();
+    s->listing = &listing;
+    s->fd = listing.fd();
+    s->mountId = listing.mountId();
+    s->deviceMajor = listing.deviceMajor();
+    s->deviceMinor = listing.deviceMinor();
+    setRules(*s, pattern, attributeWord, attributesRead, listing.user());
+    s->datesWanted = datesRead;
+    return begin(std::move(s), out);
+}
+
 namespace {
+// The next entry of the directory, from the listing or from the file system.
+bool nextEntry(DirSearch::State& s, const char*& name, unsigned char& type) {
+    if (s.listing) {
+        DirListing::Entry entry;
+        if (!s.listing->entryAt(s.listingAt, entry)) {
+            return false;
+        }
+        name = entry.name;
+        type = entry.type;
+        return true;
+    }
+    const dirent* e = readdir(s.dir);
+    if (e == nullptr) {
+        return false;
+    }
+    name = e->d_name;
+    type = e->d_type;
+    return true;
+}
+
 // The mount id where the kernel gives one, the mount-root attribute, and the
 // device number as the last resort (a bind mount of the same file system
 // shares it).
@@ -259,15 +312,17 @@ bool DirSearch::next(FindRecord& out) {
     State& s = *state_;
     const bool directoriesWanted = (s.allowed & attr::directory) != 0;
     const bool onlyDirectories = (s.required & attr::directory) != 0;
-    while (const dirent* e = readdir(s.dir)) {
-        const char* name = e->d_name;
+    const int directoryFd = s.listing ? s.fd : dirfd(s.dir);
+    const char* name = nullptr;
+    unsigned char type = DT_UNKNOWN;
+    while (nextEntry(s, name, type)) {
         // "." and ".." are never returned: the walk skips them by name anyway,
         // and at a drive's root ".." would be outside the drive.
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;
         }
         // Decide on the directory entry alone where we can, before any stat.
-        switch (e->d_type) {
+        switch (type) {
         case DT_DIR:
             if (!directoriesWanted) {
                 continue;
@@ -295,7 +350,7 @@ bool DirSearch::next(FindRecord& out) {
             continue;
         }
         struct statx sx {};
-        if (statx(dirfd(s.dir), name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+        if (statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
                   STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &sx) != 0) {
             continue; // gone since the listing, or not ours to see
         }
@@ -308,7 +363,7 @@ bool DirSearch::next(FindRecord& out) {
         }
         uint32_t a = hostAttributes(sx, out.name, s.user);
         if (s.dosAttributesWanted && !s.noExtendedAttributes) {
-            a = withDosAttribAt(dirfd(s.dir), name, a, &s.noExtendedAttributes);
+            a = withDosAttribAt(directoryFd, name, a, &s.noExtendedAttributes);
         }
         if ((a & excludingBits & ~s.allowed) != 0 || (a & s.required) != s.required) {
             continue;

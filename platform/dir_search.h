@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class DirListing;
+
 // One entry of a directory search.
 struct FindRecord {
     std::string name;        // the host name's exact bytes
@@ -54,6 +56,13 @@ public:
     // DOS bit), they are not read, which saves a system call per entry.
     // `datesRead` names the dates the caller reads (founddate::).
     [[nodiscard]] bool first(const DirHandle& directory, const std::string& pattern,
+                             uint32_t attributeWord, FindRecord& out,
+                             uint32_t attributesRead = ~uint32_t(0),
+                             uint32_t datesRead = founddate::all);
+    // The same over a directory read before (dir_listing.h), which must
+    // outlive the search: it finds what a search of the directory itself
+    // would have found then, without reading the directory again.
+    [[nodiscard]] bool first(const DirListing& listing, const std::string& pattern,
                              uint32_t attributeWord, FindRecord& out,
                              uint32_t attributesRead = ~uint32_t(0),
                              uint32_t datesRead = founddate::all);

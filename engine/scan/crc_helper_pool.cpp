@@ -26,6 +26,9 @@ namespace {
 constexpr size_t maxHelpers = 64;
 constexpr unsigned helpersAddedAtOnce = 4;
 constexpr auto helperLookInterval = std::chrono::milliseconds(2);
+// More than one read in this many from the disk: on a warm cache a few in
+// a thousand say so, on a cold one nearly all.
+constexpr uint32_t diskShareOfReads = 8;
 // Their read buffers: the first ones read from the cache, large files too;
 // those started for a disk mostly wait, and many of them would hold much.
 // The system reads ahead of a disk reader whatever its buffer, so the size
@@ -244,8 +247,15 @@ void CrcHelperPool::lookForMoreHelpers() {
         return;
     lastLook_ = now;
     const uint32_t fromDisk = reader_.fromDisk.load(std::memory_order_relaxed);
-    const bool waiting = fromDisk != fromDiskAtLastLook_;
+    const uint32_t reads = reader_.reads.load(std::memory_order_relaxed);
+    // A read from the cache now and then says it would wait (a page the
+    // system is just looking at, or whose read-ahead is due): only where
+    // a good share of the reads since the last look came from the disk do
+    // the helpers wait for it.
+    const bool waiting =
+        (fromDisk - fromDiskAtLastLook_) * diskShareOfReads > reads - readsAtLastLook_;
     fromDiskAtLastLook_ = fromDisk;
+    readsAtLastLook_ = reads;
     if (!waiting)
         return;
     try {

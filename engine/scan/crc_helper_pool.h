@@ -86,6 +86,7 @@ private:
     bool helpersClosed_ = false;
     std::chrono::steady_clock::time_point lastLook_;
     uint32_t fromDiskAtLastLook_ = 0;
+    uint32_t readsAtLastLook_ = 0;
     size_t cursor_ = 0;
     Throttle progressThrottle_;
     std::vector<int> rootDescriptors_; // what the helpers' own tables keep

@@ -30,6 +30,7 @@ CrcReader::CrcReader(const MemberTexts& texts)
     : files(texts), openFilesLeft(filesKeptOpenInAll()) {}
 
 FileCrc CrcReader::noted(const FileCrc& result) const {
+    reads.fetch_add(1, std::memory_order_relaxed);
     if (result.fromDisk)
         fromDisk.fetch_add(1, std::memory_order_relaxed);
     return result;

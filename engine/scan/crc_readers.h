@@ -47,7 +47,8 @@ rlim_t openFileLimit();
 struct CrcReader {
     MemberFiles files;
     ReadStopTest stop;
-    // The reads whose first bytes came from the disk.
+    // The reads, and of them those whose first bytes came from the disk.
+    mutable std::atomic<uint32_t> reads{0};
     mutable std::atomic<uint32_t> fromDisk{0};
     mutable std::atomic<int> openFilesLeft;
     // The large files' pieces, which every thread of the pass helps read.

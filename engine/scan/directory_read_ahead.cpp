@@ -319,16 +319,29 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
         throw OutOfDescriptors{errno};
     if (child.valid()) {
         listing.handle = std::make_shared<DirHandle>(std::move(child));
-        listing.identity = identityOf(*listing.handle);
         // An excluded directory is opened, so that the walk can count it,
         // but never read.
-        if (!rules_.excludesDirectory(source.directory)) {
-            listing.subdirectories = readSubdirectories(*listing.handle, going);
+        if (rules_.excludesDirectory(source.directory)) {
+            listing.identity = identityOf(*listing.handle);
+        } else {
+            // Its subdirectories and its files are searched in one reading
+            // of it where it is small enough to keep.
+            auto entries = std::make_shared<DirListing>();
+            if (entries->read(*listing.handle, DirListing::defaultMostBytes)) {
+                listing.identity = entries->identity();
+            } else {
+                if (outOfDescriptors(entries->error()))
+                    throw OutOfDescriptors{entries->error()};
+                entries.reset();
+                listing.identity = identityOf(*listing.handle);
+            }
+            listing.subdirectories = readSubdirectories(*listing.handle, going, entries.get());
             listing.listed = true;
             if (rules_.examinesFilesOf(source.directory)) {
                 const bool leaf = listing.subdirectories.empty();
                 FilesRead files;
-                auto examination = std::make_unique<FileExamination>(rules_, listing.handle);
+                auto examination =
+                    std::make_unique<FileExamination>(rules_, listing.handle, std::move(entries));
                 const bool whole = examination->run(
                     files, leaf ? entriesKept : entriesKeptBesideSubdirectories, going);
                 if (!whole && leaf)

@@ -35,11 +35,13 @@ void throwWhenOutOfDescriptors(const DirSearch& search) {
 }
 } // namespace
 
-std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going) {
+std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going,
+                                            const DirListing* listing) {
     std::vector<std::string> names;
     DirSearch search;
     FindRecord entry;
-    bool found = search.first(directory, "*", subdirectorySearch, entry, ~uint32_t(0), 0);
+    bool found = listing ? search.first(*listing, "*", subdirectorySearch, entry, ~uint32_t(0), 0)
+                         : search.first(directory, "*", subdirectorySearch, entry, ~uint32_t(0), 0);
     throwWhenOutOfDescriptors(search);
     for (; found && going(); found = search.next(entry)) {
         if ((entry.attributes & attr::directory) == 0 || entry.name == "." || entry.name == "..")
@@ -49,8 +51,9 @@ std::vector<std::string> readSubdirectories(const DirHandle& directory, const Ke
     return names;
 }
 
-FileExamination::FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory)
-    : rules_(rules), directory_(std::move(directory)) {}
+FileExamination::FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
+                                 std::shared_ptr<const DirListing> listing)
+    : rules_(rules), directory_(std::move(directory)), listing_(std::move(listing)) {}
 
 bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going) {
     const SettingsHolder& settings = rules_.settings;
@@ -68,9 +71,13 @@ bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going
         if (!searching_) {
             if (isRemark(mask))
                 continue;
-            searching_ =
-                directory_ != nullptr &&
-                search_.first(*directory_, mask, fileAttr, record_, attributesFiltered, datesRead);
+            if (listing_ != nullptr)
+                searching_ = search_.first(*listing_, mask, fileAttr, record_, attributesFiltered,
+                                           datesRead);
+            else
+                searching_ =
+                    directory_ != nullptr && search_.first(*directory_, mask, fileAttr, record_,
+                                                           attributesFiltered, datesRead);
             throwWhenOutOfDescriptors(search_); // maskAt_ stays: the next run starts it again
             sink.maskBegins(&mask);
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scan/walk_rules.h"
 #include "platform/dir_handle.h"
+#include "platform/dir_listing.h"
 #include "platform/dir_search.h"
 #include "platform/file_attributes.h"
 
@@ -30,7 +31,9 @@ FileIdentity identityOf(const DirHandle& directory);
 // Throws OutOfDescriptors when no descriptor is left to read it with (the
 // reads below do so too): a directory that seems empty for want of one
 // would lose its subtree.
-std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going);
+// With `listing`, the directory's entries read before are searched instead.
+std::vector<std::string> readSubdirectories(const DirHandle& directory, const KeepGoing& going,
+                                            const DirListing* listing = nullptr);
 
 // Whether a failure is the process having run out of descriptors.
 bool outOfDescriptors(int error);
@@ -63,7 +66,10 @@ protected:
 // search stays open until the next run.
 class FileExamination {
 public:
-    FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory);
+    // With `listing`, the directory's entries read before are searched
+    // instead of the directory itself.
+    FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
+                    std::shared_ptr<const DirListing> listing = nullptr);
     FileExamination(const FileExamination&) = delete;
     FileExamination& operator=(const FileExamination&) = delete;
 
@@ -76,6 +82,7 @@ public:
 private:
     const WalkRules& rules_;
     std::shared_ptr<const DirHandle> directory_;
+    std::shared_ptr<const DirListing> listing_;
     size_t maskAt_ = 0;
     bool searching_ = false; // record_ holds the search's entry not yet looked at
     DirSearch search_;

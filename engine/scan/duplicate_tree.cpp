@@ -162,6 +162,24 @@ public:
         if (!slots_.empty())
             __builtin_prefetch(&slots_[spread(hash) & (slots_.size() - 1)]);
     }
+    // The node a look-up of `hash` will most likely compare its key with,
+    // found among the first few slots without reading any key; none when
+    // those hold no such hash.
+    const GroupNode* likelyNode(uint64_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        constexpr int slotsLooked = 4;
+        const size_t mask = slots_.size() - 1;
+        size_t at = spread(hash) & mask;
+        for (int looked = 0; looked < slotsLooked; ++looked, at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.node == nullptr)
+                return nullptr;
+            if (slot.hash == hash)
+                return slot.node;
+        }
+        return nullptr;
+    }
 
 private:
     struct Slot {
@@ -736,9 +754,26 @@ GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key
         false);
 }
 
-void prefetchGroupOf(const GroupTree& root, uint64_t keyHash) {
-    if (root.index != nullptr)
-        root.index->groups.prefetch(keyHash);
+void prefetchGroupOf(const GroupTree& root, uint64_t keyHash, GroupPrefetch step) {
+    if (root.index == nullptr)
+        return;
+    const GroupIndex& groups = root.index->groups;
+    switch (step) {
+    case GroupPrefetch::slot:
+        groups.prefetch(keyHash);
+        break;
+    case GroupPrefetch::node:
+        if (const GroupNode* node = groups.likelyNode(keyHash))
+            __builtin_prefetch(node);
+        break;
+    case GroupPrefetch::keyAndLastMember:
+        if (const GroupNode* node = groups.likelyNode(keyHash)) {
+            __builtin_prefetch(node->key.data());
+            if (node->last != nullptr)
+                __builtin_prefetch(node->last);
+        }
+        break;
+    }
 }
 
 bool membersOnSeveralDrives(const MemberTexts& texts, const GroupNode& node) {

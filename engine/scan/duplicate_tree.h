@@ -147,9 +147,12 @@ GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view ke
                          std::string_view folder, std::string_view name, int64_t size,
                          const FileDateTime& date, const FileIdentity& identity);
 
-// Brings what an insert under a key of this hash looks at first into the
-// cache, ahead of the insert.
-void prefetchGroupOf(const GroupTree& root, uint64_t keyHash);
+// Brings what an insert under a key of this hash reads into the cache, ahead
+// of the insert, one step a call: the look-up's slot, then the group's node,
+// then its key and its last member. Each step reads what the one before
+// brought in, so a caller asks for them a few inserts apart, in this order.
+enum class GroupPrefetch : uint8_t { slot, node, keyAndLastMember };
+void prefetchGroupOf(const GroupTree& root, uint64_t keyHash, GroupPrefetch step);
 
 // A member of another tree of the scan, with its facts, under a new key.
 GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,

@@ -431,16 +431,28 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
     // The look-ups of a file a few steps on are brought into the cache while
     // this one is inserted: the tables are far larger than the cache, and
     // each look-up would otherwise wait for memory.
-    constexpr size_t lookAhead = 8;
+    // A group's node is known only once its slot is in, and its key and
+    // last member once the node is: the three are asked for at falling
+    // distances.
+    constexpr size_t slotsAhead = 12;
+    constexpr size_t nodesAhead = 8;
+    constexpr size_t membersAhead = 4;
     const std::vector<WalkStep>& steps = batch.steps;
+    const GroupTree& tree = context.scan.fileTree;
+    auto fileAt = [&](size_t at) -> const WalkStep* {
+        if (at >= steps.size() || steps[at].kind != WalkStep::Kind::fileFound)
+            return nullptr;
+        return &steps[at];
+    };
     for (size_t at = 0; at < steps.size(); ++at) {
-        if (at + lookAhead < steps.size()) {
-            const WalkStep& later = steps[at + lookAhead];
-            if (later.kind == WalkStep::Kind::fileFound) {
-                context.reached.prefetch(later.identity);
-                prefetchGroupOf(context.scan.fileTree, later.keyHash);
-            }
+        if (const WalkStep* later = fileAt(at + slotsAhead)) {
+            context.reached.prefetch(later->identity);
+            prefetchGroupOf(tree, later->keyHash, GroupPrefetch::slot);
         }
+        if (const WalkStep* later = fileAt(at + nodesAhead))
+            prefetchGroupOf(tree, later->keyHash, GroupPrefetch::node);
+        if (const WalkStep* later = fileAt(at + membersAhead))
+            prefetchGroupOf(tree, later->keyHash, GroupPrefetch::keyAndLastMember);
         const WalkStep& step = steps[at];
         if (!running())
             return;

@@ -1,0 +1,92 @@
+#include "platform/dir_listing.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+// The fields of the kernel's struct linux_dirent64 that the listing reads,
+// at their places in a record.
+constexpr size_t recordLengthAt = 16;
+constexpr size_t typeAt = 18;
+constexpr size_t nameAt = 19;
+
+// What is read before it is kept: one buffer per thread, so that a listing
+// costs one allocation of its own size, not of the largest allowed.
+std::vector<char>& scratch(size_t bytes) {
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < bytes)
+        buffer.resize(bytes);
+    return buffer;
+}
+
+} // namespace
+
+bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
+    records_.clear();
+    fd_ = -1;
+    error_ = 0;
+    if (!directory.valid()) {
+        error_ = EBADF;
+        return false;
+    }
+    const int fd = openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = errno;
+        return false;
+    }
+    struct statx self {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &self) != 0) {
+        error_ = errno;
+        ::close(fd);
+        return false;
+    }
+    std::vector<char>& buffer = scratch(mostBytes);
+    size_t used = 0;
+    bool whole = false;
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer.data() + used, mostBytes - used);
+        if (got == 0) {
+            whole = true;
+            break;
+        }
+        if (got < 0) {
+            // EINVAL: the next record no longer fits, so the directory is
+            // larger than a listing may be.
+            error_ = errno == EINVAL && used > 0 ? 0 : errno;
+            break;
+        }
+        used += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (!whole)
+        return false;
+    records_.assign(buffer.data(), buffer.data() + used);
+    fd_ = directory.fd();
+    mountId_ = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
+    deviceMajor_ = self.stx_dev_major;
+    deviceMinor_ = self.stx_dev_minor;
+    identity_ = {makedev(self.stx_dev_major, self.stx_dev_minor), self.stx_ino};
+    user_ = geteuid();
+    return true;
+}
+
+bool DirListing::entryAt(size_t& at, Entry& entry) const {
+    if (at + nameAt >= records_.size())
+        return false;
+    const char* record = records_.data() + at;
+    unsigned short length = 0;
+    std::memcpy(&length, record + recordLengthAt, sizeof length);
+    if (length == 0)
+        return false; // never from a kernel; no endless loop on it either
+    entry.type = static_cast<unsigned char>(record[typeAt]);
+    entry.name = record + nameAt;
+    at += length;
+    return true;
+}
