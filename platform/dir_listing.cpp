@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,12 +19,16 @@ constexpr size_t typeAt = 18;
 constexpr size_t nameAt = 19;
 
 // What is read before it is kept: one buffer per thread, so that a listing
-// costs one allocation of its own size, not of the largest allowed.
-std::vector<char>& scratch(size_t bytes) {
-    thread_local std::vector<char> buffer;
-    if (buffer.size() < bytes)
-        buffer.resize(bytes);
-    return buffer;
+// costs one allocation of its own size, not of the largest allowed. It is
+// left unfilled: only the pages the system writes take memory.
+char* scratch(size_t bytes) {
+    thread_local std::unique_ptr<char[]> buffer;
+    thread_local size_t size = 0;
+    if (size < bytes) {
+        buffer.reset(new char[bytes]);
+        size = bytes;
+    }
+    return buffer.get();
 }
 
 } // namespace
@@ -47,11 +52,11 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
         ::close(fd);
         return false;
     }
-    std::vector<char>& buffer = scratch(mostBytes);
+    char* const buffer = scratch(mostBytes);
     size_t used = 0;
     bool whole = false;
     for (;;) {
-        const ssize_t got = getdents64(fd, buffer.data() + used, mostBytes - used);
+        const ssize_t got = getdents64(fd, buffer + used, mostBytes - used);
         if (got == 0) {
             whole = true;
             break;
@@ -67,7 +72,7 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
     ::close(fd);
     if (!whole)
         return false;
-    records_.assign(buffer.data(), buffer.data() + used);
+    records_.assign(buffer, buffer + used);
     fd_ = directory.fd();
     mountId_ = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
     deviceMajor_ = self.stx_dev_major;
