@@ -108,9 +108,10 @@ uint32_t zlibCrc(uint32_t crc, const unsigned char* data, size_t length) {
     return crc;
 }
 
-// 256 KiB: large enough that the system calls vanish against the copying,
-// small enough to stay in the cache while the CRC runs over it.
-constexpr size_t readBufferSize = 256 * 1024;
+// 128 KiB: large enough that the system calls vanish against the copying,
+// small enough to stay in the core's own cache while the CRC runs over it
+// (with 256 KiB cached large files were read at less than half the speed).
+constexpr size_t readBufferSize = 128 * 1024;
 
 // The buffer of the reads of this thread, and the size it has or will have.
 thread_local std::unique_ptr<unsigned char[]> threadBuffer;

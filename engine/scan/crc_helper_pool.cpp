@@ -33,8 +33,11 @@ constexpr uint32_t diskShareOfReads = 8;
 // those started for a disk mostly wait, and many of them would hold much.
 // The system reads ahead of a disk reader whatever its buffer, so the size
 // of its first bytes is enough: with 64 KiB the pass took no less time, and
-// 56 such readers held 2.5 MiB more at the scan's peak.
-constexpr size_t readBufferBytes = 256 * 1024;
+// 56 such readers held 2.5 MiB more at the scan's peak. From the cache a
+// block is copied and then folded while it is still in the core's own
+// cache: four cached 256 MiB files took 0.18 s with 128 KiB blocks and
+// 0.42 s with 256 KiB ones, which no longer stay there.
+constexpr size_t readBufferBytes = 128 * 1024;
 constexpr size_t diskReaderBufferBytes = evidenceBytes;
 
 // The state of a group's job: no one has begun it, a thread reads it, read.
