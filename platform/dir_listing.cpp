@@ -1,5 +1,6 @@
 #include "platform/dir_listing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -35,6 +36,7 @@ char* scratch(size_t bytes) {
 
 bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
     records_.clear();
+    entries_ = 0;
     fd_ = -1;
     error_ = 0;
     if (!directory.valid()) {
@@ -73,6 +75,10 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
     if (!whole)
         return false;
     records_.assign(buffer, buffer + used);
+    entries_ = 0;
+    Entry entry;
+    for (size_t at = 0; entryAt(at, entry);)
+        ++entries_;
     fd_ = directory.fd();
     mountId_ = (self.stx_mask & STATX_MNT_ID) != 0 ? self.stx_mnt_id : 0;
     deviceMajor_ = self.stx_dev_major;
@@ -94,4 +100,19 @@ bool DirListing::entryAt(size_t& at, Entry& entry) const {
     entry.name = record + nameAt;
     at += length;
     return true;
+}
+
+std::vector<size_t> DirListing::cuts(size_t parts) const {
+    const size_t entries = entries_;
+    Entry entry;
+    parts = std::max<size_t>(1, std::min(parts, entries));
+    std::vector<size_t> places{0};
+    size_t seen = 0;
+    for (size_t at = 0; entryAt(at, entry);) {
+        ++seen;
+        if (places.size() < parts && seen * parts >= entries * places.size())
+            places.push_back(at);
+    }
+    places.push_back(records_.size());
+    return places;
 }

@@ -47,12 +47,20 @@ public:
     // false at the end.
     bool entryAt(size_t& at, Entry& entry) const;
 
+    // The places (from 0 to the end) that cut the listing into `parts` runs
+    // of about as many entries each; fewer where it holds fewer entries.
+    std::vector<size_t> cuts(size_t parts) const;
+    // The end of the listing, as a place, and how many entries it holds.
+    size_t end() const { return records_.size(); }
+    size_t entries() const { return entries_; }
+
     // The bytes the entries of one directory are read in at most, by default:
     // about a thousand names, more than nearly every folder holds.
     static constexpr size_t defaultMostBytes = 64 << 10;
 
 private:
     std::vector<char> records_; // the file system's records, as read
+    size_t entries_ = 0;
     int fd_ = -1;
     int error_ = 0;
     uint64_t mountId_ = 0;

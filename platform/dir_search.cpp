@@ -113,6 +113,7 @@ struct DirSearch::State {
     // handle owns.
     const DirListing* listing = nullptr;
     size_t listingAt = 0;
+    size_t listingEnd = 0;
     // The directory's own mount (statx's mount id) and device: an entry on
     // another one is a mount point.
     uint64_t mountId = 0;
@@ -252,7 +253,8 @@ bool DirSearch::first(const DirHandle& directory, const std::string& pattern,
 }
 
 bool DirSearch::first(const DirListing& listing, const std::string& pattern, uint32_t attributeWord,
-                      FindRecord& out, uint32_t attributesRead, uint32_t datesRead) {
+                      FindRecord& out, uint32_t attributesRead, uint32_t datesRead, size_t from,
+                      size_t to) {
     close();
     error_ = 0;
     if (listing.fd() < 0 || pattern.empty()) {
@@ -260,6 +262,8 @@ bool DirSearch::first(const DirListing& listing, const std::string& pattern, uin
     }
     auto s = std::make_unique<State>();
     s->listing = &listing;
+    s->listingAt = from;
+    s->listingEnd = std::min(to, listing.end());
     s->fd = listing.fd();
     s->mountId = listing.mountId();
     s->deviceMajor = listing.deviceMajor();
@@ -274,7 +278,7 @@ namespace {
 bool nextEntry(DirSearch::State& s, const char*& name, unsigned char& type) {
     if (s.listing) {
         DirListing::Entry entry;
-        if (!s.listing->entryAt(s.listingAt, entry)) {
+        if (s.listingAt >= s.listingEnd || !s.listing->entryAt(s.listingAt, entry)) {
             return false;
         }
         name = entry.name;

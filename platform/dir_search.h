@@ -61,11 +61,13 @@ public:
                              uint32_t datesRead = founddate::all);
     // The same over a directory read before (dir_listing.h), which must
     // outlive the search: it finds what a search of the directory itself
-    // would have found then, without reading the directory again.
+    // would have found then, without reading the directory again. Only the
+    // entries from place `from` up to `to` (DirListing::cuts) are searched.
     [[nodiscard]] bool first(const DirListing& listing, const std::string& pattern,
                              uint32_t attributeWord, FindRecord& out,
                              uint32_t attributesRead = ~uint32_t(0),
-                             uint32_t datesRead = founddate::all);
+                             uint32_t datesRead = founddate::all, size_t from = 0,
+                             size_t to = SIZE_MAX);
     // The next entry; false when no entry is left.
     [[nodiscard]] bool next(FindRecord& out);
     void close();

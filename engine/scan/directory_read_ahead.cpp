@@ -73,6 +73,17 @@ void FilesRead::replay(FileSink& sink, const KeepGoing& going) const {
     }
 }
 
+void FilesRead::append(FilesRead&& next) {
+    const auto shift = static_cast<uint32_t>(names_.size());
+    names_ += next.names_;
+    found_.reserve(found_.size() + next.found_.size());
+    for (Found step : next.found_) {
+        if (step.kind == Kind::found)
+            step.nameAt += shift;
+        found_.push_back(step);
+    }
+}
+
 DirectoryReadAhead::DirectoryReadAhead(const WalkRules& rules, KeepGoing going, unsigned threads,
                                        size_t window)
     : rules_(rules), going_(std::move(going)), window_(window) {
@@ -327,7 +338,12 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
             // Its subdirectories and its files are searched in one reading
             // of it where it is small enough to keep.
             auto entries = std::make_shared<DirListing>();
-            if (entries->read(*listing.handle, DirListing::defaultMostBytes)) {
+            bool entriesRead = entries->read(*listing.handle, DirListing::defaultMostBytes);
+            // A larger one is kept only while it is read, and only where its
+            // files may be examined in parts.
+            if (!entriesRead && entries->error() == 0 && mayReadInParts(source.directory))
+                entriesRead = entries->read(*listing.handle, mostBytesInParts);
+            if (entriesRead) {
                 listing.identity = entries->identity();
             } else {
                 if (outOfDescriptors(entries->error()))
@@ -337,8 +353,16 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
             }
             listing.subdirectories = readSubdirectories(*listing.handle, going, entries.get());
             listing.listed = true;
-            if (rules_.examinesFilesOf(source.directory)) {
-                const bool leaf = listing.subdirectories.empty();
+            const bool leaf = listing.subdirectories.empty();
+            std::shared_ptr<void> large;
+            if (leaf && entries != nullptr && entries->entries() > 2 * entriesPerPart &&
+                mayReadInParts(source.directory) && (large = holdLarge()) != nullptr) {
+                listing.files = readInParts(listing.handle, entries);
+                listing.files->hold = std::move(large);
+            } else if (rules_.examinesFilesOf(source.directory)) {
+                // What is left of a large one is not kept in memory meanwhile.
+                if (entries != nullptr && entries->end() > DirListing::defaultMostBytes)
+                    entries.reset();
                 FilesRead files;
                 auto examination =
                     std::make_unique<FileExamination>(rules_, listing.handle, std::move(entries));
@@ -354,6 +378,70 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
     result.listing = std::move(listing);
 }
 
+bool DirectoryReadAhead::mayReadInParts(const std::string& directory) const {
+    return threads_.size() > 1 && rules_.searchedMasks == 1 && rules_.examinesFilesOf(directory);
+}
+
+std::shared_ptr<void> DirectoryReadAhead::holdLarge() {
+    if (largeHeld_.fetch_add(1) >= largeHeldAtMost) {
+        largeHeld_.fetch_sub(1);
+        return nullptr;
+    }
+    // Given back when the last holder of what was read lets it go.
+    return std::shared_ptr<void>(this, [this](void*) { largeHeld_.fetch_sub(1); });
+}
+
+void DirectoryReadAhead::readPart(FilesPart& part) {
+    try {
+        part.examination.run(part.found, SIZE_MAX, [this] { return goingOn(); });
+    } catch (...) {
+        part.failed = std::current_exception();
+    }
+}
+
+FilesRead DirectoryReadAhead::readInParts(const std::shared_ptr<DirHandle>& directory,
+                                          const std::shared_ptr<const DirListing>& entries) {
+    const std::vector<size_t> cuts =
+        entries->cuts(std::min(threads_.size(), entries->entries() / entriesPerPart));
+    std::vector<std::unique_ptr<FilesPart>> parts;
+    for (size_t n = 0; n + 1 < cuts.size(); ++n)
+        parts.push_back(std::make_unique<FilesPart>(rules_, directory, entries,
+                                                    ListingPart{cuts[n], cuts[n + 1], n == 0}));
+    size_t readers = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (size_t n = 1; n < parts.size(); ++n)
+            parts_.push_back(parts[n].get());
+        readers = std::min(parts.size() - 1, idle_);
+    }
+    wake(readers);
+    readPart(*parts[0]);
+    {
+        // The parts no other thread has taken are read here, in order.
+        std::unique_lock lock(mutex_);
+        for (size_t n = 1; n < parts.size(); ++n) {
+            FilesPart& part = *parts[n];
+            const auto queued = std::find(parts_.begin(), parts_.end(), &part);
+            if (queued != parts_.end()) {
+                parts_.erase(queued);
+                lock.unlock();
+                readPart(part);
+                lock.lock();
+                part.done = true;
+            } else {
+                partRead_.wait(lock, [&] { return part.done; });
+            }
+        }
+    }
+    for (const auto& part : parts)
+        if (part->failed)
+            std::rethrow_exception(part->failed);
+    FilesRead files = std::move(parts[0]->found);
+    for (size_t n = 1; n < parts.size(); ++n)
+        files.append(std::move(parts[n]->found));
+    return files;
+}
+
 void DirectoryReadAhead::readLoop() {
     const WalkHelperSlot registered;
     std::unique_lock lock(mutex_);
@@ -361,10 +449,22 @@ void DirectoryReadAhead::readLoop() {
         ++idle_;
         // Stopped, a thread waits for the end (it need not end at a moment
         // when the process may have no descriptor to spare).
-        work_.wait(lock, [&] { return ending_ || (!stopped_ && refilling_ && !waiting_.empty()); });
+        work_.wait(lock, [&] {
+            return ending_ || !parts_.empty() || (!stopped_ && refilling_ && !waiting_.empty());
+        });
         --idle_;
         if (ending_)
             return;
+        if (!parts_.empty()) {
+            FilesPart* part = parts_.front();
+            parts_.pop_front();
+            lock.unlock();
+            readPart(*part);
+            lock.lock();
+            part->done = true;
+            partRead_.notify_all();
+            continue;
+        }
         Dropped dropped;
         std::optional<Claimed> claimed = claimNearest(dropped);
         if (!claimed)

@@ -1,8 +1,11 @@
 #pragma once
 #include "engine/scan/directory_reads.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,8 +34,12 @@ public:
                    const FileIdentity& identity) override;
     // Hands everything kept to `sink`, in order, while `going`.
     void replay(FileSink& sink, const KeepGoing& going) const;
+    // Adds what examining the next part of the same directory found.
+    void append(FilesRead&& next);
 
     std::unique_ptr<FileExamination> rest; // none: nothing is left
+    // Held while it lives: what a large directory read in parts counts by.
+    std::shared_ptr<void> hold;
 
 private:
     enum class Kind : uint8_t { mask, excluded, found };
@@ -106,6 +113,15 @@ public:
     // walk reads those after them itself (a task per subdirectory costs more
     // than its name, and few directories hold more).
     static constexpr size_t subdirectoriesAhead = 4096;
+    // A leaf with more files than this, searched by one mask, is examined
+    // in parts of about this many entries by the reading threads free for
+    // it, and put together in order: one thread would take as long as the
+    // rest of the walk around it. Up to `mostBytesInParts` of its entries,
+    // and up to `largeHeldAtMost` such directories read and not yet taken
+    // (they are not kept to `entriesKept`).
+    static constexpr size_t entriesPerPart = 512;
+    static constexpr size_t mostBytesInParts = 512 << 10;
+    static constexpr int largeHeldAtMost = 4;
     // Directories deeper than this below the start are read by the walk
     // itself: a place grows with the depth, and so does each look at one,
     // while a chain that deep gives the threads nothing to read side by side.
@@ -177,6 +193,25 @@ private:
     // Hands on what was read, or drops it. The caller holds the lock.
     void settle(const WalkPlace& place, Outcome& outcome);
     void read(const Source& source, const std::shared_ptr<DirHandle>& base, Task& result);
+    // Whether the files of `directory` may be examined in parts, and a
+    // hold on one of the places for a large directory; none when all are
+    // taken.
+    bool mayReadInParts(const std::string& directory) const;
+    std::shared_ptr<void> holdLarge();
+    // One part of a large leaf's examination, read by any reading thread.
+    struct FilesPart {
+        FilesPart(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
+                  std::shared_ptr<const DirListing> listing, ListingPart part)
+            : examination(rules, std::move(directory), std::move(listing), part) {}
+        FileExamination examination;
+        FilesRead found;
+        std::exception_ptr failed;
+        bool done = false; // under mutex_
+    };
+    void readPart(FilesPart& part);
+    // Examines the files of a leaf in parts; throws what a part threw.
+    FilesRead readInParts(const std::shared_ptr<DirHandle>& directory,
+                          const std::shared_ptr<const DirListing>& entries);
     bool goingOn() const;
     // The tasks being read or read and not yet taken. The caller holds the lock.
     size_t held() const { return reading_ + done_.size(); }
@@ -189,8 +224,11 @@ private:
     // Each side sleeps on its own condition, and is woken only when there is
     // something for it: a wake-up per directory and thread would cost more
     // than reading the directory.
-    std::condition_variable work_; // for the reading threads: a task to read, or the end
-    std::condition_variable read_; // for the walk: a task it waits for is read
+    std::condition_variable work_;     // for the reading threads: a task to read, or the end
+    std::condition_variable read_;     // for the walk: a task it waits for is read
+    std::condition_variable partRead_; // for a thread waiting for the parts it posted
+    std::deque<FilesPart*> parts_;     // parts posted and not yet taken
+    std::atomic<int> largeHeld_{0};
     Tasks tasks_;
     std::set<WalkPlace> waiting_; // the places of the tasks not yet read
     std::set<WalkPlace> done_;    // ... and of those read and not yet taken

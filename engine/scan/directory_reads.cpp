@@ -52,8 +52,8 @@ std::vector<std::string> readSubdirectories(const DirHandle& directory, const Ke
 }
 
 FileExamination::FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
-                                 std::shared_ptr<const DirListing> listing)
-    : rules_(rules), directory_(std::move(directory)), listing_(std::move(listing)) {}
+                                 std::shared_ptr<const DirListing> listing, ListingPart part)
+    : rules_(rules), directory_(std::move(directory)), listing_(std::move(listing)), part_(part) {}
 
 bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going) {
     const SettingsHolder& settings = rules_.settings;
@@ -73,13 +73,14 @@ bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going
                 continue;
             if (listing_ != nullptr)
                 searching_ = search_.first(*listing_, mask, fileAttr, record_, attributesFiltered,
-                                           datesRead);
+                                           datesRead, part_.from, part_.to);
             else
                 searching_ =
                     directory_ != nullptr && search_.first(*directory_, mask, fileAttr, record_,
                                                            attributesFiltered, datesRead);
             throwWhenOutOfDescriptors(search_); // maskAt_ stays: the next run starts it again
-            sink.maskBegins(&mask);
+            if (part_.announcesMasks)
+                sink.maskBegins(&mask);
         }
         for (; searching_; searching_ = search_.next(record_)) {
             if (!going()) {

@@ -60,6 +60,15 @@ protected:
     ~FileSink() = default;
 };
 
+// Of a listing, the entries between two of its cuts (DirListing::cuts), and
+// whether the examination of this part says when a mask's search begins (a
+// later part of one search does not).
+struct ListingPart {
+    size_t from = 0;
+    size_t to = SIZE_MAX;
+    bool announcesMasks = true;
+};
+
 // The searches over the files of one directory, mask after mask, with the
 // attribute filter and the exclusion patterns. A file that two masks find is
 // handed on once, by the first. It may run in parts: what is left of a
@@ -67,9 +76,10 @@ protected:
 class FileExamination {
 public:
     // With `listing`, the directory's entries read before are searched
-    // instead of the directory itself.
+    // instead of the directory itself, only those of `part`.
     FileExamination(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
-                    std::shared_ptr<const DirListing> listing = nullptr);
+                    std::shared_ptr<const DirListing> listing = nullptr,
+                    ListingPart part = ListingPart());
     FileExamination(const FileExamination&) = delete;
     FileExamination& operator=(const FileExamination&) = delete;
 
@@ -83,6 +93,7 @@ private:
     const WalkRules& rules_;
     std::shared_ptr<const DirHandle> directory_;
     std::shared_ptr<const DirListing> listing_;
+    ListingPart part_;
     size_t maskAt_ = 0;
     bool searching_ = false; // record_ holds the search's entry not yet looked at
     DirSearch search_;

@@ -178,20 +178,36 @@ TEST_F(ReadAhead, TakenInWalkOrderItFindsWhatReadingInPlaceFinds) {
         fs::create_directories(dir_ / "c/many" / std::to_string(sub));
     write("c/many/7/f", "x");
     write("c/many/" + std::to_string(DirectoryReadAhead::subdirectoriesAhead + 5) + "/f", "x");
-    const WalkRules rules(settings);
-    DirectoryReadAhead inPlace(rules, always, 0, 0);
-    const Lines expected = Walker(rules, inPlace).walk(dir_ / "c");
-    ASSERT_GT(expected.size(), 6500u);
-    // Windows of one directory up: the nearest directories must make room.
-    // clang-format off
-    const struct { unsigned threads; size_t window; } cases[] = {
-        {1, 1}, {4, 1}, {4, 3}, {4, 64}, {8, 16},
-    };
-    // clang-format on
-    for (const auto& c : cases) {
-        DirectoryReadAhead ahead(rules, always, c.threads, c.window);
-        EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected)
-            << c.threads << " threads, window " << c.window;
+    // More large leaves than may be held at once, which are examined in
+    // parts with one mask.
+    const std::string longName(40, 'n');
+    for (int leaf = 0; leaf < DirectoryReadAhead::largeHeldAtMost + 2; ++leaf)
+        for (size_t file = 0; file < 2 * DirectoryReadAhead::entriesPerPart + 100; ++file)
+            write("c/leaf" + std::to_string(leaf) + "/" + longName + std::to_string(file) +
+                      (file % 5 ? "" : ".log"),
+                  std::string(file % 7, 'x'));
+    // Several masks (the files of a leaf by mask after mask), and one.
+    SettingsHolder oneMask = settings;
+    oneMask.fileMasks[0] = "*";
+    oneMask.fileMasks[1] = "";
+    oneMask.fileMasks[2] = "";
+    for (const SettingsHolder* masks : {&settings, &oneMask}) {
+        const WalkRules rules(*masks);
+        DirectoryReadAhead inPlace(rules, always, 0, 0);
+        const Lines expected = Walker(rules, inPlace).walk(dir_ / "c");
+        ASSERT_GT(expected.size(), 6500u);
+        // Windows of one directory up: the nearest directories must make room.
+        // clang-format off
+        const struct { unsigned threads; size_t window; } cases[] = {
+            {1, 1}, {4, 1}, {4, 3}, {4, 64}, {8, 16},
+        };
+        // clang-format on
+        for (const auto& c : cases) {
+            DirectoryReadAhead ahead(rules, always, c.threads, c.window);
+            EXPECT_EQ(Walker(rules, ahead).walk(dir_ / "c"), expected)
+                << c.threads << " threads, window " << c.window << ", " << rules.searchedMasks
+                << " masks";
+        }
     }
 }
 
