@@ -19,16 +19,18 @@ constexpr size_t recordLengthAt = 16;
 constexpr size_t typeAt = 18;
 constexpr size_t nameAt = 19;
 
-// What is read before it is kept: one buffer per thread, so that a listing
-// costs one allocation of its own size, not of the largest allowed. It is
-// left unfilled: only the pages the system writes take memory.
-char* scratch(size_t bytes) {
+// What is read before it is kept: one buffer per thread for the usual
+// size, so that a listing costs one allocation of its own size, not of the
+// largest allowed; a larger one only while it is read. It is left
+// unfilled: only the pages the system writes take memory.
+char* scratch(size_t bytes, std::unique_ptr<char[]>& larger) {
     thread_local std::unique_ptr<char[]> buffer;
-    thread_local size_t size = 0;
-    if (size < bytes) {
-        buffer.reset(new char[bytes]);
-        size = bytes;
+    if (bytes > DirListing::defaultMostBytes) {
+        larger.reset(new char[bytes]);
+        return larger.get();
     }
+    if (buffer == nullptr)
+        buffer.reset(new char[DirListing::defaultMostBytes]);
     return buffer.get();
 }
 
@@ -37,6 +39,7 @@ char* scratch(size_t bytes) {
 bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
     records_.clear();
     entries_ = 0;
+    linkCount_ = 0;
     fd_ = -1;
     error_ = 0;
     if (!directory.valid()) {
@@ -54,7 +57,9 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
         ::close(fd);
         return false;
     }
-    char* const buffer = scratch(mostBytes);
+    linkCount_ = self.stx_nlink;
+    std::unique_ptr<char[]> larger;
+    char* const buffer = scratch(mostBytes, larger);
     size_t used = 0;
     bool whole = false;
     for (;;) {

@@ -50,6 +50,10 @@ public:
     // The places (from 0 to the end) that cut the listing into `parts` runs
     // of about as many entries each; fewer where it holds fewer entries.
     std::vector<size_t> cuts(size_t parts) const;
+    // The directory's count of links as the system gave it, also when its
+    // entries did not fit: 2 on most file systems when it holds no
+    // subdirectory (each names it as its ".."), 1 where it is not kept.
+    uint64_t linkCount() const { return linkCount_; }
     // The end of the listing, as a place, and how many entries it holds.
     size_t end() const { return records_.size(); }
     size_t entries() const { return entries_; }
@@ -61,6 +65,7 @@ public:
 private:
     std::vector<char> records_; // the file system's records, as read
     size_t entries_ = 0;
+    uint64_t linkCount_ = 0;
     int fd_ = -1;
     int error_ = 0;
     uint64_t mountId_ = 0;

@@ -340,8 +340,10 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
             auto entries = std::make_shared<DirListing>();
             bool entriesRead = entries->read(*listing.handle, DirListing::defaultMostBytes);
             // A larger one is kept only while it is read, and only where its
-            // files may be examined in parts.
-            if (!entriesRead && entries->error() == 0 && mayReadInParts(source.directory))
+            // files may be examined in parts: a directory that the system
+            // says holds no subdirectory.
+            if (!entriesRead && entries->error() == 0 && entries->linkCount() == 2 &&
+                mayReadInParts(source.directory))
                 entriesRead = entries->read(*listing.handle, mostBytesInParts);
             if (entriesRead) {
                 listing.identity = entries->identity();

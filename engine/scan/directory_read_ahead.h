@@ -120,7 +120,7 @@ public:
     // and up to `largeHeldAtMost` such directories read and not yet taken
     // (they are not kept to `entriesKept`).
     static constexpr size_t entriesPerPart = 512;
-    static constexpr size_t mostBytesInParts = 512 << 10;
+    static constexpr size_t mostBytesInParts = 256 << 10;
     static constexpr int largeHeldAtMost = 4;
     // Directories deeper than this below the start are read by the walk
     // itself: a place grows with the depth, and so does each look at one,
