@@ -80,7 +80,6 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
     if (!whole)
         return false;
     records_.assign(buffer, buffer + used);
-    entries_ = 0;
     Entry entry;
     for (size_t at = 0; entryAt(at, entry);)
         ++entries_;
