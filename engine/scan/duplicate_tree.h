@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scan/folder_table.h"
 #include "engine/scan/text_arena.h"
+#include "engine/scan/tree_pool.h"
 #include "platform/dir_handle.h"
 #include "platform/file_attributes.h"
 
@@ -54,6 +55,12 @@ struct FileEntry {
     // fields above leave.
     uint32_t readStamp = 0;
 
+    // Made in the trees' pool (tree_pool.h), like the nodes.
+    static void* operator new(size_t bytes) { return treePool::makeRoom(bytes); }
+    static void operator delete(void* entry, size_t bytes) noexcept {
+        treePool::freeRoom(entry, bytes);
+    }
+
     std::string path(const MemberTexts& texts) const;
     void appendPath(const MemberTexts& texts, std::string& text) const;
     bool hasPath(const MemberTexts& texts, std::string_view path) const;
@@ -88,6 +95,10 @@ struct GroupNode {
 
     GroupNode() = default;
     ~GroupNode();
+    static void* operator new(size_t bytes) { return treePool::makeRoom(bytes); }
+    static void operator delete(void* node, size_t bytes) noexcept {
+        treePool::freeRoom(node, bytes);
+    }
     GroupNode(const GroupNode&) = delete;
     GroupNode& operator=(const GroupNode&) = delete;
 
@@ -108,6 +119,9 @@ struct GroupTree : GroupNode {
 
     GroupTree() = default;
     ~GroupTree();
+    // A tree is larger than a node and made as anything else.
+    static void* operator new(size_t bytes) { return ::operator new(bytes); }
+    static void operator delete(void* tree) noexcept { ::operator delete(tree); }
 
     // Empties the tree: nodes, members, look-up and keys.
     void clear();

@@ -15,6 +15,11 @@
 // address of this process uses, and a look-up reads only the members whose
 // bits agree. Should an address ever use them, the table keeps plain
 // addresses from then on.
+//
+// The table grows by half, not double, and its size is no power of two (a
+// slot is found by scaling the hash): a million files take 1.5 million
+// slots, not two, and the old and the new table together, while it grows,
+// 2.5 times the old one, not three.
 class ReachedFiles {
 public:
     const FileEntry* find(const FileIdentity& identity) const {
@@ -22,8 +27,7 @@ public:
             return nullptr;
         const size_t hash = hashOf(identity);
         const Slot tag = tagOf(hash);
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = homeOf(hash, slots_.size());; at = following(at, slots_.size())) {
             const Slot slot = slots_[at];
             if (slot == 0)
                 return nullptr;
@@ -38,13 +42,13 @@ public:
     // Brings the slot a look-up of `identity` starts at into the cache.
     void prefetch(const FileIdentity& identity) const {
         if (!slots_.empty())
-            __builtin_prefetch(&slots_[hashOf(identity) & (slots_.size() - 1)]);
+            __builtin_prefetch(&slots_[homeOf(hashOf(identity), slots_.size())]);
     }
 
     // May throw std::bad_alloc; the table is then unchanged.
     void add(const FileEntry* entry) {
         if ((used_ + 1) * 4 > slots_.size() * 3)
-            grow(slots_.empty() ? 1024 : slots_.size() * 2);
+            grow(slots_.empty() ? 1024 : slots_.size() + slots_.size() / 2);
         if ((reinterpret_cast<Slot>(entry) & tagBits) != 0 && tagMask_ != 0)
             dropTags();
         place(slots_, entry);
@@ -62,18 +66,22 @@ private:
         h ^= (identity.device + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
         return static_cast<size_t>(h ^ (h >> 32));
     }
-    // The hash's top bits, where the slot keeps them; the index takes its
-    // low bits.
+    // The hash's low 32 bits, scaled to the table, give the slot a look-up
+    // starts at.
+    static size_t homeOf(size_t hash, size_t size) {
+        return static_cast<size_t>((uint64_t{static_cast<uint32_t>(hash)} * size) >> 32);
+    }
+    static size_t following(size_t at, size_t size) { return at + 1 == size ? 0 : at + 1; }
+    // The hash's top bits, where the slot keeps them.
     Slot tagOf(size_t hash) const { return (Slot(hash) & tagBits) & tagMask_; }
     const FileEntry* entryOf(Slot slot) const {
         return reinterpret_cast<const FileEntry*>(slot & ~tagMask_);
     }
     void place(std::vector<Slot>& slots, const FileEntry* entry) const {
         const size_t hash = hashOf(entry->identity);
-        const size_t mask = slots.size() - 1;
-        size_t at = hash & mask;
+        size_t at = homeOf(hash, slots.size());
         while (slots[at] != 0)
-            at = (at + 1) & mask;
+            at = following(at, slots.size());
         slots[at] = reinterpret_cast<Slot>(entry) | tagOf(hash);
     }
     void grow(size_t size) {
