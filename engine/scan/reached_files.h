@@ -84,11 +84,29 @@ private:
             at = following(at, slots.size());
         slots[at] = reinterpret_cast<Slot>(entry) | tagOf(hash);
     }
+    // Each member moved is read for its hash, and lands at a slot of its
+    // own: both are waits for memory, so a run of members is brought in,
+    // then their new slots, and only then are they placed.
     void grow(size_t size) {
         std::vector<Slot> bigger(size, 0);
-        for (const Slot slot : slots_)
-            if (slot != 0)
-                place(bigger, entryOf(slot));
+        constexpr size_t run = 32;
+        const FileEntry* moving[run];
+        size_t homes[run];
+        for (size_t from = 0; from < slots_.size();) {
+            size_t count = 0;
+            for (; from < slots_.size() && count < run; ++from)
+                if (slots_[from] != 0) {
+                    moving[count] = entryOf(slots_[from]);
+                    __builtin_prefetch(&moving[count]->identity);
+                    ++count;
+                }
+            for (size_t i = 0; i < count; ++i) {
+                homes[i] = homeOf(hashOf(moving[i]->identity), size);
+                __builtin_prefetch(&bigger[homes[i]], 1);
+            }
+            for (size_t i = 0; i < count; ++i)
+                place(bigger, moving[i]);
+        }
         slots_.swap(bigger);
     }
     void dropTags() {
