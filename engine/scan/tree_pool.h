@@ -31,19 +31,25 @@ Usage usage();
 // AddressSanitizer, where each is an allocation of its own so that a use
 // after it is freed is caught.
 #if defined(__SANITIZE_ADDRESS__)
-inline void* makeRoom(size_t bytes) {
-    return ::operator new(bytes);
-}
-inline void freeRoom(void* room, size_t) noexcept {
-    ::operator delete(room);
-}
+inline constexpr bool eachRoomItsOwn = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool eachRoomItsOwn = true;
 #else
+inline constexpr bool eachRoomItsOwn = false;
+#endif
+#else
+inline constexpr bool eachRoomItsOwn = false;
+#endif
+
 inline void* makeRoom(size_t bytes) {
-    return take(bytes);
+    return eachRoomItsOwn ? ::operator new(bytes) : take(bytes);
 }
 inline void freeRoom(void* room, size_t bytes) noexcept {
-    give(room, bytes);
+    if (eachRoomItsOwn)
+        ::operator delete(room);
+    else
+        give(room, bytes);
 }
-#endif
 
 } // namespace treePool
