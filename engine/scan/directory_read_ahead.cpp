@@ -178,6 +178,15 @@ bool DirectoryReadAhead::makeRoomFor(const WalkPlace& place, Dropped& dropped) {
     for (auto below = std::next(last); below != end;)
         drop(below++, dropped);
     Task& task = last->second;
+    // Nor is a result that took long to read: a leaf read in parts, or more
+    // files than are kept beside subdirectories. Reading it again would cost
+    // more than waiting for the walk to take it.
+    const FilesRead* files = task.filesRead                        ? &*task.filesRead
+                             : task.listing && task.listing->files ? &*task.listing->files
+                                                                   : nullptr;
+    if (files != nullptr &&
+        (files->hold != nullptr || files->found() > entriesKeptBesideSubdirectories))
+        return false;
     task.listing.reset();
     task.filesRead.reset();
     task.state = Task::State::waiting;
@@ -361,7 +370,9 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
                 mayReadInParts(source.directory) && (large = holdLarge()) != nullptr) {
                 listing.files = readInParts(listing.handle, entries);
                 listing.files->hold = std::move(large);
-            } else if (rules_.examinesFilesOf(source.directory)) {
+            } else if (rules_.examinesFilesOf(source.directory) &&
+                       (leaf ||
+                        fewFilesBesideSubdirectories(entries.get(), listing.subdirectories))) {
                 // What is left of a large one is not kept in memory meanwhile.
                 if (entries != nullptr && entries->end() > DirListing::defaultMostBytes)
                     entries.reset();
@@ -378,6 +389,14 @@ void DirectoryReadAhead::read(const Source& source, const std::shared_ptr<DirHan
         }
     }
     result.listing = std::move(listing);
+}
+
+bool DirectoryReadAhead::fewFilesBesideSubdirectories(
+    const DirListing* entries, const std::vector<std::string>& subdirectories) const {
+    if (entries == nullptr)
+        return false; // too many entries to keep: too many files too, most likely
+    const size_t others = entries->entries() - std::min(entries->entries(), subdirectories.size());
+    return others * std::max<size_t>(rules_.searchedMasks, 1) <= entriesKeptBesideSubdirectories;
 }
 
 bool DirectoryReadAhead::mayReadInParts(const std::string& directory) const {

@@ -36,6 +36,8 @@ public:
     void replay(FileSink& sink, const KeepGoing& going) const;
     // Adds what examining the next part of the same directory found.
     void append(FilesRead&& next);
+    // How many files, exclusions and masks it holds.
+    size_t found() const { return found_.size(); }
 
     std::unique_ptr<FileExamination> rest; // none: nothing is left
     // Held while it lives: what a large directory read in parts counts by.
@@ -197,6 +199,11 @@ private:
     // hold on one of the places for a large directory; none when all are
     // taken.
     bool mayReadInParts(const std::string& directory) const;
+    // Whether the listing shows that examining the files of a directory
+    // with subdirectories ends within `entriesKeptBesideSubdirectories`:
+    // otherwise they are examined when the walk is nearer, once.
+    bool fewFilesBesideSubdirectories(const DirListing* entries,
+                                      const std::vector<std::string>& subdirectories) const;
     std::shared_ptr<void> holdLarge();
     // One part of a large leaf's examination, read by any reading thread.
     struct FilesPart {
