@@ -113,13 +113,16 @@ size_t heldLevels() {
 }
 
 // How many directories may be read ahead and not yet taken: each holds a
-// descriptor or two, so a sixteenth of the limit, at most 64 (enough to keep
-// the readers busy while the walk takes one after the other).
+// descriptor or two, so a sixteenth of the limit, at most 128. The walk
+// takes them one after the other, a few large ones slowly, and with room for
+// 64 the readers waited for it now and then (the bench tree's walk took
+// 0.132 s with 64, 0.124 s with 128, 0.123 s with 256).
 size_t readAheadWindow() {
+    constexpr size_t mostAhead = 128;
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return 64;
-    return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), 64);
+        return mostAhead;
+    return std::min<size_t>(static_cast<size_t>(limit.rlim_cur / 16), mostAhead);
 }
 
 // Up to six threads read ahead: the status of each entry is what the walk
