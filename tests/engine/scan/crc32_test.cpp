@@ -212,17 +212,26 @@ TEST_F(Crc32Files, AReadFromTheDiskIsToldApartFromOneFromTheCache) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
-    ASSERT_NE(map, MAP_FAILED);
-    unsigned char page = 1;
-    ASSERT_EQ(::mincore(map, 4096, &page), 0);
-    ::munmap(map, 4096);
-    if ((page & 1) != 0) {
-        ::close(fd);
-        GTEST_SKIP() << "the cache keeps this file system's pages";
+    // A read that may not wait still starts the system's read-ahead, and a
+    // fast disk (a virtual one, its host's cache behind it) may finish it
+    // before the read looks again: the read then takes the pages without
+    // waiting. So the pages are dropped and read a few times; one of the
+    // reads, at least, must say it came from the disk.
+    bool toldFromDisk = false;
+    for (int attempt = 0; attempt < 5 && !toldFromDisk; ++attempt) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        unsigned char page = 1;
+        ASSERT_EQ(::mincore(map, 4096, &page), 0);
+        ::munmap(map, 4096);
+        if ((page & 1) != 0) {
+            ::close(fd);
+            GTEST_SKIP() << "the cache keeps this file system's pages";
+        }
+        toldFromDisk = readFileCrc(fd, 0, 0, 16384).fromDisk;
     }
-    EXPECT_TRUE(readFileCrc(fd, 0, 0, 16384).fromDisk);
+    EXPECT_TRUE(toldFromDisk);
     const FileCrc again = readFileCrc(fd, 0, 0, 16384);
     EXPECT_TRUE(again.ok);
     EXPECT_FALSE(again.fromDisk);
