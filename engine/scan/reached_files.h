@@ -78,7 +78,9 @@ private:
         return reinterpret_cast<const FileEntry*>(slot & ~tagMask_);
     }
     void place(std::vector<Slot>& slots, const FileEntry* entry) const {
-        const size_t hash = hashOf(entry->identity);
+        place(slots, entry, hashOf(entry->identity));
+    }
+    void place(std::vector<Slot>& slots, const FileEntry* entry, size_t hash) const {
         size_t at = homeOf(hash, slots.size());
         while (slots[at] != 0)
             at = following(at, slots.size());
@@ -91,7 +93,7 @@ private:
         std::vector<Slot> bigger(size, 0);
         constexpr size_t run = 32;
         const FileEntry* moving[run];
-        size_t homes[run];
+        size_t hashes[run];
         for (size_t from = 0; from < slots_.size();) {
             size_t count = 0;
             for (; from < slots_.size() && count < run; ++from)
@@ -101,11 +103,11 @@ private:
                     ++count;
                 }
             for (size_t i = 0; i < count; ++i) {
-                homes[i] = homeOf(hashOf(moving[i]->identity), size);
-                __builtin_prefetch(&bigger[homes[i]], 1);
+                hashes[i] = hashOf(moving[i]->identity);
+                __builtin_prefetch(&bigger[homeOf(hashes[i], size)], 1);
             }
             for (size_t i = 0; i < count; ++i)
-                place(bigger, moving[i]);
+                place(bigger, moving[i], hashes[i]);
         }
         slots_.swap(bigger);
     }

@@ -2,6 +2,8 @@
 
 #include "engine/scan/duplicate_tree.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -52,6 +54,7 @@ struct FreeSlot {
     FreeSlot* previous;
     FreeSlot* next;
 };
+static_assert(sizeof(FreeSlot) <= slotSize);
 
 struct Pool {
     // Taken by the walk's inserting thread, the CRC pass and whoever clears
@@ -72,6 +75,13 @@ struct Pool {
             block->freeSlots[index / wordBits] |= bit;
         else
             block->freeSlots[index / wordBits] &= ~bit;
+    }
+    // Marks `slots` slots from `room` on, in its block.
+    static void markFree(void* room, size_t slots, bool free) {
+        Block* block = blockOf(room);
+        const size_t index = indexOf(block, room);
+        for (size_t n = 0; n < slots; ++n)
+            markFree(block, index + n, free);
     }
 
     void pushSlot(void* room) {
@@ -115,7 +125,7 @@ struct Pool {
     void* takeSlot() {
         if (FreeSlot* slot = freeSlots) {
             unlinkSlot(slot);
-            markFree(blockOf(slot), indexOf(blockOf(slot), slot), false);
+            markFree(slot, 1, false);
             return slot;
         }
         // Split a pair: its second slot stays free, its partner now taken.
@@ -123,12 +133,10 @@ struct Pool {
         if (freePairs != nullptr) {
             pair = reinterpret_cast<std::byte*>(freePairs);
             freePairs = freePairs->next;
-            Block* block = blockOf(pair);
-            markFree(block, indexOf(block, pair), false);
+            markFree(pair, 1, false);
         } else {
             pair = freshPair();
-            Block* block = blockOf(pair);
-            markFree(block, indexOf(block, pair) + 1, true);
+            markFree(pair + slotSize, 1, true);
         }
         pushSlot(pair + slotSize);
         return pair;
@@ -137,10 +145,7 @@ struct Pool {
     void* takePair() {
         if (FreeSlot* pair = freePairs) {
             freePairs = pair->next;
-            Block* block = blockOf(pair);
-            const size_t index = indexOf(block, pair);
-            markFree(block, index, false);
-            markFree(block, index + 1, false);
+            markFree(pair, 2, false);
             return pair;
         }
         return freshPair();
@@ -160,10 +165,7 @@ struct Pool {
     }
 
     void givePair(void* room) {
-        Block* block = blockOf(room);
-        const size_t index = indexOf(block, room);
-        markFree(block, index, true);
-        markFree(block, index + 1, true);
+        markFree(room, 2, true);
         pushPair(room);
     }
 
