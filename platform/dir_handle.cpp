@@ -97,6 +97,8 @@ DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
+        startTaken_.store(other.startTaken_.load(std::memory_order_relaxed),
+                          std::memory_order_relaxed);
         other.fd_ = -1;
     }
     return *this;
@@ -106,7 +108,7 @@ DirHandle DirHandle::open(const std::string& hostPath, bool mayBeLink) {
     if (hostPath.empty())
         return DirHandle();
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (mayBeLink ? 0 : O_NOFOLLOW);
-    return DirHandle(::open(hostPath.c_str(), flags));
+    return DirHandle(::open(hostPath.c_str(), flags), AtStart{});
 }
 
 DirHandle DirHandle::openChild(const DirHandle& parent, const std::string& name) {
@@ -115,8 +117,8 @@ DirHandle DirHandle::openChild(const DirHandle& parent, const std::string& name)
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     const int fd = openBeneath(parent.fd(), name.c_str(), flags);
     if (fd != -2)
-        return DirHandle(fd);
-    DirHandle child(::openat(parent.fd(), name.c_str(), flags));
+        return DirHandle(fd, AtStart{});
+    DirHandle child(::openat(parent.fd(), name.c_str(), flags), AtStart{});
     if (child.valid() && !sameMount(parent.fd(), child.fd())) {
         errno = EXDEV; // as the kernel's resolution answers a mount crossing
         return DirHandle();

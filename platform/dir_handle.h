@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/file_facts.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,13 +23,23 @@ public:
     DirHandle() = default;
     explicit DirHandle(int fd) : fd_(fd) {}
     ~DirHandle();
-    DirHandle(DirHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DirHandle(DirHandle&& other) noexcept
+        : fd_(other.fd_), startTaken_(other.startTaken_.load(std::memory_order_relaxed)) {
+        other.fd_ = -1;
+    }
     DirHandle& operator=(DirHandle&& other) noexcept;
     DirHandle(const DirHandle&) = delete;
     DirHandle& operator=(const DirHandle&) = delete;
 
     bool valid() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // True once, for the one reader that may read the directory through the
+    // handle's own description, which no one has read or moved since the
+    // open; every other reader opens a description of its own. A handle
+    // made from a descriptor of unknown place never offers it.
+    [[nodiscard]] bool takeStart() const {
+        return !startTaken_.exchange(true, std::memory_order_relaxed);
+    }
 
     // A walk's starting directory by its host path. Its last component may be
     // a symbolic link only when `mayBeLink` (a drive's root, which the map names).
@@ -47,7 +58,11 @@ public:
     }
 
 private:
+    struct AtStart {};
+    DirHandle(int fd, AtStart) : fd_(fd), startTaken_(false) {}
+
     int fd_ = -1;
+    mutable std::atomic<bool> startTaken_{true};
 };
 
 // Opens a regular file for reading at `relative` (names joined by '/')

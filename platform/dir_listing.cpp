@@ -46,15 +46,23 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
         error_ = EBADF;
         return false;
     }
-    const int fd = openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The first reading of a handle just opened reads through it: a
+    // description of its own would cost an open and a close per directory.
+    const bool ownDescription = !directory.takeStart();
+    const int fd = ownDescription ? openat(directory.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                  : directory.fd();
     if (fd < 0) {
         error_ = errno;
         return false;
     }
+    auto release = [&] {
+        if (ownDescription)
+            ::close(fd);
+    };
     struct statx self {};
     if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &self) != 0) {
         error_ = errno;
-        ::close(fd);
+        release();
         return false;
     }
     linkCount_ = self.stx_nlink;
@@ -76,7 +84,7 @@ bool DirListing::read(const DirHandle& directory, size_t mostBytes) {
         }
         used += static_cast<size_t>(got);
     }
-    ::close(fd);
+    release();
     if (!whole)
         return false;
     records_.assign(buffer, buffer + used);

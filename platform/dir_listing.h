@@ -18,8 +18,9 @@
 // look each entry up through it.
 class DirListing {
 public:
-    // Reads the directory `directory` holds, from its start, through a
-    // description of its own (the handle's place is never moved). False when
+    // Reads the directory `directory` holds, from its start: through the
+    // handle itself when no one has read through it yet (DirHandle::takeStart),
+    // through a description of its own otherwise. False when
     // it cannot be read or holds more than `mostBytes` of entries; error()
     // then tells which (0 for too large).
     [[nodiscard]] bool read(const DirHandle& directory, size_t mostBytes);
