@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // The members the walk has inserted, found by the file they are (device and
@@ -48,11 +49,25 @@ public:
     // May throw std::bad_alloc; the table is then unchanged.
     void add(const FileEntry* entry) {
         if ((used_ + 1) * 4 > slots_.size() * 3)
-            grow(slots_.empty() ? 1024 : slots_.size() + slots_.size() / 2);
+            grow(nextSize());
         if ((reinterpret_cast<Slot>(entry) & tagBits) != 0 && tagMask_ != 0)
             dropTags();
         place(slots_, entry);
         ++used_;
+    }
+
+    // Grows the table now when it is near its growth (seven tenths used):
+    // for the inserting side while it waits for the readers, so that the
+    // growth (a few milliseconds at a hundred thousand files) costs the walk
+    // nothing then, and seldom falls on its last files. Where memory runs
+    // short the table stays as it is; add() grows it when it must.
+    void growWhileIdle() noexcept {
+        if (slots_.empty() || used_ * 10 < slots_.size() * 7)
+            return;
+        try {
+            grow(nextSize());
+        } catch (const std::bad_alloc&) {
+        }
     }
 
 private:
@@ -86,6 +101,7 @@ private:
             at = following(at, slots.size());
         slots[at] = reinterpret_cast<Slot>(entry) | tagOf(hash);
     }
+    size_t nextSize() const { return slots_.empty() ? 1024 : slots_.size() + slots_.size() / 2; }
     // Each member moved is read for its hash, and lands at a slot of its
     // own: both are waits for memory, so a run of members is brought in,
     // then their new slots, and only then are they placed.

@@ -14,7 +14,6 @@
 #include "engine/scan/walk_feed.h"
 #include "engine/scan/walk_rules.h"
 #include "engine/state/engine_state.h"
-#include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "engine/zip/zip_lister.h"
@@ -55,6 +54,9 @@ struct WalkContext {
     bool anyKey = settings.sameSize != 0 || settings.sameName != 0 || settings.sameDate != 0;
 
     ReachedFiles reached; // the members so far, by device and inode
+    // The cores the walk's threads are counted from, asked once a scan: the
+    // question reads several files of the system.
+    unsigned cores = usableCores();
 
     explicit WalkContext(ScanContext& s) : scan(s), settings(s.settings) {}
 };
@@ -134,8 +136,7 @@ size_t readAheadWindow() {
 // idle whenever the walk waits for it, and with two a large folder is read
 // in parts (on two cores the walk took 0.37 s with two readers, 0.55 s with
 // one; on three 0.3 s against 0.6 s).
-unsigned readAheadThreads() {
-    const unsigned cores = usableCores();
+unsigned readAheadThreads(unsigned cores) {
     return cores < 2 ? 0 : std::clamp(cores - 1, 2u, 6u);
 }
 
@@ -484,9 +485,10 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
     }
 }
 
-// The walk of the current directory of the current drive: one thread reads
-// the directories while this one inserts what it finds.
-void walkCurrentDirectory(WalkContext& context) {
+// The walk of the current directory of the current drive, on the walk's
+// reading side: its directories are read, ahead on `threads` threads of their
+// own, and what is found goes to the feed.
+void walkCurrentDirectory(WalkContext& context, WalkFeed& feed, unsigned threads) {
     std::string start = currentDirectory();
     const bool atRoot = start.size() == 3; // "C:\"
     UnreadDirectories unread;
@@ -500,12 +502,27 @@ void walkCurrentDirectory(WalkContext& context) {
         }
         return;
     }
+    {
+        DirectoryReadAhead ahead(
+            context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
+            readAheadWindow());
+        Reader reader{context, feed, ahead, unread, {}, {}};
+        readTree(reader, std::move(handle), std::move(start));
+    }
+    reportUnread(unread); // once what was read ahead has given its descriptors back
+}
+
+// Every selected drive from its root, C: to Z:. One thread reads the
+// directories while this one inserts what it finds, for all the drives: the
+// inserts of one drive's last directories go on while the next drive is read.
+void walkDrives(WalkContext& context) {
     // With cores to spare, the new groups are linked on a thread of their
     // own while this one inserts; a hook sees the tree as one thread builds it.
     std::optional<GroupLinker> linker;
-    if (!scanEventHookSet() && usableCores() > 2)
+    if (!scanEventHookSet() && context.cores > 2)
         linker.emplace(context.scan.fileTree);
-    WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); });
+    WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); },
+                  [&context] { context.reached.growWhileIdle(); });
     feed.run([&] {
         // Started with the scan thread's priority; a change meanwhile finds it here.
         struct Registered {
@@ -520,15 +537,21 @@ void walkCurrentDirectory(WalkContext& context) {
         } registered;
         // A hook watches the walk as one thread walks it: nothing is read
         // before the walk comes to it.
-        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads();
-        DirectoryReadAhead ahead(
-            context.rules, [&feed] { return running() && !feed.abandoned(); }, threads,
-            readAheadWindow());
-        Reader reader{context, feed, ahead, unread, {}, {}};
-        readTree(reader, std::move(handle), std::move(start));
+        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads(context.cores);
+        for (char letter = 'C'; letter <= 'Z' && running() && !feed.abandoned(); ++letter) {
+            // The scan's own settings: a selection applied meanwhile waits
+            // for the next scan, for the drives not yet walked too.
+            if (((context.settings.drives >> (letter - 'C')) & 1u) == 0)
+                continue;
+            // A drive that cannot be made current is skipped without a word.
+            if (!setDefaultDisk(letter - 64))
+                continue;
+            if (!setCurrentDir("\\"))
+                continue;
+            walkCurrentDirectory(context, feed, threads);
+        }
     });
     linker.reset(); // every group linked before the tree is walked
-    reportUnread(unread);
 }
 
 } // namespace
@@ -590,16 +613,9 @@ void scanDrives(ScanContext& scan) {
     WalkContext* context = made ? &*made : nullptr;
     const int rememberedDrive = defaultDisk();
     const std::string rememberedDirectory = currentDirectory();
-    for (char letter = 'C'; letter <= 'Z' && context != nullptr && running(); ++letter) {
-        if (!FinderCore::isDriveSelected(letter))
-            continue;
-        // A drive that cannot be made current is skipped without a word.
-        if (!setDefaultDisk(letter - 64))
-            continue;
-        if (!setCurrentDir("\\"))
-            continue;
+    if (context != nullptr && running()) {
         try {
-            walkCurrentDirectory(*context); // made once for the whole loop
+            walkDrives(*context);
         } catch (const std::bad_alloc&) {
             reportMemoryFailure(); // the walk ends; the scan lists what it has
         }

@@ -3,8 +3,8 @@
 #include <system_error>
 #include <thread>
 
-WalkFeed::WalkFeed(Apply apply)
-    : apply_(std::move(apply)), filling_(std::make_unique<WalkBatch>()) {
+WalkFeed::WalkFeed(Apply apply, Idle idle)
+    : apply_(std::move(apply)), idle_(std::move(idle)), filling_(std::make_unique<WalkBatch>()) {
     filling_->steps.reserve(stepsPerBatch);
 }
 
@@ -84,6 +84,11 @@ void WalkFeed::applyAll() {
         std::unique_ptr<WalkBatch> batch;
         {
             std::unique_lock lock(mutex_);
+            if (queued_.empty() && !readingDone_ && idle_) {
+                lock.unlock();
+                idle_();
+                lock.lock();
+            }
             changed_.wait(lock, [&] { return !queued_.empty() || readingDone_; });
             if (queued_.empty())
                 return;

@@ -68,8 +68,11 @@ struct WalkBatch {
 class WalkFeed {
 public:
     using Apply = std::function<void(const WalkBatch&)>;
+    // Work of the applying side that may wait for a moment when it would
+    // otherwise wait for the reading side; it throws nothing.
+    using Idle = std::function<void()>;
 
-    explicit WalkFeed(Apply apply);
+    explicit WalkFeed(Apply apply, Idle idle = {});
     ~WalkFeed();
     WalkFeed(const WalkFeed&) = delete;
     WalkFeed& operator=(const WalkFeed&) = delete;
@@ -98,6 +101,7 @@ private:
     void applyAll();
 
     Apply apply_;
+    Idle idle_;
     bool threaded_ = false;
     std::unique_ptr<WalkBatch> filling_;
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The table finds every member by its file and no file it does not hold,
-// through its growths and among identities that differ in one field only.
+// through its growths (when it must, and early, while the walk's inserting
+// side would wait) and among identities that differ in one field only.
 TEST(ReachedFiles, FindsEveryMemberByItsFileAndNoOtherFile) {
     std::mt19937_64 random(29);
     std::vector<std::unique_ptr<FileEntry>> members;
@@ -22,6 +23,8 @@ TEST(ReachedFiles, FindsEveryMemberByItsFileAndNoOtherFile) {
             entry->identity.inode = random(); // and some anywhere
         reached.add(entry.get());
         members.push_back(std::move(entry));
+        if (n % 997 == 0)
+            reached.growWhileIdle();
     }
     for (const auto& member : members)
         ASSERT_EQ(reached.find(member->identity), member.get());

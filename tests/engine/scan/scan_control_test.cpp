@@ -266,6 +266,23 @@ TEST_F(Scan, SettingsAppliedDuringTheScanWaitForTheNextOne) {
                      }));
 }
 
+TEST_F(Scan, ADriveSelectionAppliedDuringTheWalkWaitsForTheNextScan) {
+    write("c/dup.txt", "a");
+    write("d/dup.txt", "b");
+    bool applied = false;
+    onEvent = [&](ScanEvent event) {
+        // In C:'s first directory, before D: is walked: C: alone from now on.
+        if (event == ScanEvent::directoryEntered && !applied) {
+            applied = true;
+            settings.drives = 1;
+        }
+    };
+    const Lines lines = scanBody();
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), entry("1", "D:\\dup.txt")), 1)
+        << ::testing::PrintToString(lines);
+}
+
 TEST_F(Scan, SizeAndCrcSplitsSameSizedFilesThatDiffer) {
     settings.sameCrc = 1;
     settings.showCrc = 1;

@@ -120,6 +120,37 @@ TEST(WalkFeed, SettleReturnsOnlyWhenEverythingAddedIsApplied) {
     EXPECT_EQ(seenAtSettle, (std::vector<int>{1500, 3000, 4500}));
 }
 
+TEST(WalkFeed, IdleWorkRunsOnTheApplyingSideOnlyWhileItWouldWait) {
+    std::atomic<bool> applying{false};
+    std::atomic<int> idles{0}, idleDuringApply{0}, idleElsewhere{0};
+    size_t applied = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    WalkFeed feed(
+        [&](const WalkBatch& batch) {
+            applying = true;
+            applied += batch.steps.size();
+            applying = false;
+        },
+        [&] {
+            ++idles;
+            if (applying)
+                ++idleDuringApply;
+            if (std::this_thread::get_id() != caller)
+                ++idleElsewhere;
+        });
+    feed.run([&] {
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 600; ++i)
+                feed.add(WalkStep::Kind::fileExcluded);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3)); // a slow directory
+        }
+    });
+    EXPECT_EQ(applied, 3000u);
+    EXPECT_GT(idles.load(), 0);
+    EXPECT_EQ(idleDuringApply.load(), 0);
+    EXPECT_EQ(idleElsewhere.load(), 0);
+}
+
 TEST(WalkFeed, AFailureOnEitherSideEndsBothAndIsThrownToTheCaller) {
     {
         // The applying side fails while the reading side would go on for ever:
