@@ -293,9 +293,15 @@ void CrcHelperPool::helperLoop() {
 }
 
 void CrcHelperPool::finishJob(size_t job) {
-    done_[job].store(jobDone, std::memory_order_release);
-    jobsUnfinished_.fetch_sub(1, std::memory_order_relaxed);
-    reader_.pieces.poke();
+    // Only the scan thread waiting for this very job, or the helpers waiting
+    // for the last, are woken: a wake-up for every group would cost the pass
+    // more than reading many a group (the scan thread waits for one job at a
+    // time). Both sides store, then look at what the other stored, so one of
+    // them sees the other.
+    done_[job].store(jobDone, std::memory_order_seq_cst);
+    const size_t left = jobsUnfinished_.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    if (left == 0 || awaited_.load(std::memory_order_seq_cst) == job)
+        reader_.pieces.poke();
 }
 
 bool CrcHelperPool::takeJob(size_t job) {
@@ -337,6 +343,8 @@ void CrcHelperPool::awaitResults(const GroupNode& node, bool passGoesOn, bool re
     }
     // Waiting, the scan thread reads pieces of large files too.
     const std::atomic<uint8_t>& state = done_[cursor_];
+    awaited_.store(cursor_, std::memory_order_seq_cst);
     reader_.pieces.helpUntil(reader_,
-                             [&state] { return state.load(std::memory_order_acquire) == jobDone; });
+                             [&state] { return state.load(std::memory_order_seq_cst) == jobDone; });
+    awaited_.store(SIZE_MAX, std::memory_order_relaxed);
 }

@@ -88,6 +88,8 @@ private:
     uint32_t fromDiskAtLastLook_ = 0;
     uint32_t readsAtLastLook_ = 0;
     size_t cursor_ = 0;
+    // The job the scan thread waits for, none (SIZE_MAX) while it waits for none.
+    std::atomic<size_t> awaited_{SIZE_MAX};
     Throttle progressThrottle_;
     std::vector<int> rootDescriptors_; // what the helpers' own tables keep
     // A file whose first bytes are read ahead of its group, and its place.
