@@ -196,6 +196,11 @@ for mode, values in (("warm", warm), ("cold cache", cold)):
         rows.append((f"whole scan on 2 cores, {mode} (s)", f"{two:.2f}",
                      f"jdupes {two_jd:.2f}" if two_jd else "",
                      f"{two_ratio:.2f} of jdupes, paired" if two_ratio is not None else ""))
+        read_floor, floor_ratio = f(values, "two_core_floor_secs"), f(values, "two_core_floor_ratio")
+        if read_floor is not None:
+            rows.append((f"read floor on 2 cores, {mode} (s)", f"{read_floor:.2f}",
+                         f"jdupes {two_jd:.2f}" if two_jd else "",
+                         f"{floor_ratio:.2f} of jdupes, paired" if floor_ratio is not None else ""))
     walk, floor, bare = f(values, "walk_secs"), f(values, "find_floor_secs"), f(values, "walk_floor_secs")
     if walk is not None and (floor or bare):
         floors = ", ".join(x for x in (f"find {floor:.3f}" if floor else "",
@@ -346,6 +351,7 @@ cmd_twinsift_window() {
 }
 cmd_find_floor() { cmd=(find "$C" "$D" -type f -printf '%s %T@ %p\n'); to=stdout; }
 cmd_walk_floor() { cmd=("$walk_floor" -t 5 "$C" "$D"); to=stdout; }
+cmd_read_floor() { cmd=("$read_floor" -t 2 -b 4096 "$C" "$D"); to=stdout; }
 cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
 cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
 # rmlint writes rmlint.sh and rmlint.json into the working directory unless
@@ -392,6 +398,10 @@ floor() { [[ $1 == find_floor || $1 == walk_floor ]]; }
 # The bare walk: a small C program, built here.
 walk_floor=$work/walk_floor
 cc -O2 -pthread -o "$walk_floor" "$top/bench/walk_floor.c" || walk_floor=""
+# The floor of the two-core round: every candidate opened, its first block
+# read and closed, on two threads, nothing computed over it.
+read_floor=$work/read_floor
+cc -O2 -pthread -o "$read_floor" "$top/bench/read_floor.c" || read_floor=""
 
 wanted() {
     [[ $1 == twinsift_window && -z $scan_window ]] && return 1
@@ -479,8 +489,11 @@ done
 if ((two_cores)) && command -v taskset >/dev/null && [[ -n ${secs[jdupes]:-} ]]; then
     : >"$work/two.twinsift.times"
     : >"$work/two.jdupes.times"
+    : >"$work/two.read_floor.times"
+    two_programs=(twinsift jdupes)
+    [[ -z $read_floor ]] || two_programs+=(read_floor)
     for ((i = 1; i <= runs; i++)); do
-        for name in twinsift jdupes; do
+        for name in "${two_programs[@]}"; do
             run_once "$name" "$work/two.$name.times" "taskset -c 0,1"
             say "   $name on 2 cores, run $i: $(tail -1 "$work/two.$name.times") (s, KiB, user, system)"
         done
@@ -489,6 +502,10 @@ if ((two_cores)) && command -v taskset >/dev/null && [[ -n ${secs[jdupes]:-} ]];
     two_cpu=$(awk '{ print $3 + $4 }' "$work/two.twinsift.times" | median)
     two_jdupes=$(awk '{ print $1 }' "$work/two.jdupes.times" | median)
     two_ratio=$(paired_ratio "$work/two.twinsift.times" "$work/two.jdupes.times")
+    if [[ -s $work/two.read_floor.times ]]; then
+        two_floor=$(awk '{ print $1 }' "$work/two.read_floor.times" | median)
+        two_floor_ratio=$(paired_ratio "$work/two.read_floor.times" "$work/two.jdupes.times")
+    fi
 fi
 
 # --- report --------------------------------------------------------------------
@@ -515,6 +532,9 @@ if [[ -n ${two_secs:-} ]]; then
     echo
     awk -v s="$two_secs" -v c="$two_cpu" -v j="$two_jdupes" -v r="$two_ratio" 'BEGIN {
         printf "On 2 cores (taskset -c 0,1): ours %.2f s (CPU %.2f s), jdupes %.2f s: %.2f of it, paired\n", s, c, j, r
+    }'
+    [[ -z ${two_floor:-} ]] || awk -v f="$two_floor" -v r="$two_floor_ratio" 'BEGIN {
+        printf "  read floor (bench/read_floor.c: every candidate opened, 4 KiB read, closed, on 2 threads): %.2f s: %.2f of jdupes, paired\n", f, r
     }'
 fi
 walk_secs=$(median <"$work/walk.times")
@@ -582,6 +602,8 @@ if [[ -n $summary ]]; then
         [[ -z ${two_secs:-} ]] || echo "two_core_twinsift_secs=$two_secs"
         [[ -z ${two_jdupes:-} ]] || echo "two_core_jdupes_secs=$two_jdupes"
         [[ -z ${two_ratio:-} ]] || echo "two_core_ratio=$two_ratio"
+        [[ -z ${two_floor:-} ]] || echo "two_core_floor_secs=$two_floor"
+        [[ -z ${two_floor_ratio:-} ]] || echo "two_core_floor_ratio=$two_floor_ratio"
         for name in "${chosen[@]}"; do
             [[ -n ${secs[$name]:-} ]] || continue
             echo "${name}_secs=${secs[$name]}"
