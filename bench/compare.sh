@@ -311,7 +311,18 @@ fi
 # One measurement: wall seconds, peak resident KiB, user and system seconds
 # of the command, into $1.
 if [[ -x /usr/bin/time ]]; then
-    measure() { local out=$1; shift; /usr/bin/time -f '%e %M %U %S' -o "$out" "$@"; }
+    # GNU time gives the memory and the CPU; the wall clock is read here, to
+    # the microsecond: time's own is in hundredths, a tenth of the bare walk.
+    measure() {
+        local out=$1 start end status=0
+        shift
+        start=$(date +%s%N)
+        /usr/bin/time -f '%M %U %S' -o "$out.usage" "$@" || status=$?
+        end=$(date +%s%N)
+        printf '%s %s\n' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')" \
+            "$(tail -n 1 "$out.usage")" >"$out"
+        return "$status"
+    }
 else
     # Without GNU time: the wall clock and the child's rusage.
     measure() {
