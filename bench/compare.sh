@@ -362,7 +362,7 @@ cmd_twinsift_window() {
 }
 cmd_find_floor() { cmd=(find "$C" "$D" -type f -printf '%s %T@ %p\n'); to=stdout; }
 cmd_walk_floor() { cmd=("$walk_floor" -t 5 "$C" "$D"); to=stdout; }
-cmd_read_floor() { cmd=("$read_floor" -t 2 -b 4096 "$C" "$D"); to=stdout; }
+cmd_read_floor() { cmd=("$walk_floor" -t 2 -r 4096 "$C" "$D"); to=stdout; }
 cmd_jdupes() { cmd=(jdupes -r -q "$C" "$D"); to=stdout; }
 cmd_fdupes() { cmd=(fdupes -r -q -n "$C" "$D"); to=stdout; }
 # rmlint writes rmlint.sh and rmlint.json into the working directory unless
@@ -409,10 +409,6 @@ floor() { [[ $1 == find_floor || $1 == walk_floor ]]; }
 # The bare walk: a small C program, built here.
 walk_floor=$work/walk_floor
 cc -O2 -pthread -o "$walk_floor" "$top/bench/walk_floor.c" || walk_floor=""
-# The floor of the two-core round: every candidate opened, its first block
-# read and closed, on two threads, nothing computed over it.
-read_floor=$work/read_floor
-cc -O2 -pthread -o "$read_floor" "$top/bench/read_floor.c" || read_floor=""
 
 wanted() {
     [[ $1 == twinsift_window && -z $scan_window ]] && return 1
@@ -502,7 +498,9 @@ if ((two_cores)) && command -v taskset >/dev/null && [[ -n ${secs[jdupes]:-} ]];
     : >"$work/two.jdupes.times"
     : >"$work/two.read_floor.times"
     two_programs=(twinsift jdupes)
-    [[ -z $read_floor ]] || two_programs+=(read_floor)
+    # The floor of the round: the walk, then every candidate opened, its
+    # first block read and closed, on two threads, nothing computed over it.
+    [[ -z $walk_floor ]] || two_programs+=(read_floor)
     for ((i = 1; i <= runs; i++)); do
         for name in "${two_programs[@]}"; do
             run_once "$name" "$work/two.$name.times" "taskset -c 0,1"
@@ -545,7 +543,7 @@ if [[ -n ${two_secs:-} ]]; then
         printf "On 2 cores (taskset -c 0,1): ours %.2f s (CPU %.2f s), jdupes %.2f s: %.2f of it, paired\n", s, c, j, r
     }'
     [[ -z ${two_floor:-} ]] || awk -v f="$two_floor" -v r="$two_floor_ratio" 'BEGIN {
-        printf "  read floor (bench/read_floor.c: every candidate opened, 4 KiB read, closed, on 2 threads): %.2f s: %.2f of jdupes, paired\n", f, r
+        printf "  read floor (bench/walk_floor.c -r 4096: every candidate opened, 4 KiB read, closed, on 2 threads): %.2f s: %.2f of jdupes, paired\n", f, r
     }'
 fi
 walk_secs=$(median <"$work/walk.times")

@@ -4,7 +4,14 @@
 // inode), on several threads that share one queue of directories. Prints the
 // files, their bytes and the directories seen.
 //
-//   walk_floor [-t THREADS] DIR...
+// With -r it is the floor of reading the candidates of a duplicate search
+// too: then every file whose size another file has too (empty ones left
+// out, as the finders compared leave them) is opened, read and closed on
+// the same threads: its first BYTES (one read: the least a finder that
+// tells files apart by their contents must ask of each), or with -r 0 to
+// its end. Nothing is computed over what is read.
+//
+//   walk_floor [-t THREADS] [-r BYTES] DIR...
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
@@ -26,6 +33,11 @@ struct linux_dirent64 {
     char d_name[];
 };
 
+struct file {
+    char* path;
+    int64_t size;
+};
+
 struct queue {
     pthread_mutex_t lock;
     pthread_cond_t more;
@@ -33,9 +45,13 @@ struct queue {
     size_t count, room;
     size_t busy; // threads reading a directory, which may add more
     uint64_t files, bytes, directories;
+    struct file* found; // with -r: the files found, with their sizes
+    size_t foundCount, foundRoom;
 };
 
 static struct queue q = {.lock = PTHREAD_MUTEX_INITIALIZER, .more = PTHREAD_COND_INITIALIZER};
+static int reading; // -r given
+static long firstBytes; // its BYTES: 0 reads each file to its end
 
 static void push(char* dir) {
     if (q.count == q.room) {
@@ -45,6 +61,22 @@ static void push(char* dir) {
             abort();
     }
     q.dirs[q.count++] = dir;
+}
+
+static void keep(const char* dir, const char* name, int64_t size) {
+    const size_t length = strlen(dir) + strlen(name) + 2;
+    char* path = malloc(length);
+    snprintf(path, length, "%s/%s", dir, name);
+    pthread_mutex_lock(&q.lock);
+    if (q.foundCount == q.foundRoom) {
+        q.foundRoom = q.foundRoom ? 2 * q.foundRoom : 4096;
+        q.found = realloc(q.found, q.foundRoom * sizeof *q.found);
+        if (!q.found)
+            abort();
+    }
+    q.found[q.foundCount].path = path;
+    q.found[q.foundCount++].size = size;
+    pthread_mutex_unlock(&q.lock);
 }
 
 static void walk_one(const char* dir, uint64_t* files, uint64_t* bytes, char*** found,
@@ -81,6 +113,8 @@ static void walk_one(const char* dir, uint64_t* files, uint64_t* bytes, char*** 
                 S_ISREG(status.stx_mode)) {
                 *files += 1;
                 *bytes += status.stx_size;
+                if (reading && status.stx_size > 0)
+                    keep(dir, name, (int64_t)status.stx_size);
             }
         }
     }
@@ -119,17 +153,85 @@ static void* worker(void* unused) {
     return NULL;
 }
 
+static int bySize(const void* a, const void* b) {
+    const int64_t x = ((const struct file*)a)->size, y = ((const struct file*)b)->size;
+    return x < y ? -1 : x > y;
+}
+
+// The candidates, taken one after the other by the reading threads.
+static struct file** candidates;
+static size_t candidateCount, nextCandidate;
+static uint64_t bytesRead;
+
+static void* reader(void* unused) {
+    (void)unused;
+    // 128 KiB at a time, as our CRC pass reads.
+    enum { bufferSize = 128 * 1024 };
+    unsigned char* buffer = malloc(bufferSize);
+    uint64_t bytes = 0;
+    for (;;) {
+        pthread_mutex_lock(&q.lock);
+        const size_t at = nextCandidate++;
+        pthread_mutex_unlock(&q.lock);
+        if (at >= candidateCount)
+            break;
+        const int fd = open(candidates[at]->path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat status;
+        if (fstat(fd, &status) == 0) {
+            ssize_t got;
+            if (firstBytes > 0) {
+                if ((got = read(fd, buffer, (size_t)firstBytes)) > 0)
+                    bytes += (uint64_t)got;
+            } else {
+                while ((got = read(fd, buffer, bufferSize)) > 0)
+                    bytes += (uint64_t)got;
+            }
+        }
+        close(fd);
+    }
+    pthread_mutex_lock(&q.lock);
+    bytesRead += bytes;
+    pthread_mutex_unlock(&q.lock);
+    free(buffer);
+    return NULL;
+}
+
+// Every file whose size another has too, read on `threads` threads.
+static void readCandidates(int threads) {
+    qsort(q.found, q.foundCount, sizeof *q.found, bySize);
+    candidates = malloc((q.foundCount + 1) * sizeof *candidates);
+    for (size_t i = 0; i < q.foundCount; ++i)
+        if ((i > 0 && q.found[i - 1].size == q.found[i].size) ||
+            (i + 1 < q.foundCount && q.found[i + 1].size == q.found[i].size))
+            candidates[candidateCount++] = &q.found[i];
+    pthread_t* ids = calloc((size_t)threads, sizeof *ids);
+    for (int i = 0; i < threads; ++i)
+        pthread_create(&ids[i], NULL, reader, NULL);
+    for (int i = 0; i < threads; ++i)
+        pthread_join(ids[i], NULL);
+    free(ids);
+    printf("%zu candidates, %llu bytes read\n", candidateCount, (unsigned long long)bytesRead);
+}
+
 int main(int argc, char** argv) {
     // Five threads by default: as many as our walk reads directories on
     // (its reading thread and four reading ahead).
     int threads = 5;
     int first = 1;
-    if (argc > 2 && strcmp(argv[1], "-t") == 0) {
-        threads = atoi(argv[2]);
-        first = 3;
+    for (; first + 1 < argc; first += 2) {
+        if (strcmp(argv[first], "-t") == 0) {
+            threads = atoi(argv[first + 1]);
+        } else if (strcmp(argv[first], "-r") == 0) {
+            reading = 1;
+            firstBytes = atol(argv[first + 1]);
+        } else {
+            break;
+        }
     }
-    if (threads < 1 || first >= argc) {
-        fprintf(stderr, "usage: walk_floor [-t THREADS] DIR...\n");
+    if (threads < 1 || firstBytes < 0 || firstBytes > 128 * 1024 || first >= argc) {
+        fprintf(stderr, "usage: walk_floor [-t THREADS] [-r BYTES] DIR...\n");
         return 2;
     }
     for (int i = first; i < argc; ++i)
@@ -141,6 +243,8 @@ int main(int argc, char** argv) {
         pthread_join(ids[i], NULL);
     printf("%llu files, %llu bytes, %llu directories\n", (unsigned long long)q.files,
            (unsigned long long)q.bytes, (unsigned long long)q.directories);
+    if (reading)
+        readCandidates(threads);
     free(ids);
     free(q.dirs);
     return 0;
