@@ -312,7 +312,7 @@ fi
 # of the command, into $1.
 if [[ -x /usr/bin/time ]]; then
     # GNU time gives the memory and the CPU; the wall clock is read here, to
-    # the microsecond: time's own is in hundredths, a tenth of the bare walk.
+    # the microsecond: time's own is in hundredths, an eighth of the bare walk.
     measure() {
         local out=$1 start end status=0
         shift

@@ -195,16 +195,16 @@ private:
     // Hands on what was read, or drops it. The caller holds the lock.
     void settle(const WalkPlace& place, Outcome& outcome);
     void read(const Source& source, const std::shared_ptr<DirHandle>& base, Task& result);
-    // Whether the files of `directory` may be examined in parts, and a
-    // hold on one of the places for a large directory; none when all are
-    // taken.
+    // Whether the files of `directory` may be examined in parts.
     bool mayReadInParts(const std::string& directory) const;
+    // A hold on one of the places for a large directory; none when all are
+    // taken.
+    std::shared_ptr<void> holdLarge();
     // Whether the listing shows that examining the files of a directory
     // with subdirectories ends within `entriesKeptBesideSubdirectories`:
     // otherwise they are examined when the walk is nearer, once.
     bool fewFilesBesideSubdirectories(const DirListing* entries,
                                       const std::vector<std::string>& subdirectories) const;
-    std::shared_ptr<void> holdLarge();
     // One part of a large leaf's examination, read by any reading thread.
     struct FilesPart {
         FilesPart(const WalkRules& rules, std::shared_ptr<const DirHandle> directory,
