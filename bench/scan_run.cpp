@@ -42,6 +42,10 @@ struct PhaseMarks {
     std::atomic<Clock::rep> listingStart{0};
     // The duplicates the walk found (the possible ones, with a CRC pass to come).
     std::atomic<int32_t> walkDuplicates{0};
+    // The process's CPU time (user + system) at the walk's end and at the
+    // listing's start, in microseconds: on few cores the wall time follows it.
+    std::atomic<int64_t> walkDoneCpu{0};
+    std::atomic<int64_t> listingStartCpu{0};
 };
 
 PhaseMarks phases;
@@ -52,6 +56,13 @@ double abortAfter = -1;
 void mark(std::atomic<Clock::rep>& at) {
     Clock::rep none = 0;
     at.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+}
+
+int64_t cpuMicroseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto micros = [](const timeval& tv) { return int64_t(tv.tv_sec) * 1000000 + tv.tv_usec; };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
 Clock::rep now() {
@@ -199,6 +210,7 @@ Clock::rep abortWhenDue() {
 void noteListLine(const std::string& text) {
     if (text == "/****** Scan Done ******/") {
         mark(phases.walkDone);
+        phases.walkDoneCpu = cpuMicroseconds();
         phases.walkDuplicates = scanStats.duplicates.load();
     } else if (startsWith(text, "/* ") && endsWith(text, " Possible Duplicates */")) {
         mark(phases.crcStart);
@@ -206,8 +218,10 @@ void noteListLine(const std::string& text) {
 }
 
 void noteStatusText(const std::string& text) {
-    if (text == "Updating ListBox -- Please Wait --")
+    if (text == "Updating ListBox -- Please Wait --" && phases.listingStart.load() == 0) {
         mark(phases.listingStart);
+        phases.listingStartCpu = cpuMicroseconds();
+    }
 }
 
 void prepareScan(int argc, char** argv, const char* program) {
@@ -296,13 +310,16 @@ int runScan(const ScanPorts& ports,
     const Clock::rep crcStart = phases.crcStart.load();
     const Clock::rep listingStart = phases.listingStart.load();
     std::fprintf(stderr,
-                 "walk         %8.3f s  (%d dirs, %d files examined, %d possible duplicates)\n",
-                 secondsBetween(start, walkDone), scanStats.dirsScanned.load(),
-                 scanStats.filesExamined.load(),
+                 "walk         %8.3f s  (cpu %.3f s; %d dirs, %d files examined, %d possible "
+                 "duplicates)\n",
+                 secondsBetween(start, walkDone), phases.walkDoneCpu.load() / 1e6,
+                 scanStats.dirsScanned.load(), scanStats.filesExamined.load(),
                  settings.sameCrc ? phases.walkDuplicates.load() : scanStats.duplicates.load());
     if (settings.sameCrc && crcStart && listingStart)
-        std::fprintf(stderr, "crc pass     %8.3f s  (%d duplicates)\n",
-                     secondsBetween(walkDone, listingStart), scanStats.duplicates.load());
+        std::fprintf(stderr, "crc pass     %8.3f s  (cpu %.3f s; %d duplicates)\n",
+                     secondsBetween(walkDone, listingStart),
+                     (phases.listingStartCpu.load() - phases.walkDoneCpu.load()) / 1e6,
+                     scanStats.duplicates.load());
     else
         std::fprintf(stderr, "crc pass          off\n");
     std::fprintf(stderr, "listing      %8.3f s  (%zu lines)\n",

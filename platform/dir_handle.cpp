@@ -130,14 +130,14 @@ DirHandle DirHandle::duplicate() const {
     return valid() ? DirHandle(::fcntl(fd_, F_DUPFD_CLOEXEC, 3)) : DirHandle();
 }
 
-int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,
-                    FileFacts* facts) {
+int openBeneathUnlooked(const DirHandle& root, std::string_view relative) {
     if (!root.valid() || !isPlainPath(relative))
         return -1;
     constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = -2;
     if (relative.size() < PATH_MAX) {
-        const std::string path(relative);
+        thread_local std::string path; // no allocation per file
+        path.assign(relative);
         fd = openBeneath(root.fd(), path.c_str(), fileFlags);
     }
     if (fd == -2) {
@@ -176,17 +176,31 @@ int openFileBeneath(const DirHandle& root, std::string_view relative, const File
         if (held >= 0)
             ::close(held);
     }
-    if (fd < 0)
-        return -1;
+    return fd < 0 ? -1 : fd;
+}
+
+bool isExpectedFile(int fd, const FileIdentity& expected, FileFacts& facts) {
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<uint64_t>(status.st_dev) != expected.device ||
-        static_cast<uint64_t>(status.st_ino) != expected.inode) {
+        static_cast<uint64_t>(status.st_ino) != expected.inode)
+        return false;
+    facts = factsOf(status);
+    return true;
+}
+
+int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,
+                    FileFacts* facts) {
+    const int fd = openBeneathUnlooked(root, relative);
+    if (fd < 0)
+        return -1;
+    FileFacts looked;
+    if (!isExpectedFile(fd, expected, looked)) {
         ::close(fd);
         return -1;
     }
     if (facts != nullptr)
-        *facts = factsOf(status);
+        *facts = looked;
     return fd;
 }
 

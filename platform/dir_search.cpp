@@ -375,6 +375,7 @@ bool DirSearch::next(FindRecord& out) {
         out.attributes = a;
         out.identity = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
         out.size = isDirectory ? 0 : sx.stx_size;
+        out.stamp = isDirectory ? 0 : factsOf(sx).digest();
         out.creation = (s.datesWanted & founddate::creation) != 0 && (sx.stx_mask & STATX_BTIME)
                            ? toFileDateTime(std::time_t(sx.stx_btime.tv_sec))
                            : FileDateTime{};

@@ -17,6 +17,9 @@ struct FindRecord {
     FileDateTime lastAccess;
     FileDateTime lastWrite;
     FileIdentity identity; // device and inode: one file however many paths reach it
+    // Of a file, the digest of its size and times as the search saw them
+    // (FileFacts::digest): a later look finds the same only while it is unchanged.
+    uint32_t stamp = 0;
 };
 
 // The dates of a FindRecord that a caller reads; the others are left with

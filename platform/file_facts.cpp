@@ -1,6 +1,7 @@
 #include "platform/file_facts.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -28,10 +29,26 @@ uint32_t FileFacts::digest() const {
 
 FileFacts factsOf(const struct stat& status) {
     FileFacts facts;
+    facts.device = static_cast<uint64_t>(status.st_dev);
+    facts.inode = static_cast<uint64_t>(status.st_ino);
     facts.size = static_cast<int64_t>(status.st_size);
     facts.allocated = static_cast<int64_t>(status.st_blocks) * 512;
     facts.modified = nanoseconds(status.st_mtim);
     facts.changed = nanoseconds(status.st_ctim);
+    return facts;
+}
+
+FileFacts factsOf(const struct statx& status) {
+    FileFacts facts;
+    facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+    facts.inode = status.stx_ino;
+    facts.size = static_cast<int64_t>(status.stx_size);
+    facts.allocated = static_cast<int64_t>(status.stx_blocks) * 512;
+    auto nanoseconds = [](const statx_timestamp& time) {
+        return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    facts.modified = nanoseconds(status.stx_mtime);
+    facts.changed = nanoseconds(status.stx_ctime);
     return facts;
 }
 

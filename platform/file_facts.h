@@ -4,6 +4,9 @@
 // What an open file tells of itself that a change to it moves: a write
 // changes its modification and change times, a truncation its size.
 struct FileFacts {
+    // Which file: its device and inode.
+    uint64_t device = 0;
+    uint64_t inode = 0;
     int64_t size = 0;
     int64_t allocated = 0; // bytes of the blocks it holds
     int64_t modified = 0;  // nanoseconds since the epoch
@@ -26,5 +29,7 @@ struct FileFacts {
 [[nodiscard]] bool regularFileFacts(int fd, FileFacts& facts);
 
 struct stat;
+struct statx;
 // The facts of a status already asked for.
 FileFacts factsOf(const struct stat& status);
+FileFacts factsOf(const struct statx& status);

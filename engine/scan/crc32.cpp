@@ -138,8 +138,9 @@ unsigned char* threadReadBuffer() {
 // when opened once the end is reached.
 class CrcRead {
 public:
-    CrcRead(int fd, int64_t offset, uint32_t crc, int64_t limit, const ReadStopTest* stop)
-        : fd_(fd), offset_(offset), limit_(limit), stop_(stop), crc_(crc) {}
+    CrcRead(int fd, int64_t offset, uint32_t crc, int64_t limit, const ReadStopTest* stop,
+            LookAfterRead after)
+        : fd_(fd), offset_(offset), limit_(limit), stop_(stop), after_(after), crc_(crc) {}
 
     FileCrc run(const FileFacts* opened) {
         if (opened != nullptr)
@@ -154,7 +155,10 @@ public:
         result_.complete = atEnd_;
         result_.crc = crc_;
         result_.bytesRead = total_;
-        result_.ok = !atEnd_ || unchangedSinceOpened();
+        if (after_ == LookAfterRead::give)
+            result_.ok = regularFileFacts(fd_, result_.facts);
+        else
+            result_.ok = !atEnd_ || unchangedSinceOpened();
         return result_;
     }
 
@@ -319,6 +323,7 @@ private:
     const int64_t offset_;
     const int64_t limit_;
     const ReadStopTest* const stop_;
+    const LookAfterRead after_;
     uint32_t crc_;
     int64_t total_ = 0;
     bool atEnd_ = false;
@@ -380,8 +385,8 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t initia
 }
 
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t initialCrc, int64_t limit,
-                    const ReadStopTest* stop, const FileFacts* opened) {
-    return CrcRead(fd, offset, initialCrc, limit, stop).run(opened);
+                    const ReadStopTest* stop, const FileFacts* opened, LookAfterRead after) {
+    return CrcRead(fd, offset, initialCrc, limit, stop, after).run(opened);
 }
 
 void setBetweenBlocksHook(BetweenBlocksHook hook) {

@@ -23,7 +23,7 @@ struct FileCrc {
     bool complete = false; // the end of the file was reached
     uint32_t crc = 0;      // of the bytes read
     int64_t bytesRead = 0; // from the offset on
-    FileFacts facts;       // what the open file said of itself before the read
+    FileFacts facts;       // what the open file said of itself before the read (see LookAfterRead)
     bool stopped = false;  // the stop test said so between two blocks (ok is false)
     bool changed = false;  // at the end the file was no longer as before (ok is false)
     bool fromDisk = false; // the first bytes were not in the cache
@@ -46,8 +46,16 @@ FileCrc readFileCrc(const std::string& hostPath, int64_t offset, uint32_t crc, i
 // end takes its result only when the file's size and times are then still
 // those: a file written meanwhile, even in place behind the read, is
 // `changed` (its crc and bytesRead are what was read).
+//
+// With LookAfterRead::give the descriptor was opened without a look, and
+// `opened` says only what the caller expects of its size (and holes): the
+// read ends, however far it went, with one look at the file, whose facts are
+// the result's; the result is ok only when that look finds a regular file,
+// and the caller holds its facts against what it expects.
+enum class LookAfterRead : uint8_t { compare, give };
 FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
-                    const ReadStopTest* stop = nullptr, const FileFacts* opened = nullptr);
+                    const ReadStopTest* stop = nullptr, const FileFacts* opened = nullptr,
+                    LookAfterRead after = LookAfterRead::compare);
 
 // For tests: called on the reading thread between two blocks of a read
 // (where a writer could change the file behind it), with the descriptor.

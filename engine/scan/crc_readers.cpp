@@ -38,10 +38,12 @@ FileCrc CrcReader::noted(const FileCrc& result) const {
 
 namespace {
 
-// A read after the first bytes, maybe of a file opened again: the file must
-// still be as it was when they were read.
+// A read after the first bytes, maybe of a file opened again, or of a file
+// the walk stamped: the file must still be as it was when they were read, or
+// when the walk saw it.
 FileCrc asFirstSeen(const FileEntry& entry, int64_t offset, FileCrc result) {
-    if (offset > 0 && result.ok && result.facts.digest() != entry.readStamp) {
+    if ((offset > 0 || entry.readStamp != 0) && result.ok &&
+        result.facts.digest() != entry.readStamp) {
         result.ok = false;
         result.changed = true;
     }
@@ -62,6 +64,43 @@ FileCrc CrcReader::read(const FileEntry& entry, int64_t offset, uint32_t crc, in
 
 OpenFile::OpenFile(const CrcReader& reader, const FileEntry& entry) {
     fd_ = reader.files.open(entry, &facts_);
+}
+
+OpenFile OpenFile::forFirstBytes(const CrcReader& reader, const FileEntry& entry) {
+    if (entry.readStamp == 0)
+        return OpenFile(reader, entry);
+    OpenFile file;
+    file.fd_ = reader.files.openUnlooked(entry);
+    file.looked_ = false;
+    return file;
+}
+
+FileCrc OpenFile::firstBytes(const CrcReader& reader, const FileEntry& entry, int64_t limit) {
+    if (looked_)
+        return read(reader, 0, 0, limit);
+    if (fd_ < 0)
+        return FileCrc();
+    // Until the look, the size the walk saw, and no holes looked for.
+    FileFacts expected;
+    expected.size = entry.size;
+    expected.allocated = entry.size;
+    FileCrc result = readFileCrc(fd_, 0, 0, limit, &reader.stop, &expected, LookAfterRead::give);
+    if (result.stopped)
+        return reader.noted(result);
+    if (!result.ok || result.facts.device != entry.identity.device ||
+        result.facts.inode != entry.identity.inode) {
+        // Not the file the walk saw, or no regular file: nothing of it counts.
+        FileCrc none;
+        none.fromDisk = result.fromDisk;
+        return reader.noted(none);
+    }
+    looked_ = true;
+    facts_ = result.facts;
+    if (result.facts.digest() != entry.readStamp) {
+        result.ok = false;
+        result.changed = true;
+    }
+    return reader.noted(result);
 }
 
 OpenFile::~OpenFile() {
@@ -111,8 +150,10 @@ void readWhole(const CrcReader& reader, FileEntry& entry) {
 }
 
 bool noteFirstBytes(FileEntry& entry, const FileCrc& head) {
+    // A file the walk stamped must still be as the walk saw it.
+    const bool asSeen = entry.readStamp == 0 || head.facts.digest() == entry.readStamp;
     entry.readStamp = head.facts.digest();
-    if (!head.ok || head.facts.size != entry.size) {
+    if (!head.ok || !asSeen || head.facts.size != entry.size) {
         markNotRead(entry, head);
     } else if (head.complete) {
         if (head.bytesRead == entry.size) {
@@ -206,8 +247,8 @@ bool readFirstBytes(const CrcReader& reader, const std::vector<FileEntry*>& file
             continue; // read whole, or failed
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        OpenFile file(reader, entry);
-        const FileCrc head = file.read(reader, 0, 0, evidenceBytes);
+        OpenFile file = OpenFile::forFirstBytes(reader, entry);
+        const FileCrc head = file.firstBytes(reader, entry, evidenceBytes);
         if (!noteFirstBytes(entry, head))
             continue;
         if (!keptOpen.take())

@@ -64,21 +64,36 @@ struct CrcReader {
 class OpenFile {
 public:
     OpenFile() = default;
+    // Opened and looked at: only the file the walk saw.
     OpenFile(const CrcReader& reader, const FileEntry& entry);
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), facts_(other.facts_) {}
+    // Opened for its first bytes (firstBytes). A member the walk stamped is
+    // not looked at before them: the one look after the read tells whether
+    // they are the file's as the walk saw it, which saves a system call per
+    // member. Any other member is looked at before, as for every other read.
+    static OpenFile forFirstBytes(const CrcReader& reader, const FileEntry& entry);
+    OpenFile(OpenFile&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), facts_(other.facts_), looked_(other.looked_) {}
     OpenFile& operator=(OpenFile&& other) noexcept {
         std::swap(fd_, other.fd_);
         std::swap(facts_, other.facts_);
+        std::swap(looked_, other.looked_);
         return *this;
     }
     ~OpenFile();
     int fd() const { return fd_; }
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const CrcReader& reader, int64_t offset, uint32_t crc, int64_t limit) const;
+    // The CRC of the first `limit` bytes of `entry`, the file this one opened.
+    // Unlooked, they count only when the look after the read finds the
+    // regular file the walk saw with the size and times it saw (else the
+    // result fails, or is `changed`); that look's facts are then this file's
+    // for the reads that follow.
+    FileCrc firstBytes(const CrcReader& reader, const FileEntry& entry, int64_t limit);
 
 private:
     int fd_ = -1;
-    FileFacts facts_; // when it was opened
+    FileFacts facts_;    // when it was looked at
+    bool looked_ = true; // false: opened without a look, none yet
 };
 
 // The share of one group's read, given back when it ends.

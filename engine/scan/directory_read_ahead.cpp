@@ -42,7 +42,7 @@ void FilesRead::fileExcluded() {
 }
 
 void FilesRead::fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
-                          const FileIdentity& identity) {
+                          const FileIdentity& identity, uint32_t stamp) {
     Found step;
     step.kind = Kind::found;
     step.nameAt = static_cast<uint32_t>(names_.size());
@@ -50,6 +50,7 @@ void FilesRead::fileFound(std::string_view name, uint64_t size, const FileDateTi
     step.size = size;
     step.date = date;
     step.identity = identity;
+    step.stamp = stamp;
     names_.append(name);
     found_.push_back(step);
 }
@@ -67,7 +68,7 @@ void FilesRead::replay(FileSink& sink, const KeepGoing& going) const {
             break;
         case Kind::found:
             sink.fileFound(std::string_view(names_).substr(step.nameAt, step.nameSize), step.size,
-                           step.date, step.identity);
+                           step.date, step.identity, step.stamp);
             break;
         }
     }

@@ -31,7 +31,7 @@ public:
     void maskBegins(const std::string* mask) override;
     void fileExcluded() override;
     void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
-                   const FileIdentity& identity) override;
+                   const FileIdentity& identity, uint32_t stamp) override;
     // Hands everything kept to `sink`, in order, while `going`.
     void replay(FileSink& sink, const KeepGoing& going) const;
     // Adds what examining the next part of the same directory found.
@@ -53,6 +53,7 @@ private:
         uint64_t size = 0;
         FileDateTime date;
         FileIdentity identity;
+        uint32_t stamp = 0;
     };
     std::vector<Found> found_;
     std::string names_;

@@ -114,7 +114,7 @@ bool FileExamination::run(FileSink& sink, size_t entries, const KeepGoing& going
             sink.fileFound(
                 entry.name, entry.size,
                 chosenDate(settings.whichDate, entry.creation, entry.lastAccess, entry.lastWrite),
-                entry.identity);
+                entry.identity, entry.stamp);
         }
         search_.close();
     }

@@ -52,9 +52,10 @@ public:
     // A file an exclusion pattern leaves out: counted, not inserted.
     virtual void fileExcluded() = 0;
     // A file that passed the masks, the attribute filter and the exclusion
-    // patterns; `date` is the one the scan keys and filters by.
+    // patterns; `date` is the one the scan keys and filters by, `stamp` the
+    // digest of its size and times (FindRecord::stamp).
     virtual void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
-                           const FileIdentity& identity) = 0;
+                           const FileIdentity& identity, uint32_t stamp) = 0;
 
 protected:
     ~FileSink() = default;

@@ -723,7 +723,7 @@ GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view k
 
 GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
                          std::string_view folder, std::string_view name, int64_t size,
-                         const FileDateTime& date, const FileIdentity& identity) {
+                         const FileDateTime& date, const FileIdentity& identity, uint32_t stamp) {
     return insertInto(
         scan, root, key, keyHash,
         [&] {
@@ -732,6 +732,7 @@ GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view ke
             entry.name = scan.texts.names.keep(name);
             entry.size = size;
             entry.identity = identity;
+            entry.readStamp = stamp;
             if (!packDate(date, entry.date)) {
                 entry.date = scan.texts.names.keep(cutDateText(formatFileDate(date)));
                 entry.dateIsText = true;

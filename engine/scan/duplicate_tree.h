@@ -50,9 +50,10 @@ struct FileEntry {
     // read from "->" in the path: a host file name may hold "->" itself.
     bool archiveMember = false;
     bool dateIsText = false;
-    // The CRC pass's digest of what the file said of itself when its first
-    // bytes were read, which a later read must find again. Takes room the
-    // fields above leave.
+    // The digest of the file's size and times (FileFacts::digest) as the
+    // walk saw them, which every read of the CRC pass must find again; 0 for
+    // a member the walk did not stamp, whose first read then sets it. Takes
+    // room the fields above leave.
     uint32_t readStamp = 0;
 
     // Made in the trees' pool (tree_pool.h), like the nodes.
@@ -155,11 +156,11 @@ GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view k
 
 // The same for a file the walk found in `folder` ("C:\DIR\") that no member
 // of the tree can be (the walk knows each file it has inserted by its device
-// and inode): no same-path test. Its date is kept as found; `keyHash` is
-// foldedKeyHash(key), made where the key was.
+// and inode): no same-path test. Its date is kept as found, and `stamp` as
+// its readStamp; `keyHash` is foldedKeyHash(key), made where the key was.
 GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
                          std::string_view folder, std::string_view name, int64_t size,
-                         const FileDateTime& date, const FileIdentity& identity);
+                         const FileDateTime& date, const FileIdentity& identity, uint32_t stamp);
 
 // Brings what an insert under a key of this hash reads into the cache, ahead
 // of the insert, one step a call: the look-up's slot, then the group's node,

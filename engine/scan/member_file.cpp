@@ -24,17 +24,31 @@ int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
 
 int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
                       FileFacts* facts) const {
+    thread_local std::string relative;
+    const DirHandle* root = beneathRoot(drivePath, relative);
+    return root == nullptr ? -1 : openFileBeneath(*root, relative, identity, facts);
+}
+
+int MemberFiles::openUnlooked(const FileEntry& member) const {
+    thread_local std::string path;
+    path.clear();
+    member.appendPath(texts_, path);
+    thread_local std::string relative;
+    const DirHandle* root = beneathRoot(path, relative);
+    return root == nullptr ? -1 : openBeneathUnlooked(*root, relative);
+}
+
+const DirHandle* MemberFiles::beneathRoot(std::string_view drivePath, std::string& relative) const {
     // "C:\DIR\NAME": the drive and the names below its root. A name never
     // holds a backslash (the search does not return one), nor a slash.
     if (drivePath.size() < 4 || drivePath[1] != ':' || drivePath[2] != '\\')
-        return -1;
+        return nullptr;
     const char letter = upperAscii(drivePath[0]);
     if (letter < 'A' || letter > 'Z')
-        return -1;
-    thread_local std::string relative;
+        return nullptr;
     relative.assign(drivePath.substr(3));
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    return openFileBeneath(roots_[static_cast<size_t>(letter - 'A')], relative, identity, facts);
+    return &roots_[static_cast<size_t>(letter - 'A')];
 }
 
 std::vector<int> MemberFiles::descriptors() const {

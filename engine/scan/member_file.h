@@ -23,10 +23,17 @@ public:
     // The same for a file at a drive path ("C:\DIR\NAME").
     [[nodiscard]] int open(std::string_view drivePath, const FileIdentity& identity,
                            FileFacts* facts = nullptr) const;
+    // The same without the look at what was opened (openBeneathUnlooked):
+    // the caller looks with isExpectedFile before it trusts what it reads.
+    [[nodiscard]] int openUnlooked(const FileEntry& member) const;
     // The descriptors of the drives' roots, in ascending order.
     std::vector<int> descriptors() const;
 
 private:
+    // The drive's root and the names below it (joined by '/') of a drive
+    // path; nullptr for a path that names no drive.
+    const DirHandle* beneathRoot(std::string_view drivePath, std::string& relative) const;
+
     const MemberTexts& texts_;
     std::array<DirHandle, 26> roots_;
 };

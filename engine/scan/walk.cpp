@@ -297,7 +297,7 @@ public:
     void maskBegins(const std::string* mask) override { currentMask.store(mask); }
     void fileExcluded() override { reader_.feed.add(WalkStep::Kind::fileExcluded); }
     void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
-                   const FileIdentity& identity) override {
+                   const FileIdentity& identity, uint32_t stamp) override {
         const WalkContext& context = reader_.context;
         const auto signedSize = static_cast<int64_t>(size);
         if (!sizeInRange(context.settings, signedSize) || !dateInRange(context.settings, date) ||
@@ -307,7 +307,7 @@ public:
         }
         buildSortKey(reader_.key, context.settings, name, signedSize, date);
         reader_.feed.addFile(directory_, name, reader_.key, foldedKeyHash(reader_.key), size, date,
-                             identity);
+                             identity, stamp);
     }
 
 private:
@@ -330,7 +330,7 @@ void insertAccepted(WalkContext& context, const WalkBatch& batch, const WalkStep
     const std::string_view folder = path.substr(0, path.size() - name.size());
     if (GroupNode* group = insertNewFile(
             context.scan, context.scan.fileTree, batch.keyOf(found), found.keyHash, folder, name,
-            static_cast<int64_t>(found.size), found.date, found.identity))
+            static_cast<int64_t>(found.size), found.date, found.identity, found.stamp))
         context.reached.add(group->last != nullptr ? group->last : &group->entries);
     if (context.settings.lookInZip != 0 && endsWithZip(path))
         listZipFile(context.scan, std::string(path));

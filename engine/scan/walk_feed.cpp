@@ -20,7 +20,7 @@ void WalkFeed::add(WalkStep::Kind kind) {
 
 void WalkFeed::addFile(std::string_view directory, std::string_view name, std::string_view key,
                        uint64_t keyHash, uint64_t size, const FileDateTime& date,
-                       const FileIdentity& identity) {
+                       const FileIdentity& identity, uint32_t stamp) {
     WalkBatch& batch = *filling_;
     WalkStep step;
     step.pathAt = static_cast<uint32_t>(batch.text.size());
@@ -32,6 +32,7 @@ void WalkFeed::addFile(std::string_view directory, std::string_view name, std::s
     step.size = size;
     step.date = date;
     step.identity = identity;
+    step.stamp = stamp;
     batch.steps.push_back(step);
     // A batch of long paths is handed over before its text grows large.
     if (batch.steps.size() >= stepsPerBatch || batch.text.size() >= stepsPerBatch * 256)

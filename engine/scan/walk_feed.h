@@ -36,6 +36,7 @@ struct WalkStep {
     uint64_t size = 0;
     FileDateTime date; // the one the scan keys and filters by
     FileIdentity identity;
+    uint32_t stamp = 0; // the digest of its size and times (FindRecord::stamp)
 };
 
 // Steps and the text of their paths, handed over together.
@@ -87,7 +88,7 @@ public:
     void add(WalkStep::Kind kind);
     void addFile(std::string_view directory, std::string_view name, std::string_view key,
                  uint64_t keyHash, uint64_t size, const FileDateTime& date,
-                 const FileIdentity& identity);
+                 const FileIdentity& identity, uint32_t stamp);
     // Waits until every step added so far is applied.
     void settle();
     // The applying side has given up: the reading side is to end.

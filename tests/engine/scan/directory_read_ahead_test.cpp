@@ -29,8 +29,8 @@ public:
     Recorder(const std::string& directory, Lines& lines) : directory_(directory), lines_(lines) {}
     void maskBegins(const std::string* mask) override { lines_.push_back("mask " + *mask); }
     void fileExcluded() override { lines_.push_back("excluded file"); }
-    void fileFound(std::string_view name, uint64_t size, const FileDateTime&,
-                   const FileIdentity&) override {
+    void fileFound(std::string_view name, uint64_t size, const FileDateTime&, const FileIdentity&,
+                   uint32_t) override {
         lines_.push_back(directory_ + "\\" + std::string(name) + " " + std::to_string(size));
     }
 

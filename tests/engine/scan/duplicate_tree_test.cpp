@@ -301,7 +301,7 @@ TEST_F(DuplicateTree, AFileKeepsTheDateTheWalkFoundAndListsItAsText) {
         root_.clear();
         const std::string name = "F" + std::to_string(date.year1980);
         GroupNode* group = insertNewFile(scan_, root_, "K", foldedKeyHash("K"), "C:\\DIR\\", name,
-                                         7, date, {1, 2});
+                                         7, date, {1, 2}, 0);
         ASSERT_NE(group, nullptr);
         const std::string expected = formatFileDate(date).substr(0, 31);
         EXPECT_EQ(group->entries.dateText(scan_.texts), expected) << expected;

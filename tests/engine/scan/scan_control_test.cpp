@@ -337,9 +337,11 @@ INSTANTIATE_TEST_SUITE_P(CacheAndDisk, ScanReadFrom, ::testing::Bool(),
 
 TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
     // Of one 4-byte group: one file gone, one replaced by another file with
-    // the same bytes, one truncated, one grown; only the two left untouched
-    // are compared. The files changed would have formed a CRC group of their
-    // own (the same bytes, or CRC 0), which a user could trust.
+    // the same bytes, one truncated, one grown, one written again in place
+    // with the same bytes; only the two left untouched are compared. The
+    // files changed would have formed a CRC group of their own (the same
+    // bytes, or CRC 0), which a user could trust; the one written in place is
+    // no longer the file the walk saw (its size and date are the list's).
     settings.sameCrc = 1;
     write("c/a", "same");
     write("c/s1/b", "same");
@@ -347,6 +349,7 @@ TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
     write("c/s1/s2/s3/d", "same");
     write("c/s1/s2/s3/e", "same");
     write("c/s1/s2/s3/s4/f", "same");
+    write("c/s1/s2/s3/s4/g", "same");
     onEvent = [&](ScanEvent event) {
         if (event != ScanEvent::walkDone)
             return;
@@ -357,6 +360,11 @@ TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
         std::filesystem::rename(host("c/s1/s2/s3/d.new"), host("c/s1/s2/s3/d"));
         std::filesystem::resize_file(host("c/s1/s2/s3/e"), 0);
         std::filesystem::resize_file(host("c/s1/s2/s3/s4/f"), 40000);
+        // Its date moved for certain, whatever the clock's steps.
+        write("c/s1/s2/s3/s4/g", "same");
+        std::filesystem::last_write_time(host("c/s1/s2/s3/s4/g"),
+                                         std::filesystem::last_write_time(host("c/a")) -
+                                             std::chrono::hours(24));
         leaveTheCacheIfAsked();
     };
     EXPECT_EQ(scanBody(), (Lines{
@@ -365,7 +373,7 @@ TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
                               entry("4", "C:\\s1\\s2\\c", "FC50F144"),
                               entry("4", "C:\\a", "FC50F144"),
                               "/* Drive C:         2 Files,             8 Bytes */",
-                              "/* 4 Files Could Not Be Read Or Changed During The Scan */",
+                              "/* 5 Files Could Not Be Read Or Changed During The Scan */",
                               "/****** End Of Sorted List ******/",
                           }));
     skipWhereNothingLeftTheCache();
@@ -558,6 +566,41 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, AFifoPutInAFilesPlaceGivesUpNoneOfItsBytes) {
+    // A FIFO renamed over a member after the walk, with bytes waiting in it
+    // for another reader: the pass may open it (without waiting), but takes
+    // none of them, and leaves the member out.
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/s/b", "same");
+    write("c/s/t/c", "same");
+    const std::string fifo = host("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::write(held, "sent", 4), 4);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::rename(fifo, host("c/s/b"));
+            leaveTheCacheIfAsked();
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 2) */",
+                              entry("4", "C:\\s\\t\\c", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         2 Files,             8 Bytes */",
+                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    char bytes[8] = {};
+    EXPECT_EQ(::read(held, bytes, sizeof bytes), 4);
+    EXPECT_EQ(std::string(bytes, 4), "sent");
+    ::close(held);
     skipWhereNothingLeftTheCache();
 }
 

@@ -52,7 +52,7 @@ std::vector<std::string> feedFiles(WalkFeed& feed, int files, bool settling) {
         const std::string name = "f" + std::to_string(i);
         const std::string key = std::string(static_cast<size_t>(i % 5), '0') + name + "?";
         feed.addFile(directory, name, key, static_cast<uint64_t>(i) * 7, static_cast<uint64_t>(i),
-                     {}, {});
+                     {}, {}, 0);
         expected.push_back(directory + name + " | " + name + " | " + key + " | " +
                            std::to_string(i * 7) + " | " + std::to_string(i));
         if (settling && i % 100 == 0)
