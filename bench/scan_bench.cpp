@@ -2,6 +2,7 @@
 // in-memory list, without a window. The command line is in bench/scan_run.h.
 
 #include "bench/scan_run.h"
+#include "engine/state/worker_table.h"
 #include "platform/memory_ports.h"
 #include "platform/threads.h"
 
@@ -48,8 +49,14 @@ int main(int argc, char** argv) {
     static StatusLine statistics;
     static MemoryProgress progress;
     return runScan({&list, &status, &statistics, &progress}, [](const std::function<bool()>& done) {
-        // The scan takes seconds; a millisecond's poll costs nothing against it.
-        while (!done())
-            sleepMs(1);
+        // Asleep while the scan runs: a poll every millisecond would wake
+        // this thread a thousand times a second, in the scan's cores.
+        while (!done()) {
+            const uint32_t running = workerTable.scanRunning.load();
+            if (running != 0)
+                workerTable.scanRunning.wait(running);
+            else
+                sleepMs(1); // the progress thread's last turn
+        }
     });
 }

@@ -48,6 +48,10 @@ constexpr uint8_t jobDone = 2;
 // The first bytes read ahead of the groups are read this many files at a time.
 constexpr size_t headsAtOnce = 32;
 
+// A scan thread that has to wait for a group's results waits until the
+// helpers are this many groups further.
+constexpr size_t resultsTakenAtOnce = 64;
+
 // Whether the helpers open their files in tables of their own. ThreadSanitizer
 // follows descriptors by their numbers across the process: two helpers'
 // descriptors of one number, different files, look to it like one file closed
@@ -341,10 +345,20 @@ void CrcHelperPool::awaitResults(const GroupNode& node, bool passGoesOn, bool re
         finishJob(cursor_);
         return;
     }
-    // Waiting, the scan thread reads pieces of large files too.
-    const std::atomic<uint8_t>& state = done_[cursor_];
-    awaited_.store(cursor_, std::memory_order_seq_cst);
-    reader_.pieces.helpUntil(reader_,
-                             [&state] { return state.load(std::memory_order_seq_cst) == jobDone; });
-    awaited_.store(SIZE_MAX, std::memory_order_relaxed);
+    // Waiting, the scan thread reads pieces of large files too. While the
+    // pass goes on it waits for a job some way ahead first: it takes results
+    // far faster than the helpers read them, and a wait for each group in
+    // turn would cost two switches of thread per group. The helpers take the
+    // jobs in order, so the groups before that job are then mostly read too.
+    if (done_[cursor_].load(std::memory_order_seq_cst) == jobDone)
+        return;
+    const size_t ahead =
+        passGoesOn ? std::min(cursor_ + resultsTakenAtOnce, jobs_.size() - 1) : cursor_;
+    for (const size_t job : {ahead, cursor_}) {
+        const std::atomic<uint8_t>& state = done_[job];
+        awaited_.store(job, std::memory_order_seq_cst);
+        reader_.pieces.helpUntil(
+            reader_, [&state] { return state.load(std::memory_order_seq_cst) == jobDone; });
+        awaited_.store(SIZE_MAX, std::memory_order_relaxed);
+    }
 }

@@ -377,6 +377,7 @@ void scanWorker() {
         }
     }
     workerTable.scanRunning = 0;
+    workerTable.scanRunning.notify_all(); // for a caller that waits for the scan's end
     workerTable.scanThread = 0;
 }
 
