@@ -512,9 +512,13 @@ void walkCurrentDirectory(WalkContext& context, WalkFeed& feed, unsigned threads
     reportUnread(unread); // once what was read ahead has given its descriptors back
 }
 
-// Every selected drive from its root, C: to Z:. One thread reads the
-// directories while this one inserts what it finds, for all the drives: the
-// inserts of one drive's last directories go on while the next drive is read.
+// Every selected drive from its root, C: to Z:. With cores to spare, one
+// thread reads the directories while this one inserts what it finds, for all
+// the drives: the inserts of one drive's last directories go on while the
+// next drive is read. On two cores the read-ahead's helpers keep both busy,
+// and handing the steps over to a third thread costs more than it overlaps
+// (the walk of 100,000 files took 0.30 s against 0.33 s): this thread reads
+// and inserts.
 void walkDrives(WalkContext& context) {
     // With cores to spare, the new groups are linked on a thread of their
     // own while this one inserts; a hook sees the tree as one thread builds it.
@@ -523,34 +527,36 @@ void walkDrives(WalkContext& context) {
         linker.emplace(context.scan.fileTree);
     WalkFeed feed([&context](const WalkBatch& batch) { applySteps(context, batch); },
                   [&context] { context.reached.growWhileIdle(); });
-    feed.run([&] {
-        // Started with the scan thread's priority; a change meanwhile finds it here.
-        struct Registered {
-            Registered() {
-                CritSecGuard guard;
-                workerTable.walkReaderThread = currentThreadId();
+    feed.run(
+        [&] {
+            // Started with the scan thread's priority; a change meanwhile finds it here.
+            struct Registered {
+                Registered() {
+                    CritSecGuard guard;
+                    workerTable.walkReaderThread = currentThreadId();
+                }
+                ~Registered() {
+                    CritSecGuard guard;
+                    workerTable.walkReaderThread = 0;
+                }
+            } registered;
+            // A hook watches the walk as one thread walks it: nothing is read
+            // before the walk comes to it.
+            const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads(context.cores);
+            for (char letter = 'C'; letter <= 'Z' && running() && !feed.abandoned(); ++letter) {
+                // The scan's own settings: a selection applied meanwhile waits
+                // for the next scan, for the drives not yet walked too.
+                if (((context.settings.drives >> (letter - 'C')) & 1u) == 0)
+                    continue;
+                // A drive that cannot be made current is skipped without a word.
+                if (!setDefaultDisk(letter - 64))
+                    continue;
+                if (!setCurrentDir("\\"))
+                    continue;
+                walkCurrentDirectory(context, feed, threads);
             }
-            ~Registered() {
-                CritSecGuard guard;
-                workerTable.walkReaderThread = 0;
-            }
-        } registered;
-        // A hook watches the walk as one thread walks it: nothing is read
-        // before the walk comes to it.
-        const unsigned threads = scanEventHookSet() ? 0 : readAheadThreads(context.cores);
-        for (char letter = 'C'; letter <= 'Z' && running() && !feed.abandoned(); ++letter) {
-            // The scan's own settings: a selection applied meanwhile waits
-            // for the next scan, for the drives not yet walked too.
-            if (((context.settings.drives >> (letter - 'C')) & 1u) == 0)
-                continue;
-            // A drive that cannot be made current is skipped without a word.
-            if (!setDefaultDisk(letter - 64))
-                continue;
-            if (!setCurrentDir("\\"))
-                continue;
-            walkCurrentDirectory(context, feed, threads);
-        }
-    });
+        },
+        context.cores > 2 ? WalkFeed::ReadOn::ownThread : WalkFeed::ReadOn::thisThread);
     linker.reset(); // every group linked before the tree is walked
 }
 

@@ -108,7 +108,7 @@ void WalkFeed::applyAll() {
     }
 }
 
-void WalkFeed::run(const std::function<void()>& read) {
+void WalkFeed::run(const std::function<void()>& read, ReadOn readOn) {
     std::exception_ptr readFailure;
     auto reading = [&] {
         try {
@@ -128,12 +128,14 @@ void WalkFeed::run(const std::function<void()>& read) {
         changed_.notify_all();
     };
 
-    threaded_ = true;
+    threaded_ = readOn == ReadOn::ownThread;
     std::thread reader;
-    try {
-        reader = std::thread(reading);
-    } catch (const std::system_error&) {
-        threaded_ = false; // no second thread: read and apply here, batch by batch
+    if (threaded_) {
+        try {
+            reader = std::thread(reading);
+        } catch (const std::system_error&) {
+            threaded_ = false; // no second thread: read and apply here, batch by batch
+        }
     }
     if (!threaded_) {
         reading();

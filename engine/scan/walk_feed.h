@@ -78,10 +78,14 @@ public:
     WalkFeed(const WalkFeed&) = delete;
     WalkFeed& operator=(const WalkFeed&) = delete;
 
-    // Runs `read` on a thread of its own while this thread applies what it
-    // adds, and returns when both are done. An exception on either side ends
-    // both and is thrown here.
-    void run(const std::function<void()>& read);
+    // Where the reading side runs: on a thread of its own while this thread
+    // applies what it adds, or on this thread, each batch applied as it fills
+    // (where there are no cores to spare for the handing over).
+    enum class ReadOn { ownThread, thisThread };
+
+    // Runs `read` and returns when it is done and all it added is applied.
+    // An exception on either side ends both and is thrown here.
+    void run(const std::function<void()>& read, ReadOn readOn = ReadOn::ownThread);
 
     // On the reading side: adds a step (a file found takes `directory` and
     // `name` as its path, and its key with the key's hash).
