@@ -179,23 +179,13 @@ int openBeneathUnlooked(const DirHandle& root, std::string_view relative) {
     return fd < 0 ? -1 : fd;
 }
 
-bool isExpectedFile(int fd, const FileIdentity& expected, FileFacts& facts) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<uint64_t>(status.st_dev) != expected.device ||
-        static_cast<uint64_t>(status.st_ino) != expected.inode)
-        return false;
-    facts = factsOf(status);
-    return true;
-}
-
 int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,
                     FileFacts* facts) {
     const int fd = openBeneathUnlooked(root, relative);
     if (fd < 0)
         return -1;
     FileFacts looked;
-    if (!isExpectedFile(fd, expected, looked)) {
+    if (!regularFileFacts(fd, looked) || !isFile(looked, expected)) {
         ::close(fd);
         return -1;
     }

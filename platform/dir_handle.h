@@ -75,13 +75,14 @@ private:
                                   const FileIdentity& expected, FileFacts* facts = nullptr);
 // The same open without the look at what was opened: whatever `relative`
 // names now, regular file or not. Before it trusts a byte read through the
-// descriptor, the caller looks (isExpectedFile). Only a positioned read
-// (pread) may come before that look: a FIFO or a socket refuses one without
-// giving up any data.
+// descriptor, the caller looks (regularFileFacts, then isFile). Only a
+// positioned read (pread) may come before that look: a FIFO or a socket
+// refuses one without giving up any data.
 [[nodiscard]] int openBeneathUnlooked(const DirHandle& root, std::string_view relative);
-// Whether what a descriptor says of itself is a regular file, the one
-// `expected` names; its facts into `facts`.
-[[nodiscard]] bool isExpectedFile(int fd, const FileIdentity& expected, FileFacts& facts);
+// Whether facts a descriptor gave of itself are those of the file `expected` names.
+inline bool isFile(const FileFacts& facts, const FileIdentity& expected) {
+    return facts.device == expected.device && facts.inode == expected.inode;
+}
 
 // Opens name by name from now on, as on a kernel without openat2 (false), or
 // asks the kernel again (true). Both ways must refuse the same.

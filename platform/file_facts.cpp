@@ -14,7 +14,8 @@ uint64_t mixed(uint64_t value) {
     return value ^ (value >> 31);
 }
 
-int64_t nanoseconds(const timespec& time) {
+// A time of stat or of statx.
+template <class Time> int64_t nanoseconds(const Time& time) {
     return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
@@ -44,9 +45,6 @@ FileFacts factsOf(const struct statx& status) {
     facts.inode = status.stx_ino;
     facts.size = static_cast<int64_t>(status.stx_size);
     facts.allocated = static_cast<int64_t>(status.stx_blocks) * 512;
-    auto nanoseconds = [](const statx_timestamp& time) {
-        return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-    };
     facts.modified = nanoseconds(status.stx_mtime);
     facts.changed = nanoseconds(status.stx_ctime);
     return facts;

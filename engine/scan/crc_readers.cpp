@@ -87,8 +87,7 @@ FileCrc OpenFile::firstBytes(const CrcReader& reader, const FileEntry& entry, in
     FileCrc result = readFileCrc(fd_, 0, 0, limit, &reader.stop, &expected, LookAfterRead::give);
     if (result.stopped)
         return reader.noted(result);
-    if (!result.ok || result.facts.device != entry.identity.device ||
-        result.facts.inode != entry.identity.inode) {
+    if (!result.ok || !isFile(result.facts, entry.identity)) {
         // Not the file the walk saw, or no regular file: nothing of it counts.
         FileCrc none;
         none.fromDisk = result.fromDisk;

@@ -24,7 +24,7 @@ public:
     [[nodiscard]] int open(std::string_view drivePath, const FileIdentity& identity,
                            FileFacts* facts = nullptr) const;
     // The same without the look at what was opened (openBeneathUnlooked):
-    // the caller looks with isExpectedFile before it trusts what it reads.
+    // the caller looks (OpenFile::firstBytes) before it trusts what it reads.
     [[nodiscard]] int openUnlooked(const FileEntry& member) const;
     // The descriptors of the drives' roots, in ascending order.
     std::vector<int> descriptors() const;

@@ -327,6 +327,25 @@ protected:
         if (fromDisk() && !dropped_)
             GTEST_SKIP() << "this file system keeps its files in memory";
     }
+    // One CRC group of three files, C:\s\b among them.
+    void writeAGroupOfThree() {
+        settings.sameCrc = 1;
+        write("c/a", "same");
+        write("c/s/b", "same");
+        write("c/s/t/c", "same");
+    }
+    // That group's list once C:\s\b is left out.
+    static Lines theGroupWithoutB() {
+        return {
+            "/****** Sorted List ******/",
+            "/* Group 1 (1 - 2) */",
+            entry("4", "C:\\s\\t\\c", "FC50F144"),
+            entry("4", "C:\\a", "FC50F144"),
+            "/* Drive C:         2 Files,             8 Bytes */",
+            "/* 1 File Could Not Be Read Or Changed During The Scan */",
+            "/****** End Of Sorted List ******/",
+        };
+    }
 
 private:
     bool dropped_ = false;
@@ -538,10 +557,7 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     // A FIFO opened for reading, even without waiting, lets a writer that
     // waits for a reader go on: the pass must not open it at all. inotify
     // tells every open of it.
-    settings.sameCrc = 1;
-    write("c/a", "same");
-    write("c/s/b", "same");
-    write("c/s/t/c", "same");
+    writeAGroupOfThree();
     const std::string fifo = host("fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -554,15 +570,7 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
             leaveTheCacheIfAsked();
         }
     };
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("4", "C:\\s\\t\\c", "FC50F144"),
-                              entry("4", "C:\\a", "FC50F144"),
-                              "/* Drive C:         2 Files,             8 Bytes */",
-                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
-                              "/****** End Of Sorted List ******/",
-                          }));
+    EXPECT_EQ(scanBody(), theGroupWithoutB());
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
     ::close(watch);
@@ -573,10 +581,7 @@ TEST_P(ScanReadFrom, AFifoPutInAFilesPlaceGivesUpNoneOfItsBytes) {
     // A FIFO renamed over a member after the walk, with bytes waiting in it
     // for another reader: the pass may open it (without waiting), but takes
     // none of them, and leaves the member out.
-    settings.sameCrc = 1;
-    write("c/a", "same");
-    write("c/s/b", "same");
-    write("c/s/t/c", "same");
+    writeAGroupOfThree();
     const std::string fifo = host("fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -588,15 +593,7 @@ TEST_P(ScanReadFrom, AFifoPutInAFilesPlaceGivesUpNoneOfItsBytes) {
             leaveTheCacheIfAsked();
         }
     };
-    EXPECT_EQ(scanBody(), (Lines{
-                              "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 2) */",
-                              entry("4", "C:\\s\\t\\c", "FC50F144"),
-                              entry("4", "C:\\a", "FC50F144"),
-                              "/* Drive C:         2 Files,             8 Bytes */",
-                              "/* 1 File Could Not Be Read Or Changed During The Scan */",
-                              "/****** End Of Sorted List ******/",
-                          }));
+    EXPECT_EQ(scanBody(), theGroupWithoutB());
     char bytes[8] = {};
     EXPECT_EQ(::read(held, bytes, sizeof bytes), 4);
     EXPECT_EQ(std::string(bytes, 4), "sent");
