@@ -22,56 +22,31 @@ namespace {
 // Folding with carry-less multiplication (Intel's "Fast CRC Computation for
 // Generic Polynomials Using PCLMULQDQ"), the constants of the reflected
 // CRC-32 polynomial. zlib's byte-braided loop gives about 1.3 GB/s here, this
-// one several times that. Takes and gives the CRC register (not complemented);
-// length at least 64 and a multiple of 16.
-__attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* buffer,
-                                                          size_t length, uint32_t crc) {
-    alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
-    alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+// one several times that. The functions take and give the CRC register (not
+// complemented).
+//
+// A constant pair folds a 128-bit lane forward by D bits: its low half is
+// x^(D+32) mod P, its high half x^(D-32) mod P, each bit-reflected and
+// shifted left by one.
+constexpr uint64_t fold128Low = 0x01751997d0, fold128High = 0x00ccaa009e;
+constexpr uint64_t fold512Low = 0x0154442bd4, fold512High = 0x01c6e41596;
+constexpr uint64_t fold2048Low = 0x011542778a, fold2048High = 0x01322d1430;
+
+// The end of every fold: the lane `x1` that holds all before `buffer`, then
+// `length` more bytes (a multiple of 16), 16 at a time, then the reduction
+// to 32 bits.
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldRest(__m128i x1, const unsigned char* buffer,
+                                                           size_t length) {
     alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
     alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
 
-    auto load = [](const unsigned char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-
-    __m128i x1 = load(buffer + 0x00);
-    __m128i x2 = load(buffer + 0x10);
-    __m128i x3 = load(buffer + 0x20);
-    __m128i x4 = load(buffer + 0x30);
-    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
-    buffer += 64;
-    length -= 64;
-
-    while (length >= 64) {
-        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-        const __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
-        const __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
-        const __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
-        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
-        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
-        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), load(buffer + 0x00));
-        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), load(buffer + 0x10));
-        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), load(buffer + 0x20));
-        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), load(buffer + 0x30));
-        buffer += 64;
-        length -= 64;
-    }
-
-    // Fold the four lanes into one.
-    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
-    for (const __m128i next : {x2, x3, x4}) {
-        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(x1, next), x5);
-    }
+    __m128i x0 =
+        _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
     while (length >= 16) {
         const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
         x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(x1, load(buffer)), x5);
+        x1 = _mm_xor_si128(
+            _mm_xor_si128(x1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer))), x5);
         buffer += 16;
         length -= 16;
     }
@@ -94,7 +69,115 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* b
     return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
 }
 
+// Four 128-bit lanes, 64 bytes a round; length at least 64 and a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* buffer,
+                                                          size_t length, uint32_t crc) {
+    auto load = [](const unsigned char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+
+    __m128i x1 = load(buffer + 0x00);
+    __m128i x2 = load(buffer + 0x10);
+    __m128i x3 = load(buffer + 0x20);
+    __m128i x4 = load(buffer + 0x30);
+    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x0 =
+        _mm_set_epi64x(static_cast<long long>(fold512High), static_cast<long long>(fold512Low));
+    buffer += 64;
+    length -= 64;
+
+    while (length >= 64) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        const __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
+        const __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
+        const __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
+        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
+        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), load(buffer + 0x00));
+        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), load(buffer + 0x10));
+        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), load(buffer + 0x20));
+        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), load(buffer + 0x30));
+        buffer += 64;
+        length -= 64;
+    }
+
+    // Fold the four lanes into one.
+    x0 = _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
+    for (const __m128i next : {x2, x3, x4}) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, next), x5);
+    }
+    return foldRest(x1, buffer, length);
+}
+
+// The same with sixteen lanes in four 512-bit registers, 256 bytes a round:
+// where the processor multiplies four lanes at once (VPCLMULQDQ), about
+// three times as fast as the loop above.
+#define WIDE_FOLDING __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1")))
+
+WIDE_FOLDING inline __m512i wideLoad(const unsigned char* p) {
+    return _mm512_loadu_si512(p);
+}
+WIDE_FOLDING inline __m512i widePair(uint64_t low, uint64_t high) {
+    const auto l = static_cast<long long>(low), h = static_cast<long long>(high);
+    return _mm512_set_epi64(h, l, h, l, h, l, h, l);
+}
+// Each lane of `x` moved forward by the pair's distance, onto `next`.
+WIDE_FOLDING inline __m512i wideFold(__m512i x, __m512i pair, __m512i next) {
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, pair, 0x00),
+                                     _mm512_clmulepi64_epi128(x, pair, 0x11), next, 0x96);
+}
+
+// Length at least 256 and a multiple of 16.
+WIDE_FOLDING uint32_t foldCrcWide(const unsigned char* buffer, size_t length, uint32_t crc) {
+    __m512i x0 = _mm512_xor_si512(wideLoad(buffer),
+                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
+    __m512i x1 = wideLoad(buffer + 0x40);
+    __m512i x2 = wideLoad(buffer + 0x80);
+    __m512i x3 = wideLoad(buffer + 0xc0);
+    buffer += 256;
+    length -= 256;
+
+    const __m512i by2048 = widePair(fold2048Low, fold2048High);
+    while (length >= 256) {
+        x0 = wideFold(x0, by2048, wideLoad(buffer + 0x00));
+        x1 = wideFold(x1, by2048, wideLoad(buffer + 0x40));
+        x2 = wideFold(x2, by2048, wideLoad(buffer + 0x80));
+        x3 = wideFold(x3, by2048, wideLoad(buffer + 0xc0));
+        buffer += 256;
+        length -= 256;
+    }
+
+    // The four registers into one, then 64 bytes a round.
+    const __m512i by512 = widePair(fold512Low, fold512High);
+    x1 = wideFold(x0, by512, x1);
+    x2 = wideFold(x1, by512, x2);
+    x3 = wideFold(x2, by512, x3);
+    while (length >= 64) {
+        x3 = wideFold(x3, by512, wideLoad(buffer));
+        buffer += 64;
+        length -= 64;
+    }
+
+    // Its four lanes into one.
+    const __m128i by128 =
+        _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
+    alignas(64) __m128i lanes[4];
+    _mm512_store_si512(lanes, x3);
+    __m128i lane = lanes[0];
+    for (const __m128i next : {lanes[1], lanes[2], lanes[3]})
+        lane = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(lane, by128, 0x00),
+                                      _mm_clmulepi64_si128(lane, by128, 0x11), next, 0x96);
+    return foldRest(lane, buffer, length);
+}
+
 const bool haveFolding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+const bool haveWideFolding = haveFolding && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("vpclmulqdq");
 #endif
 
 uint32_t zlibCrc(uint32_t crc, const unsigned char* data, size_t length) {
@@ -353,7 +436,8 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
 #if defined(__x86_64__)
     if (haveFolding && length >= 64) {
         const size_t folded = length & ~size_t(15);
-        crc = ~foldCrc(bytes, folded, ~crc);
+        crc = haveWideFolding && folded >= 256 ? ~foldCrcWide(bytes, folded, ~crc)
+                                               : ~foldCrc(bytes, folded, ~crc);
         bytes += folded;
         length -= folded;
     }

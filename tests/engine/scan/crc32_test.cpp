@@ -29,7 +29,7 @@ TEST(Crc32, SameAsZlibForEveryLengthAndAlignment) {
     std::vector<unsigned char> data(300000);
     for (auto& byte : data)
         byte = static_cast<unsigned char>(random());
-    for (size_t length = 0; length < 600; ++length)
+    for (size_t length = 0; length < 1100; ++length)
         for (size_t offset : {0, 1, 7, 15}) {
             const uint32_t expected =
                 static_cast<uint32_t>(::crc32(0, data.data() + offset, static_cast<uInt>(length)));
