@@ -32,6 +32,10 @@ constexpr uint64_t fold128Low = 0x01751997d0, fold128High = 0x00ccaa009e;
 constexpr uint64_t fold512Low = 0x0154442bd4, fold512High = 0x01c6e41596;
 constexpr uint64_t fold2048Low = 0x011542778a, fold2048High = 0x01322d1430;
 
+__m128i lanePair(uint64_t low, uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
 // The end of every fold: the lane `x1` that holds all before `buffer`, then
 // `length` more bytes (a multiple of 16), 16 at a time, then the reduction
 // to 32 bits.
@@ -40,8 +44,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldRest(__m128i x1, const uns
     alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
     alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
 
-    __m128i x0 =
-        _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
+    __m128i x0 = lanePair(fold128Low, fold128High);
     while (length >= 16) {
         const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
         x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
@@ -81,8 +84,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* b
     __m128i x3 = load(buffer + 0x20);
     __m128i x4 = load(buffer + 0x30);
     x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x0 =
-        _mm_set_epi64x(static_cast<long long>(fold512High), static_cast<long long>(fold512Low));
+    __m128i x0 = lanePair(fold512Low, fold512High);
     buffer += 64;
     length -= 64;
 
@@ -104,7 +106,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldCrc(const unsigned char* b
     }
 
     // Fold the four lanes into one.
-    x0 = _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
+    x0 = lanePair(fold128Low, fold128High);
     for (const __m128i next : {x2, x3, x4}) {
         const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
         x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
@@ -163,8 +165,7 @@ WIDE_FOLDING uint32_t foldCrcWide(const unsigned char* buffer, size_t length, ui
     }
 
     // Its four lanes into one.
-    const __m128i by128 =
-        _mm_set_epi64x(static_cast<long long>(fold128High), static_cast<long long>(fold128Low));
+    const __m128i by128 = lanePair(fold128Low, fold128High);
     alignas(64) __m128i lanes[4];
     _mm512_store_si512(lanes, x3);
     __m128i lane = lanes[0];
@@ -173,6 +174,7 @@ WIDE_FOLDING uint32_t foldCrcWide(const unsigned char* buffer, size_t length, ui
                                       _mm_clmulepi64_si128(lane, by128, 0x11), next, 0x96);
     return foldRest(lane, buffer, length);
 }
+#undef WIDE_FOLDING
 
 const bool haveFolding = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
 const bool haveWideFolding = haveFolding && __builtin_cpu_supports("avx512f") &&

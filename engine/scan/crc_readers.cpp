@@ -93,12 +93,10 @@ FileCrc OpenFile::firstBytes(const CrcReader& reader, const FileEntry& entry, in
         none.fromDisk = result.fromDisk;
         return reader.noted(none);
     }
+    // Whether its size and times are still the walk's, noteFirstBytes
+    // tells, as for first bytes read any other way.
     looked_ = true;
     facts_ = result.facts;
-    if (result.facts.digest() != entry.readStamp) {
-        result.ok = false;
-        result.changed = true;
-    }
     return reader.noted(result);
 }
 

@@ -85,9 +85,9 @@ public:
     FileCrc read(const CrcReader& reader, int64_t offset, uint32_t crc, int64_t limit) const;
     // The CRC of the first `limit` bytes of `entry`, the file this one opened.
     // Unlooked, they count only when the look after the read finds the
-    // regular file the walk saw with the size and times it saw (else the
-    // result fails, or is `changed`); that look's facts are then this file's
-    // for the reads that follow.
+    // regular file the walk saw (else the result fails); that look's facts,
+    // which noteFirstBytes holds against the walk's stamp, are then this
+    // file's for the reads that follow.
     FileCrc firstBytes(const CrcReader& reader, const FileEntry& entry, int64_t limit);
 
 private:
