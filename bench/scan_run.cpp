@@ -2,6 +2,7 @@
 
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/settings_profile.h"
+#include "engine/scan/folder_handles.h"
 #include "engine/scan/scan_control.h"
 #include "engine/scan/scan_statistics.h"
 #include "engine/state/engine_state.h"
@@ -225,6 +226,7 @@ void noteStatusText(const std::string& text) {
 }
 
 void prepareScan(int argc, char** argv, const char* program) {
+    FolderHandles::reserveDescriptorTable(); // while this is the only thread
     programName = program;
     const Options options = parseOptions(argc, argv);
 

@@ -3,6 +3,7 @@
 #include "mainwindow/finder.h"
 
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/folder_handles.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/drive_map.h"
@@ -101,6 +102,7 @@ int runProgram(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    FolderHandles::reserveDescriptorTable(); // before the class library starts its threads
     IApplication app(argc, argv);
     app.setUserResourceLibrary();
     installMessageBoxPresenter();

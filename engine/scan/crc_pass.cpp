@@ -292,7 +292,7 @@ private:
     ScanContext& scan_;
     const SettingsHolder& settings_;
     const bool useEvidence_;
-    CrcReader reader_{scan_.texts};
+    CrcReader reader_{scan_.texts, &scan_.folderHandles};
     CrcHelperPool pool_{reader_, useEvidence_, scan_.ports};
     bool limitReported_ = false;
     bool keepAside_ = false;

@@ -26,8 +26,8 @@ rlim_t openFileLimit() {
     return limit.rlim_cur;
 }
 
-CrcReader::CrcReader(const MemberTexts& texts)
-    : files(texts), openFilesLeft(filesKeptOpenInAll()) {}
+CrcReader::CrcReader(const MemberTexts& texts, const FolderHandles* folders)
+    : files(texts, folders), openFilesLeft(filesKeptOpenInAll()) {}
 
 FileCrc CrcReader::noted(const FileCrc& result) const {
     reads.fetch_add(1, std::memory_order_relaxed);

@@ -54,7 +54,7 @@ struct CrcReader {
     // The large files' pieces, which every thread of the pass helps read.
     mutable CrcPieces pieces;
 
-    explicit CrcReader(const MemberTexts& texts);
+    explicit CrcReader(const MemberTexts& texts, const FolderHandles* folders = nullptr);
     FileCrc noted(const FileCrc& result) const;
     // The CRC of `limit` bytes (negative: to the end) from `offset`, continuing `crc`.
     FileCrc read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const;

@@ -1,12 +1,14 @@
 #include "engine/scan/member_file.h"
 
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/folder_handles.h"
 #include "platform/ascii.h"
 #include "platform/drive_map.h"
 
 #include <algorithm>
 
-MemberFiles::MemberFiles(const MemberTexts& texts) : texts_(texts) {
+MemberFiles::MemberFiles(const MemberTexts& texts, const FolderHandles* folders)
+    : texts_(texts), folders_(folders) {
     for (const DriveMapping& mapping : driveMap().mappings()) {
         const char letter = upperAscii(mapping.letter);
         if (letter >= 'A' && letter <= 'Z')
@@ -14,7 +16,16 @@ MemberFiles::MemberFiles(const MemberTexts& texts) : texts_(texts) {
     }
 }
 
+const DirHandle* MemberFiles::folderOf(const FileEntry& member) const {
+    if (folders_ == nullptr || member.archiveMember)
+        return nullptr;
+    const DirHandle* folder = folders_->find(member.folder);
+    return folder != nullptr && folder->valid() ? folder : nullptr;
+}
+
 int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
+    if (const DirHandle* folder = folderOf(member))
+        return openFileBeneath(*folder, texts_.names.text(member.name), member.identity, facts);
     // One buffer per thread for the path: no allocation per file.
     thread_local std::string path;
     path.clear();
@@ -30,6 +41,8 @@ int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
 }
 
 int MemberFiles::openUnlooked(const FileEntry& member) const {
+    if (const DirHandle* folder = folderOf(member))
+        return openBeneathUnlooked(*folder, texts_.names.text(member.name));
     thread_local std::string path;
     path.clear();
     member.appendPath(texts_, path);
@@ -56,6 +69,8 @@ std::vector<int> MemberFiles::descriptors() const {
     for (const DirHandle& root : roots_)
         if (root.valid())
             fds.push_back(root.fd());
+    if (folders_ != nullptr)
+        folders_->appendDescriptors(fds);
     std::sort(fds.begin(), fds.end());
     return fds;
 }

@@ -33,5 +33,6 @@ ScanContext::ScanContext(const SettingsHolder& scanSettings, const ScanPorts& sc
 void ScanContext::clearTrees() {
     fileTree.clear();
     crcTree.clear();
+    folderHandles.clear();
     texts.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scan/duplicate_tree.h"
+#include "engine/scan/folder_handles.h"
 #include "platform/window_ports.h"
 
 #include <cstdint>
@@ -56,10 +57,13 @@ struct ScanContext {
     MemberTexts texts;  // shared by both trees: the CRC pass moves members over
     GroupTree fileTree; // pass 1: SortKey and MemberKey
     GroupTree crcTree;  // the CRC pass: CrcKey
+    // The walk's handles of the members' folders, for the CRC pass's opens.
+    FolderHandles folderHandles;
     ListingCounts counts;
     std::time_t startTime = 0;
     std::time_t endTime = 0;
 
-    // Empties both trees and the texts of their members.
+    // Empties both trees and the texts of their members, and closes the
+    // folders' handles.
     void clearTrees();
 };

@@ -246,6 +246,7 @@ void compareByCrcAndListTheGroups(ScanContext& scan) {
     list.clear();
     scan.ports.addLine(numbered("/* %ld Possible Duplicates */", scan.counts.pass1Duplicates));
     crcPass(scan);
+    scan.folderHandles.clear(); // no folder stays open after the pass
     // Its groups have given their members to crcTree: the nodes go now, so
     // that the listing's lines can take their room.
     scan.fileTree.clear();

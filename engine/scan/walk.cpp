@@ -193,6 +193,8 @@ void giveBackAllButEnds(std::vector<Level>& levels) {
 // all (other threads hold theirs too); false when there was nothing to give.
 bool freeDescriptors(Reader& reader, std::vector<Level>& levels) {
     bool freed = reader.ahead.giveUp();
+    if (reader.context.scan.folderHandles.giveBack())
+        freed = true;
     if (levels.size() > 2) {
         giveBackAllButEnds(levels);
         freed = true;
@@ -292,8 +294,8 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
 // its key and the key's hash.
 class FeedSink final : public FileSink {
 public:
-    FeedSink(Reader& reader, const std::string& directory)
-        : reader_(reader), directory_(directory) {}
+    FeedSink(Reader& reader, const std::string& directory, const std::shared_ptr<DirHandle>& handle)
+        : reader_(reader), directory_(directory), handle_(handle) {}
     void maskBegins(const std::string* mask) override { currentMask.store(mask); }
     void fileExcluded() override { reader_.feed.add(WalkStep::Kind::fileExcluded); }
     void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
@@ -305,6 +307,12 @@ public:
             reader_.feed.add(WalkStep::Kind::fileOutOfRange);
             return;
         }
+        // Before its first file the directory's handle, for the CRC pass.
+        if (!folderOffered_) {
+            folderOffered_ = true;
+            if (context.scan.folderHandles.mayOffer())
+                reader_.feed.addFolder(directory_, handle_);
+        }
         buildSortKey(reader_.key, context.settings, name, signedSize, date);
         reader_.feed.addFile(directory_, name, reader_.key, foldedKeyHash(reader_.key), size, date,
                              identity, stamp);
@@ -313,6 +321,8 @@ public:
 private:
     Reader& reader_;
     const std::string& directory_;
+    const std::shared_ptr<DirHandle>& handle_;
+    bool folderOffered_ = false;
 };
 
 // A file in the ranges that the reading side found, with its key.
@@ -348,7 +358,7 @@ void examineFiles(Reader& reader, std::vector<Level>& levels) {
     if (!reader.context.rules.examinesFilesOf(directory))
         return;
     reader.feed.add(WalkStep::Kind::directoryScanned);
-    FeedSink sink(reader, directory);
+    FeedSink sink(reader, directory, level.handle);
     const KeepGoing going = [&reader] { return reader.going(); };
     constexpr size_t everyEntry = SIZE_MAX;
     std::optional<FilesRead> files = std::move(level.files);
@@ -446,6 +456,7 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
     constexpr size_t membersAhead = 4;
     const std::vector<WalkStep>& steps = batch.steps;
     const GroupTree& tree = context.scan.fileTree;
+    size_t handlesTaken = 0;
     auto fileAt = [&](size_t at) -> const WalkStep* {
         if (at >= steps.size() || steps[at].kind != WalkStep::Kind::fileFound)
             return nullptr;
@@ -480,6 +491,11 @@ void applySteps(WalkContext& context, const WalkBatch& batch) {
         case WalkStep::Kind::fileFound:
             scanStats.filesExamined.fetch_add(1, std::memory_order_relaxed);
             insertAccepted(context, batch, step);
+            break;
+        case WalkStep::Kind::folderOpened:
+            // The folder number its files will find: the last one added.
+            context.scan.folderHandles.keep(context.scan.texts.folders.folderOf(batch.pathOf(step)),
+                                            batch.handles[handlesTaken++]);
             break;
         }
     }
@@ -520,6 +536,10 @@ void walkCurrentDirectory(WalkContext& context, WalkFeed& feed, unsigned threads
 // (the walk of 100,000 files took 0.30 s against 0.33 s): this thread reads
 // and inserts.
 void walkDrives(WalkContext& context) {
+    // The CRC pass opens the members in their folders' handles; a list
+    // without CRCs opens none.
+    context.scan.folderHandles.allow(context.settings.sameCrc != 0 ? FolderHandles::usualBound()
+                                                                   : 0);
     // With cores to spare, the new groups are linked on a thread of their
     // own while this one inserts; a hook sees the tree as one thread builds it.
     std::optional<GroupLinker> linker;

@@ -39,6 +39,19 @@ void WalkFeed::addFile(std::string_view directory, std::string_view name, std::s
         handOver();
 }
 
+void WalkFeed::addFolder(std::string_view directory, std::shared_ptr<const DirHandle> handle) {
+    WalkBatch& batch = *filling_;
+    WalkStep step;
+    step.kind = WalkStep::Kind::folderOpened;
+    step.pathAt = static_cast<uint32_t>(batch.text.size());
+    step.pathSize = static_cast<uint32_t>(directory.size());
+    batch.text.append(directory);
+    batch.handles.push_back(std::move(handle));
+    batch.steps.push_back(step);
+    if (batch.steps.size() >= stepsPerBatch)
+        handOver();
+}
+
 void WalkFeed::handOver() {
     if (filling_->steps.empty())
         return;

@@ -21,7 +21,10 @@ struct WalkStep {
         directoryScanned,
         fileExcluded,
         fileOutOfRange, // examined, and outside the size or date range or without a key
-        fileFound
+        fileFound,
+        // The directory of the files that follow, by its drive text (the
+        // step's path) and its handle: the batch's next one in `handles`.
+        folderOpened
     };
     Kind kind = Kind::fileFound;
     // A file found: its drive path in the batch's text, the name the path's
@@ -43,6 +46,7 @@ struct WalkStep {
 struct WalkBatch {
     std::vector<WalkStep> steps;
     std::string text;
+    std::vector<std::shared_ptr<const DirHandle>> handles; // one per folderOpened step
 
     std::string_view pathOf(const WalkStep& step) const {
         return std::string_view(text).substr(step.pathAt, step.pathSize);
@@ -57,6 +61,7 @@ struct WalkBatch {
     void clear() {
         steps.clear();
         text.clear();
+        handles.clear();
     }
 };
 
@@ -93,6 +98,9 @@ public:
     void addFile(std::string_view directory, std::string_view name, std::string_view key,
                  uint64_t keyHash, uint64_t size, const FileDateTime& date,
                  const FileIdentity& identity, uint32_t stamp);
+    // The directory `directory` (its drive text) whose files follow, with
+    // its handle.
+    void addFolder(std::string_view directory, std::shared_ptr<const DirHandle> handle);
     // Waits until every step added so far is applied.
     void settle();
     // The applying side has given up: the reading side is to end.

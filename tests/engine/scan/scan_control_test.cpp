@@ -4,6 +4,7 @@
 
 #include "engine/list/status_lines.h"
 #include "engine/scan/crc32.h"
+#include "engine/scan/folder_handles.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
 #include "tests/platform/ordinary_user.h"
@@ -573,6 +574,40 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     EXPECT_EQ(scanBody(), theGroupWithoutB());
     char events[4096];
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+    ::close(watch);
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, AFolderSwappedForALinkIsReadAsTheWalkSawIt) {
+    // After the walk C:\s moves off the drive and a link to another folder,
+    // with a file b of the same size, takes its place: the pass reads the
+    // members in the folders the walk read, which it still holds, and never
+    // what the link leads to.
+    if (FolderHandles::usualBound() == 0)
+        GTEST_SKIP() << "too low a limit on open files to hold folders";
+    writeAGroupOfThree();
+    write("outside/b", "diff");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, host("outside/b").c_str(), IN_OPEN), 0);
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone) {
+            std::filesystem::rename(host("c/s"), host("moved"));
+            std::filesystem::create_directory_symlink(host("outside"), host("c/s"));
+            leaveTheCacheIfAsked();
+        }
+    };
+    EXPECT_EQ(scanBody(), (Lines{
+                              "/****** Sorted List ******/",
+                              "/* Group 1 (1 - 3) */",
+                              entry("4", "C:\\s\\t\\c", "FC50F144"),
+                              entry("4", "C:\\s\\b", "FC50F144"),
+                              entry("4", "C:\\a", "FC50F144"),
+                              "/* Drive C:         3 Files,            12 Bytes */",
+                              "/****** End Of Sorted List ******/",
+                          }));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file behind the link was opened";
     ::close(watch);
     skipWhereNothingLeftTheCache();
 }

@@ -553,6 +553,48 @@ TEST_F(Walk, RunningOutOfDescriptorsWhileReadingAheadLosesNothing) {
     }
 }
 
+TEST_F(Walk, FolderHandlesAreGivenBackWhenTheWalkRunsShort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors this test takes away";
+#endif
+    // The walk holds the folders it found files in for the CRC pass. When
+    // something else takes every descriptor left halfway through, the walk
+    // gives those back and reads the rest: every file is still listed with
+    // its twin, and no directory is said to be unread.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    if (saved.rlim_max < 2048)
+        GTEST_SKIP() << "a hard limit on open files below 2048";
+    rlimit lower = saved;
+    lower.rlim_cur = 2048;
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+    settings.sameCrc = 1;
+    constexpr int folders = 300;
+    Lines expected;
+    for (int folder = 0; folder < folders; ++folder) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%03d", folder);
+        write(std::string("c/f") + name + "/f", std::string("twin") + name);
+        write(std::string("d/f") + name + "/f", std::string("twin") + name);
+    }
+    std::vector<int> taken;
+    int entered = 0;
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::directoryEntered || ++entered != folders / 2)
+            return;
+        for (int fd; (fd = ::dup(0)) >= 0;)
+            taken.push_back(fd);
+    };
+    const Lines listed = listedPaths();
+    for (const int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(taken.empty());
+    EXPECT_EQ(listed.size(), 2u * folders);
+    EXPECT_EQ(count(scanStats.dirsUnreadable), 0);
+    EXPECT_EQ(count(scanStats.filesUnreadable), 0);
+}
+
 // Leaves exactly `left` descriptors free below the process's limit, for as
 // long as it lives: the limit is the lowest free descriptor plus that many.
 class DescriptorsLeft {

@@ -1,0 +1,99 @@
+#include "engine/scan/folder_handles.h"
+
+#include "engine/scan/crc_readers.h"
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+void FolderHandles::allow(size_t most) {
+    clear();
+    std::lock_guard lock(mutex_);
+    offered_.store(0, std::memory_order_relaxed);
+    givenBack_.store(false, std::memory_order_relaxed);
+    most_.store(most, std::memory_order_relaxed);
+}
+
+bool FolderHandles::mayOffer() {
+    if (givenBack_.load(std::memory_order_relaxed))
+        return false;
+    const size_t most = most_.load(std::memory_order_relaxed);
+    return most > 0 && offered_.fetch_add(1, std::memory_order_relaxed) < most;
+}
+
+void FolderHandles::keep(Folder folder, std::shared_ptr<const DirHandle> handle) {
+    if (folder == FolderTable::none || handle == nullptr || !handle->valid())
+        return;
+    std::lock_guard lock(mutex_);
+    if (givenBack_.load(std::memory_order_relaxed))
+        return;
+    if (!kept_.empty() && folder <= kept_.back().first)
+        return;
+    kept_.emplace_back(folder, std::move(handle));
+}
+
+bool FolderHandles::giveBack() {
+    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
+    {
+        std::lock_guard lock(mutex_);
+        givenBack_.store(true, std::memory_order_relaxed);
+        going.swap(kept_);
+    }
+    return !going.empty();
+}
+
+const DirHandle* FolderHandles::find(Folder folder) const {
+    const auto at = std::lower_bound(kept_.begin(), kept_.end(), folder,
+                                     [](const auto& kept, Folder f) { return kept.first < f; });
+    return at != kept_.end() && at->first == folder ? at->second.get() : nullptr;
+}
+
+void FolderHandles::appendDescriptors(std::vector<int>& fds) const {
+    for (const auto& kept : kept_)
+        if (kept.second->valid())
+            fds.push_back(kept.second->fd());
+}
+
+void FolderHandles::clear() {
+    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
+    std::lock_guard lock(mutex_);
+    going.swap(kept_);
+}
+
+size_t FolderHandles::usualBound() {
+    constexpr size_t most = 16384;
+    const rlim_t limit = openFileLimit();
+    if (limit == 0)
+        return most; // no limit
+    // What is open now, the program's own and whatever it was given.
+    size_t open = 0;
+    if (DIR* listing = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(listing))
+            open += entry->d_name[0] != '.' ? 1 : 0;
+        ::closedir(listing);
+    }
+    const size_t free = static_cast<size_t>(limit) > open ? static_cast<size_t>(limit) - open : 0;
+    return free < 1024 ? 0 : std::min(most, free / 4);
+}
+
+void FolderHandles::reserveDescriptorTable() {
+    const size_t handles = usualBound();
+    if (handles == 0)
+        return;
+    // The walk's levels and read-ahead and the CRC pass's open files come on top.
+    constexpr size_t others = 1024;
+    const rlim_t limit = openFileLimit();
+    size_t slots = handles + others;
+    if (limit != 0)
+        slots = std::min(slots, static_cast<size_t>(limit) - 1);
+    // A descriptor at the highest number grows the table at once.
+    const int any = ::open("/", O_PATH | O_CLOEXEC);
+    if (any < 0)
+        return;
+    const int highest = ::fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(slots));
+    if (highest >= 0)
+        ::close(highest);
+    ::close(any);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/scan/folder_table.h"
+#include "platform/dir_handle.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+// The walk's handles of the folders it found files in, kept for the CRC pass
+// that follows: a member is then opened by its name in the directory the
+// walk read, not by its whole path from the drive's root, which spares the
+// look-up of every directory above it. A folder without a handle is opened
+// by its path as before; the member must be the file the walk saw either way.
+//
+// The handles are descriptors, so they are few against the process's limit
+// on open files, and the walk takes them all back when it runs short of
+// descriptors itself. The reading side of the walk asks whether one more
+// may be kept, the inserting side keeps it with the folder's number, and
+// the CRC pass looks them up once the walk is over.
+class FolderHandles {
+public:
+    using Folder = FolderTable::Index;
+
+    // How many may be kept from now on: 0 keeps none. Clears what was kept.
+    void allow(size_t most);
+    // On the walk's reading side: whether a handle may be offered, which
+    // counts it against the bound. False once the handles were given back.
+    [[nodiscard]] bool mayOffer();
+    // On the inserting side: the handle of the folder numbered `folder`.
+    // Folders are numbered in the order they are added; one that is not
+    // newer than the last kept one is kept already, or came back after
+    // others and keeps its path.
+    void keep(Folder folder, std::shared_ptr<const DirHandle> handle);
+    // On the reading side, short of descriptors: every handle goes, and none
+    // is kept from now on. True when one was held.
+    bool giveBack();
+    // Once the walk is over: the handle of a folder, or nullptr.
+    const DirHandle* find(Folder folder) const;
+    // Once the walk is over: appends the descriptors of the handles.
+    void appendDescriptors(std::vector<int>& fds) const;
+    // Closes them all (the pass is over, or the scan).
+    void clear();
+
+    // A quarter of the descriptors the process's limit leaves free, at most
+    // 16,384, and none when fewer than 1024 are free: the walk's own levels
+    // and read-ahead, and then the CRC pass's open files, take at most about
+    // half of them.
+    static size_t usualBound();
+    // Makes the process's table of descriptors large enough for the handles
+    // and the walk's own. Called at the start, while the process has one
+    // thread: a table shared by several threads grows only after a pause in
+    // which none of them can open a file, once for each doubling.
+    static void reserveDescriptorTable();
+
+private:
+    std::mutex mutex_; // keep and giveBack run on the walk's two sides
+    std::atomic<size_t> offered_{0};
+    std::atomic<size_t> most_{0};
+    std::atomic<bool> givenBack_{false};
+    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> kept_; // ascending folders
+};
