@@ -9,27 +9,26 @@
 #include <unistd.h>
 
 void FolderHandles::allow(size_t most) {
-    clear();
+    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
     std::lock_guard lock(mutex_);
-    offered_.store(0, std::memory_order_relaxed);
-    givenBack_.store(false, std::memory_order_relaxed);
-    most_.store(most, std::memory_order_relaxed);
+    going.swap(kept_);
+    givenBack_ = false;
+    offered_ = 0;
+    most_ = most;
 }
 
 bool FolderHandles::mayOffer() {
-    if (givenBack_.load(std::memory_order_relaxed))
+    if (givenBack_ || offered_ >= most_)
         return false;
-    const size_t most = most_.load(std::memory_order_relaxed);
-    return most > 0 && offered_.fetch_add(1, std::memory_order_relaxed) < most;
+    ++offered_;
+    return true;
 }
 
 void FolderHandles::keep(Folder folder, std::shared_ptr<const DirHandle> handle) {
     if (folder == FolderTable::none || handle == nullptr || !handle->valid())
         return;
     std::lock_guard lock(mutex_);
-    if (givenBack_.load(std::memory_order_relaxed))
-        return;
-    if (!kept_.empty() && folder <= kept_.back().first)
+    if (givenBack_ || (!kept_.empty() && folder <= kept_.back().first))
         return;
     kept_.emplace_back(folder, std::move(handle));
 }
@@ -38,7 +37,7 @@ bool FolderHandles::giveBack() {
     std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
     {
         std::lock_guard lock(mutex_);
-        givenBack_.store(true, std::memory_order_relaxed);
+        givenBack_ = true;
         going.swap(kept_);
     }
     return !going.empty();
@@ -52,8 +51,7 @@ const DirHandle* FolderHandles::find(Folder folder) const {
 
 void FolderHandles::appendDescriptors(std::vector<int>& fds) const {
     for (const auto& kept : kept_)
-        if (kept.second->valid())
-            fds.push_back(kept.second->fd());
+        fds.push_back(kept.second->fd());
 }
 
 void FolderHandles::clear() {

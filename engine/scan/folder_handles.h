@@ -2,7 +2,6 @@
 #include "engine/scan/folder_table.h"
 #include "platform/dir_handle.h"
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -56,9 +55,13 @@ public:
     static void reserveDescriptorTable();
 
 private:
-    std::mutex mutex_; // keep and giveBack run on the walk's two sides
-    std::atomic<size_t> offered_{0};
-    std::atomic<size_t> most_{0};
-    std::atomic<bool> givenBack_{false};
-    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> kept_; // ascending folders
+    // The reading side's, set by allow before the walk's threads start.
+    size_t offered_ = 0;
+    size_t most_ = 0;
+    // keep and giveBack run on the walk's two sides; giveBack and mayOffer
+    // on the same one.
+    std::mutex mutex_;
+    bool givenBack_ = false;
+    // Ascending folders, each handle valid.
+    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> kept_;
 };

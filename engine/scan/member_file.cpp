@@ -19,8 +19,7 @@ MemberFiles::MemberFiles(const MemberTexts& texts, const FolderHandles* folders)
 const DirHandle* MemberFiles::folderOf(const FileEntry& member) const {
     if (folders_ == nullptr || member.archiveMember)
         return nullptr;
-    const DirHandle* folder = folders_->find(member.folder);
-    return folder != nullptr && folder->valid() ? folder : nullptr;
+    return folders_->find(member.folder);
 }
 
 int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
