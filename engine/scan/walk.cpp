@@ -343,7 +343,7 @@ void insertAccepted(WalkContext& context, const WalkBatch& batch, const WalkStep
             static_cast<int64_t>(found.size), found.date, found.identity, found.stamp))
         context.reached.add(group->last != nullptr ? group->last : &group->entries);
     if (context.settings.lookInZip != 0 && endsWithZip(path))
-        listZipFile(context.scan, std::string(path));
+        listZipFile(context.scan, std::string(path), found.identity);
 }
 
 // Steps 5 to 9: the files of the directory a level holds.

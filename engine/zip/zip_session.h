@@ -29,5 +29,15 @@ inline constexpr ChildSessionMessages zipSessionMessages{
 // archive, a file that is not one): the log names it with the exit status.
 inline constexpr const char* unzipExitMessage = "Unzip: exit status";
 
+// The archive's name no longer holds the file the walk found there (moved,
+// replaced, a link or a FIFO in its place), or it cannot be opened: nothing
+// else is read in its place.
+inline constexpr const char* unzipArchiveReplaced = "Unzip: Archive Moved Or Replaced, Not Listed";
+// The archive's entry count cannot be read: its listing cannot be checked.
+inline constexpr const char* unzipCountNotRead = "Unzip: Entry Count Not Read, Not Listed";
+// The listing gave another number of members than the archive holds; the
+// entry is this text followed by " (N Listed, M Entries)".
+inline constexpr const char* unzipCountMismatch = "Unzip: Listing Does Not Match The Entry Count";
+
 // The return code logged with the `silent` and `overran` messages.
 inline constexpr long childSilenceCode = ETIMEDOUT;

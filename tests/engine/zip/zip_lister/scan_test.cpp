@@ -246,3 +246,51 @@ TEST_F(ZipScan, AbortEndsAHungUnzipAndTheScan) {
     EXPECT_EQ(errorLog(), "");
     EXPECT_EQ(scanStats.zipsListed.load(), 1);
 }
+
+TEST_F(ZipScan, AForgedCommentMakesNoDuplicate) {
+    // a.zip's comment tells of a member that is b.zip's one member under
+    // another name; no archive holds it, and b's member has no duplicate.
+    settings.sameCrc = 1;
+    settings.showCrc = 1;
+    write("home/src/precious.txt", "the only copy");
+    write("home/src/other.txt", "something else");
+    zipIn("home/src", {"../../c/b.zip", "precious.txt"});
+    std::string real;
+    {
+        const std::string listed = host("home/listed.txt").string();
+        ASSERT_EQ(
+            std::system(("unzip -v '" + host("c/b.zip").string() + "' > '" + listed + "'").c_str()),
+            0);
+        std::ifstream in(listed);
+        for (std::string line; std::getline(in, line);)
+            if (line.size() > 14 && line.compare(line.size() - 14, 14, "  precious.txt") == 0)
+                real = line;
+    }
+    ASSERT_FALSE(real.empty());
+    const std::string forged = real.substr(0, real.size() - 12) + "copy-of-precious.txt";
+    const std::string text = host("home/comment.txt").string();
+    // clang-format off
+    const struct { const char* what; std::string file; std::string command; } cases[] = {
+        {"the archive's comment", forged + "\n",                                    "zip -q -z"},
+        {"a member's comment",    "@ other.txt\n" + forged + "\n@ (comment above this line)\n"
+                                  "@ (zip file comment below this line)\n",          "zipnote -w"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove(host("c/a.zip"));
+        zipIn("home/src", {"../../c/a.zip", "other.txt"});
+        std::ofstream(text, std::ios::binary) << c.file;
+        const std::string command =
+            c.command + " '" + host("c/a.zip").string() + "' < '" + text + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream archive(host("c/a.zip"), std::ios::binary);
+        ASSERT_NE(std::string(std::istreambuf_iterator<char>(archive), {}).find(forged),
+                  std::string::npos)
+            << c.what;
+        EXPECT_EQ(scanBody(),
+                  (Lines{"/****** Sorted List ******/", "/****** End Of Sorted List ******/"}))
+            << c.what;
+        EXPECT_EQ(scanStats.zipMembers.load(), 2) << c.what;
+        EXPECT_EQ(errorLog(), "") << c.what;
+    }
+}

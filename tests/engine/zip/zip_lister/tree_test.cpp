@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -77,6 +78,14 @@ protected:
         return buffer;
     }
 
+    // Lists the archive as the walk hands over the file it found there.
+    void listArchive(const std::string& relative) {
+        struct stat status {};
+        ASSERT_EQ(::stat(host(relative).c_str(), &status), 0);
+        listZipFile(scan_, drive(relative),
+                    {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)});
+    }
+
     SettingsHolder settings_;
     ScanContext scan_{settings_, {}};
 
@@ -95,7 +104,7 @@ TEST_F(ZipTree, MembersEnterTheTreeUnderTheirKeys) {
     settings_.sameName = 1;
     settings_.sameSize = 1;
 
-    listZipFile(scan_, drive("t.zip"));
+    listArchive("t.zip");
     std::string date = reportedDateText("t.zip", "a.txt");
     EXPECT_EQ(date.size(), 20u);
     std::map<std::string, std::vector<Member>> expected = {
@@ -134,7 +143,7 @@ TEST_F(ZipTree, AMemberJoinsAFileByNameOnly) {
         std::string fileKey = std::string(c.size ? "000000006?" : "") + (c.name ? "A.TXT" : "") +
                               (c.date ? "?121620260613" : "");
         insertFile(scan_, scan_.fileTree, fileKey, "C:\\A.TXT", 6, "16-Dec-2026 06:13:00", 0);
-        listZipFile(scan_, drive("t.zip"));
+        listArchive("t.zip");
         bool joined = false;
         for (const auto& [key, members] : groups())
             joined = joined || members.size() == 2;
@@ -148,14 +157,14 @@ TEST_F(ZipTree, SizeAndDateFiltersDropMembers) {
     zip({"t.zip", "small.txt", "large.txt"});
     settings_.sameName = 1;
     settings_.minSize = 2;
-    listZipFile(scan_, drive("t.zip"));
+    listArchive("t.zip");
     EXPECT_EQ(groups().count("large.txt"), 1u);
     EXPECT_EQ(groups().count("small.txt"), 0u);
 
     scan_.fileTree.clear();
     settings_.minSize = 0;
     settings_.maxDate = {12, 31, 1999}; // the members are dated now
-    listZipFile(scan_, drive("t.zip"));
+    listArchive("t.zip");
     EXPECT_TRUE(groups().empty());
     EXPECT_EQ(scanStats.zipMembers.load(), 1); // only the one that entered
 }
@@ -166,7 +175,7 @@ TEST_F(ZipTree, FolderEntriesDoNotGroupByName) {
     std::string command = "cd '" + root_.string() + "' && zip -q -r t.zip d1 d2";
     ASSERT_EQ(std::system(command.c_str()), 0);
     settings_.sameName = 1;
-    listZipFile(scan_, drive("t.zip"));
+    listArchive("t.zip");
     auto found = groups();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.begin()->first, "readme.txt");
@@ -178,14 +187,16 @@ TEST_F(ZipTree, TheOldDateFormGivesTheSameKeyAsTheNewOne) {
                                           "363a3020  a.txt\\n'");
     std::string now = script("new-unzip", "printf '       6  Stored        6   0%% 2026-12-16 "
                                           "06:13 363a3020  b/a.txt\\n'");
-    writeFile("a.zip", "x");
-    writeFile("b.zip", "x");
+    // Each lister prints one member; the archives beside them hold one each.
+    writeFile("x", "x");
+    zip({"a.zip", "x"});
+    zip({"b.zip", "x"});
     settings_.sameDate = 1;
     settings_.sameName = 1;
     settings_.zipView = old;
-    listZipFile(scan_, drive("a.zip"));
+    listArchive("a.zip");
     settings_.zipView = now;
-    listZipFile(scan_, drive("b.zip"));
+    listArchive("b.zip");
     std::map<std::string, std::vector<Member>> expected = {
         {"a.txt?12162026",
          {{"C:\\a.zip->a.txt", 6, 0x363a3020u, "16-Dec-2026 06:13   "},
