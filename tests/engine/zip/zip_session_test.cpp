@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -288,9 +287,13 @@ TEST_F(UnzipSession, TheListerReadsTheArchiveThroughTheScansDescriptor) {
     const std::string archive = "dir with blank/it's \"odd\" $x;[1].zip";
     writeFile(archive, "the archive's bytes");
     list(archive, spy);
-    EXPECT_TRUE(
-        std::regex_match(readText(seen), std::regex(R"(\[-v\]\[-q\]\[/proc/self/fd/[0-9]+\])")))
-        << readText(seen);
+    const std::string arguments = readText(seen);
+    const std::string start = "[-v][-q][/proc/self/fd/";
+    ASSERT_GT(arguments.size(), start.size() + 1) << arguments;
+    EXPECT_EQ(arguments.substr(0, start.size()), start) << arguments;
+    EXPECT_EQ(arguments.back(), ']') << arguments;
+    const std::string number = arguments.substr(start.size(), arguments.size() - start.size() - 1);
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << arguments;
     EXPECT_EQ(readText(copy), "the archive's bytes");
 }
 
