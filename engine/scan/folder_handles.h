@@ -79,16 +79,10 @@ private:
         mutable std::atomic<uint8_t> verdict{unlooked};
 
         Kept(Folder f, std::shared_ptr<const DirHandle> h) : folder(f), handle(std::move(h)) {}
-        // Moved only while the walk keeps handles, before any verdict.
+        // Moved only while the walk keeps handles (the vector grows), before any verdict.
         Kept(Kept&& other) noexcept
             : folder(other.folder), handle(std::move(other.handle)),
               verdict(other.verdict.load(std::memory_order_relaxed)) {}
-        Kept& operator=(Kept&& other) noexcept {
-            folder = other.folder;
-            handle = std::move(other.handle);
-            verdict.store(other.verdict.load(std::memory_order_relaxed), std::memory_order_relaxed);
-            return *this;
-        }
     };
     const Kept* keptOf(Folder folder) const;
     // The thread that takes the look (true) gives its answer with settle;
