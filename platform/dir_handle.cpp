@@ -130,53 +130,94 @@ DirHandle DirHandle::duplicate() const {
     return valid() ? DirHandle(::fcntl(fd_, F_DUPFD_CLOEXEC, 3)) : DirHandle();
 }
 
-int openBeneathUnlooked(const DirHandle& root, std::string_view relative) {
+namespace {
+
+// Opens `relative` beneath `root`, its last name with `flags`: by the
+// kernel's resolution, or one name at a time where it has none. A directory
+// (`flags` with O_DIRECTORY) is held to its parent's mount as every name
+// before it is; a file's identity test settles that for it.
+int openPathBeneath(const DirHandle& root, std::string_view relative, int flags) {
     if (!root.valid() || !isPlainPath(relative))
         return -1;
-    constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = -2;
     if (relative.size() < PATH_MAX) {
         thread_local std::string path; // no allocation per file
         path.assign(relative);
-        fd = openBeneath(root.fd(), path.c_str(), fileFlags);
+        fd = openBeneath(root.fd(), path.c_str(), flags);
     }
-    if (fd == -2) {
-        // One name at a time: a path longer than the system's limit, or a
-        // kernel without openat2. Each directory is opened without following
-        // a link; the identity test below settles the rest.
-        int dir = root.fd();
-        int held = -1;
-        size_t start = 0;
-        fd = -1;
-        for (;;) {
-            const size_t slash = relative.find('/', start);
-            const std::string name(relative.substr(
-                start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-            if (name.empty() || name == "." || name == "..")
-                break;
-            if (slash == std::string_view::npos) {
-                fd = ::openat(dir, name.c_str(), fileFlags);
-                break;
-            }
-            const int next =
-                ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            // Not into another mount, as the kernel's resolution would refuse.
-            if (next >= 0 && !sameMount(dir, next)) {
-                ::close(next);
-                break;
-            }
-            if (held >= 0)
-                ::close(held);
-            held = next;
-            if (next < 0)
-                break;
-            dir = next;
-            start = slash + 1;
+    if (fd != -2)
+        return fd < 0 ? -1 : fd;
+    // One name at a time: a path longer than the system's limit, or a
+    // kernel without openat2. Each directory is opened without following
+    // a link; the identity test of the caller settles the rest.
+    constexpr int dirFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const bool lastIsDirectory = (flags & O_DIRECTORY) != 0;
+    int dir = root.fd();
+    int held = -1;
+    size_t start = 0;
+    fd = -1;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        const std::string name(relative.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (name.empty() || name == "." || name == "..")
+            break;
+        const bool last = slash == std::string_view::npos;
+        if (last && !lastIsDirectory) {
+            fd = ::openat(dir, name.c_str(), flags);
+            break;
+        }
+        const int next = ::openat(dir, name.c_str(), last ? flags : dirFlags);
+        // Not into another mount, as the kernel's resolution would refuse.
+        if (next >= 0 && !sameMount(dir, next)) {
+            ::close(next);
+            break;
+        }
+        if (last) {
+            fd = next;
+            break;
         }
         if (held >= 0)
             ::close(held);
+        held = next;
+        if (next < 0)
+            break;
+        dir = next;
+        start = slash + 1;
     }
+    if (held >= 0)
+        ::close(held);
     return fd < 0 ? -1 : fd;
+}
+
+bool sameFile(int a, int b) {
+    struct stat first {
+    }, second{};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+int openBeneathUnlooked(const DirHandle& root, std::string_view relative) {
+    return openPathBeneath(root, relative,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+bool pathLeadsTo(const DirHandle& root, std::string_view relative, const DirHandle& folder) {
+    if (!root.valid() || !folder.valid())
+        return false;
+    if (relative.empty())
+        return sameFile(root.fd(), folder.fd());
+    // Only looked up: O_PATH opens nothing, and O_DIRECTORY refuses a FIFO
+    // or a device in the folder's place before anything of it is opened.
+    const int found =
+        openPathBeneath(root, relative, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (found < 0)
+        return false;
+    const bool same = sameFile(found, folder.fd());
+    ::close(found);
+    return same;
 }
 
 int openFileBeneath(const DirHandle& root, std::string_view relative, const FileIdentity& expected,

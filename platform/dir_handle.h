@@ -79,6 +79,12 @@ private:
 // positioned read (pread) may come before that look: a FIFO or a socket
 // refuses one without giving up any data.
 [[nodiscard]] int openBeneathUnlooked(const DirHandle& root, std::string_view relative);
+// Whether `relative` (names joined by '/'; empty: `root` itself), looked up
+// beneath `root` as openFileBeneath looks up a file (no symbolic link, no
+// mount point on the way), still leads to the directory that `folder` holds:
+// the same device and inode.
+[[nodiscard]] bool pathLeadsTo(const DirHandle& root, std::string_view relative,
+                               const DirHandle& folder);
 // Whether facts a descriptor gave of itself are those of the file `expected` names.
 inline bool isFile(const FileFacts& facts, const FileIdentity& expected) {
     return facts.device == expected.device && facts.inode == expected.inode;

@@ -36,9 +36,11 @@
 // - A file is read only as the walk saw it: opened beneath its drive's root
 //   without following links, only while it is the same file (device and
 //   inode), only when the bytes read are the size the walk saw, and only
-//   when its size and times are the same after the read as before it.
-//   Anything else (unreadable, gone, replaced, truncated, grown, or written
-//   in place while it was read) leaves it out of every CRC group, and the
+//   when its size and times are the same after the read as before it. One
+//   opened in the walk's handle of its folder is read only while the
+//   folder's path still leads to that handle (member_file.h). Anything else
+//   (unreadable, gone, replaced, truncated, grown, written in place while it
+//   was read, or its folder moved) leaves it out of every CRC group, and the
 //   scan counts it. A read that Abort cut short leaves it out uncounted.
 // - Only where crcTree's shape could show (the list box fills up while groups
 //   are left that the listing counts as hidden) are the members kept aside

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 void FolderHandles::allow(size_t most) {
-    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
+    std::vector<Kept> going;
     std::lock_guard lock(mutex_);
     going.swap(kept_);
     givenBack_ = false;
@@ -28,13 +28,13 @@ void FolderHandles::keep(Folder folder, std::shared_ptr<const DirHandle> handle)
     if (folder == FolderTable::none || handle == nullptr || !handle->valid())
         return;
     std::lock_guard lock(mutex_);
-    if (givenBack_ || (!kept_.empty() && folder <= kept_.back().first))
+    if (givenBack_ || (!kept_.empty() && folder <= kept_.back().folder))
         return;
     kept_.emplace_back(folder, std::move(handle));
 }
 
 bool FolderHandles::giveBack() {
-    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
+    std::vector<Kept> going;
     {
         std::lock_guard lock(mutex_);
         givenBack_ = true;
@@ -43,19 +43,47 @@ bool FolderHandles::giveBack() {
     return !going.empty();
 }
 
-const DirHandle* FolderHandles::find(Folder folder) const {
+const FolderHandles::Kept* FolderHandles::keptOf(Folder folder) const {
     const auto at = std::lower_bound(kept_.begin(), kept_.end(), folder,
-                                     [](const auto& kept, Folder f) { return kept.first < f; });
-    return at != kept_.end() && at->first == folder ? at->second.get() : nullptr;
+                                     [](const Kept& kept, Folder f) { return kept.folder < f; });
+    return at != kept_.end() && at->folder == folder ? &*at : nullptr;
+}
+
+bool FolderHandles::takeLook(const Kept& kept, bool& named) {
+    uint8_t verdict = kept.verdict.load(std::memory_order_acquire);
+    for (;;) {
+        if (verdict == unlooked &&
+            kept.verdict.compare_exchange_weak(verdict, looking, std::memory_order_acquire))
+            return true;
+        if (verdict == leads || verdict == leadsElsewhere) {
+            named = verdict == leads;
+            return false;
+        }
+        if (verdict == looking) {
+            // One open and two looks on another thread: not worth a spin.
+            kept.verdict.wait(looking, std::memory_order_acquire);
+            verdict = kept.verdict.load(std::memory_order_acquire);
+        }
+    }
+}
+
+void FolderHandles::settle(const Kept& kept, bool named) {
+    kept.verdict.store(named ? leads : leadsElsewhere, std::memory_order_release);
+    kept.verdict.notify_all();
+}
+
+void FolderHandles::giveUpLook(const Kept& kept) {
+    kept.verdict.store(unlooked, std::memory_order_release);
+    kept.verdict.notify_all();
 }
 
 void FolderHandles::appendDescriptors(std::vector<int>& fds) const {
     for (const auto& kept : kept_)
-        fds.push_back(kept.second->fd());
+        fds.push_back(kept.handle->fd());
 }
 
 void FolderHandles::clear() {
-    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> going;
+    std::vector<Kept> going;
     std::lock_guard lock(mutex_);
     going.swap(kept_);
 }

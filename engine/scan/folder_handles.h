@@ -2,7 +2,9 @@
 #include "engine/scan/folder_table.h"
 #include "platform/dir_handle.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -19,6 +21,12 @@
 // descriptors itself. The reading side of the walk asks whether one more
 // may be kept, the inserting side keeps it with the folder's number, and
 // the CRC pass looks them up once the walk is over.
+//
+// A handle holds the folder the walk read, wherever it went since. Its
+// members are read through it only while the folder's path still leads to
+// it: once per folder, before the first member is read, the pass looks the
+// path up again; a folder moved, renamed, swapped or mounted over meanwhile
+// has its members count as changed during the scan.
 class FolderHandles {
 public:
     using Folder = FolderTable::Index;
@@ -36,8 +44,16 @@ public:
     // On the reading side, short of descriptors: every handle goes, and none
     // is kept from now on. True when one was held.
     bool giveBack();
-    // Once the walk is over: the handle of a folder, or nullptr.
-    const DirHandle* find(Folder folder) const;
+    // Once the walk is over, for a member of `folder`: its handle, or none
+    // (the member is then opened by its path). Whether its path still leads
+    // to it, `stillNamed(handle)` tells: asked once per folder, on the first
+    // thread that needs it, while any other that needs it waits for that
+    // answer, which holds for the rest of the pass.
+    struct Found {
+        const DirHandle* handle = nullptr;
+        bool named = false;
+    };
+    template <class Look> Found find(Folder folder, const Look& stillNamed) const;
     // Once the walk is over: appends the descriptors of the handles.
     void appendDescriptors(std::vector<int>& fds) const;
     // Closes them all (the pass is over, or the scan).
@@ -55,6 +71,26 @@ public:
     static void reserveDescriptorTable();
 
 private:
+    // Whether a folder's path still leads to its handle.
+    enum Verdict : uint8_t { unlooked, looking, leads, leadsElsewhere };
+    struct Kept {
+        Folder folder;
+        std::shared_ptr<const DirHandle> handle;
+        mutable std::atomic<uint8_t> verdict{unlooked};
+
+        Kept(Folder f, std::shared_ptr<const DirHandle> h) : folder(f), handle(std::move(h)) {}
+        // Moved only while the walk keeps handles (the vector grows), before any verdict.
+        Kept(Kept&& other) noexcept
+            : folder(other.folder), handle(std::move(other.handle)),
+              verdict(other.verdict.load(std::memory_order_relaxed)) {}
+    };
+    const Kept* keptOf(Folder folder) const;
+    // The thread that takes the look (true) gives its answer with settle;
+    // the others (false) get `named`.
+    static bool takeLook(const Kept& kept, bool& named);
+    static void settle(const Kept& kept, bool named);
+    static void giveUpLook(const Kept& kept);
+
     // The reading side's, set by allow before the walk's threads start.
     size_t offered_ = 0;
     size_t most_ = 0;
@@ -63,5 +99,23 @@ private:
     std::mutex mutex_;
     bool givenBack_ = false;
     // Ascending folders, each handle valid.
-    std::vector<std::pair<Folder, std::shared_ptr<const DirHandle>>> kept_;
+    std::vector<Kept> kept_;
 };
+
+template <class Look>
+FolderHandles::Found FolderHandles::find(Folder folder, const Look& stillNamed) const {
+    const Kept* kept = keptOf(folder);
+    if (kept == nullptr)
+        return {};
+    Found found{kept->handle.get(), false};
+    if (!takeLook(*kept, found.named))
+        return found;
+    try {
+        found.named = stillNamed(*kept->handle);
+    } catch (...) {
+        giveUpLook(*kept); // no answer: the next to ask looks
+        throw;
+    }
+    settle(*kept, found.named);
+    return found;
+}

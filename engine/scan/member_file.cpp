@@ -16,15 +16,31 @@ MemberFiles::MemberFiles(const MemberTexts& texts, const FolderHandles* folders)
     }
 }
 
-const DirHandle* MemberFiles::folderOf(const FileEntry& member) const {
+const DirHandle* MemberFiles::folderOf(const FileEntry& member, bool& named) const {
     if (folders_ == nullptr || member.archiveMember)
         return nullptr;
-    return folders_->find(member.folder);
+    const FolderHandles::Found found = folders_->find(
+        member.folder, [&](const DirHandle& handle) { return leadsTo(member.folder, handle); });
+    named = found.named;
+    return found.handle;
+}
+
+bool MemberFiles::leadsTo(FolderTable::Index folder, const DirHandle& handle) const {
+    std::string relative; // once per folder
+    const DirHandle* root = beneathRoot(texts_.folders.text(folder), relative);
+    if (root == nullptr)
+        return false;
+    if (!relative.empty() && relative.back() == '/')
+        relative.pop_back(); // "DIR/SUB/": the folder's own name ends it
+    return pathLeadsTo(*root, relative, handle);
 }
 
 int MemberFiles::open(const FileEntry& member, FileFacts* facts) const {
-    if (const DirHandle* folder = folderOf(member))
-        return openFileBeneath(*folder, texts_.names.text(member.name), member.identity, facts);
+    bool named = false;
+    if (const DirHandle* folder = folderOf(member, named))
+        return named ? openFileBeneath(*folder, texts_.names.text(member.name), member.identity,
+                                       facts)
+                     : -1;
     // One buffer per thread for the path: no allocation per file.
     thread_local std::string path;
     path.clear();
@@ -40,8 +56,9 @@ int MemberFiles::open(std::string_view drivePath, const FileIdentity& identity,
 }
 
 int MemberFiles::openUnlooked(const FileEntry& member) const {
-    if (const DirHandle* folder = folderOf(member))
-        return openBeneathUnlooked(*folder, texts_.names.text(member.name));
+    bool named = false;
+    if (const DirHandle* folder = folderOf(member, named))
+        return named ? openBeneathUnlooked(*folder, texts_.names.text(member.name)) : -1;
     thread_local std::string path;
     path.clear();
     member.appendPath(texts_, path);
@@ -51,9 +68,10 @@ int MemberFiles::openUnlooked(const FileEntry& member) const {
 }
 
 const DirHandle* MemberFiles::beneathRoot(std::string_view drivePath, std::string& relative) const {
-    // "C:\DIR\NAME": the drive and the names below its root. A name never
-    // holds a backslash (the search does not return one), nor a slash.
-    if (drivePath.size() < 4 || drivePath[1] != ':' || drivePath[2] != '\\')
+    // "C:\DIR\NAME" (or a folder's "C:\DIR\", the root's "C:\"): the drive
+    // and the names below its root. A name never holds a backslash (the
+    // search does not return one), nor a slash.
+    if (drivePath.size() < 3 || drivePath[1] != ':' || drivePath[2] != '\\')
         return nullptr;
     const char letter = upperAscii(drivePath[0]);
     if (letter < 'A' || letter > 'Z')

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scan/folder_table.h"
 #include "platform/dir_handle.h"
 
 #include <array>
@@ -14,7 +15,9 @@ struct MemberTexts;
 // root of the member's drive, without following a link or crossing a mount
 // point, and only when the path still names the same file (device and
 // inode). A path replaced meanwhile, by anything, is not opened. A member
-// whose folder the walk's handle holds is opened by its name in it.
+// whose folder the walk's handle holds is opened by its name in it, and only
+// while the folder's path from the drive's root still leads to that handle
+// (looked at once per folder): else it is not opened either.
 class MemberFiles {
 public:
     // Opens the root of every mapped drive once; the members' paths are in
@@ -37,8 +40,11 @@ private:
     // The drive's root and the names below it (joined by '/') of a drive
     // path; nullptr for a path that names no drive.
     const DirHandle* beneathRoot(std::string_view drivePath, std::string& relative) const;
-    // The handle of the member's folder, or nullptr: it is then opened by its path.
-    const DirHandle* folderOf(const FileEntry& member) const;
+    // The handle of the member's folder, or nullptr: it is then opened by
+    // its path. `named` false: the folder's path leads elsewhere now.
+    const DirHandle* folderOf(const FileEntry& member, bool& named) const;
+    // Whether the path of `folder` leads beneath its drive's root to `handle`.
+    bool leadsTo(FolderTable::Index folder, const DirHandle& handle) const;
 
     const MemberTexts& texts_;
     const FolderHandles* folders_;

@@ -116,6 +116,46 @@ TEST_P(OpenBeneath, FilesOpenOnlyWhenStillTheFileTheWalkSaw) {
     }
 }
 
+TEST_P(OpenBeneath, APathLeadsToAFolderOnlyThroughPlainNames) {
+    TempTree tree;
+    tree.dir("a");
+    tree.dir("a/b");
+    tree.dir("a/other");
+    tree.file("file");
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("a", tree.path("toa").c_str()), 0);
+    ASSERT_EQ(symlink("b", tree.path("a/tob").c_str()), 0);
+    const DirHandle root = DirHandle::open(tree.root(), false);
+    const DirHandle b = DirHandle::open(tree.path("a/b"), false);
+    ASSERT_TRUE(b.valid());
+    // clang-format off
+    const struct { const char* path; bool leads; } cases[] = {
+        {"a/b",        true},
+        {"",           false}, // the root itself, which b is not
+        {"a",          false},
+        {"a/other",    false},
+        {"toa/b",      false}, // a link on the way, even to that very folder
+        {"a/tob",      false}, // the folder's own name a link to it
+        {"a/../a/b",   false}, // names only
+        {"a//b",       false},
+        {"file",       false},
+        {"fifo",       false}, // refused before anything of it is opened
+        {"missing",    false},
+        {"/tmp",       false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(pathLeadsTo(root, c.path, b), c.leads) << c.path;
+    }
+    EXPECT_TRUE(pathLeadsTo(root, "", root));
+    EXPECT_FALSE(pathLeadsTo(DirHandle(), "a/b", b));
+    EXPECT_FALSE(pathLeadsTo(root, "a/b", DirHandle()));
+    // Renamed, the handle holds what the new name leads to.
+    ASSERT_EQ(rename(tree.path("a/b").c_str(), tree.path("a/c").c_str()), 0);
+    EXPECT_FALSE(pathLeadsTo(root, "a/b", b));
+    EXPECT_TRUE(pathLeadsTo(root, "a/c", b));
+}
+
 TEST_P(OpenBeneath, PathsLongerThanTheSystemLimitAreWalkedByHandles) {
     TempTree tree;
     DirHandle dir = DirHandle::open(tree.root(), false);
@@ -140,6 +180,8 @@ TEST_P(OpenBeneath, PathsLongerThanTheSystemLimitAreWalkedByHandles) {
     EXPECT_EQ(record.identity, (FileIdentity{status.st_dev, status.st_ino}));
     EXPECT_TRUE(opens(DirHandle::open(tree.root(), false), relative,
                       FileIdentity{status.st_dev, status.st_ino}));
+    relative.resize(relative.size() - std::string("/deep").size());
+    EXPECT_TRUE(pathLeadsTo(DirHandle::open(tree.root(), false), relative, dir));
 }
 
 TEST_P(OpenBeneath, MountPointsAndBindMountsAreNotEntered) {
@@ -152,10 +194,12 @@ TEST_P(OpenBeneath, MountPointsAndBindMountsAreNotEntered) {
         [&] { return mountTmpfsAndBind(tree.path("mnt"), tree.path("plain"), tree.path("bound")); },
         [&] {
             const DirHandle root = DirHandle::open(tree.root(), false);
+            const DirHandle plain = DirHandle::openChild(root, "plain");
+            // "bound" shows the very folder "plain" is, but through a mount.
             return !DirHandle::openChild(root, "mnt").valid() &&
-                   !DirHandle::openChild(root, "bound").valid() &&
-                   DirHandle::openChild(root, "plain").valid() && !opens(root, "bound/a", file) &&
-                   opens(root, "plain/a", file);
+                   !DirHandle::openChild(root, "bound").valid() && plain.valid() &&
+                   !opens(root, "bound/a", file) && opens(root, "plain/a", file) &&
+                   pathLeadsTo(root, "plain", plain) && !pathLeadsTo(root, "bound", plain);
         });
     if (result == 77) {
         GTEST_SKIP() << "cannot mount here";

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -36,4 +37,14 @@ inline bool mountTmpfsAndBind(const std::string& mountPoint, const std::string& 
                               const std::string& bindTarget) {
     return mount("twinsift-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0 &&
            mount(bindSource.c_str(), bindTarget.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Binds `from` over `onto` in a mount namespace of the calling thread's own,
+// which the threads it starts from then on share and which ends with them: a
+// test can mount in the midst of a scan, on the scan's thread, and no mount
+// outlives it. False where this process may not.
+inline bool bindOnThisThread(const std::filesystem::path& from, const std::filesystem::path& onto) {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }

@@ -1,4 +1,5 @@
 #include "tests/engine/address_space.h"
+#include "tests/engine/descriptor_limit.h"
 #include "tests/engine/page_cache.h"
 #include "tests/engine/scan_fixture.h"
 
@@ -7,11 +8,14 @@
 #include "engine/scan/folder_handles.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
+#include "tests/platform/mount_namespace.h"
 #include "tests/platform/ordinary_user.h"
 #include "tests/wait_until.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 #include <fcntl.h>
 #include <latch>
@@ -578,13 +582,11 @@ TEST_P(ScanReadFrom, APathReplacedByALinkToAFifoIsNotOpened) {
     skipWhereNothingLeftTheCache();
 }
 
-TEST_P(ScanReadFrom, AFolderSwappedForALinkIsReadAsTheWalkSawIt) {
+TEST_P(ScanReadFrom, AFolderSwappedForALinkCountsItsMembersAsChanged) {
     // After the walk C:\s moves off the drive and a link to another folder,
-    // with a file b of the same size, takes its place: the pass reads the
-    // members in the folders the walk read, which it still holds, and never
-    // what the link leads to.
-    if (FolderHandles::usualBound() == 0)
-        GTEST_SKIP() << "too low a limit on open files to hold folders";
+    // with a file b of the same size, takes its place: the walk's handle of
+    // C:\s still holds the files it saw, but C:\s\b names no file of them
+    // now. Its members are changed, and what the link leads to is never read.
     writeAGroupOfThree();
     write("outside/b", "diff");
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -599,11 +601,7 @@ TEST_P(ScanReadFrom, AFolderSwappedForALinkIsReadAsTheWalkSawIt) {
     };
     EXPECT_EQ(scanBody(), (Lines{
                               "/****** Sorted List ******/",
-                              "/* Group 1 (1 - 3) */",
-                              entry("4", "C:\\s\\t\\c", "FC50F144"),
-                              entry("4", "C:\\s\\b", "FC50F144"),
-                              entry("4", "C:\\a", "FC50F144"),
-                              "/* Drive C:         3 Files,            12 Bytes */",
+                              "/* 2 Files Could Not Be Read Or Changed During The Scan */",
                               "/****** End Of Sorted List ******/",
                           }));
     char events[4096];
@@ -611,6 +609,137 @@ TEST_P(ScanReadFrom, AFolderSwappedForALinkIsReadAsTheWalkSawIt) {
     ::close(watch);
     skipWhereNothingLeftTheCache();
 }
+
+// A folder changed after the walk, before the CRC pass reads its members.
+// Of the group C:\a, C:\d\e and C:\p\q\b, each case changes C:\p\q or a
+// folder above it, and C:\p\q\b is listed only where its path still leads
+// to the folder the walk read, without a link or a mount on the way. A
+// member read through the walk's handle of its folder, and one read by its
+// path (no handle kept), give the same list.
+using Host = std::function<std::filesystem::path(const std::string&)>;
+struct FolderChange {
+    const char* name;
+    // After the walk; false where this process may not make the change.
+    bool (*change)(const Host& host);
+    bool bListed;
+};
+
+void writeDated(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    setFixtureDate(file);
+}
+
+namespace fs = std::filesystem;
+
+// clang-format off
+const FolderChange folderChanges[] = {
+    {"MovedAwayWithANewFolderOfTheSameNameInItsPlace", [](const Host& host) {
+         fs::rename(host("c/p/q"), host("off"));
+         fs::create_directory(host("c/p/q"));
+         writeDated(host("c/p/q/b"), "diff"); // the same size and date
+         return true;
+     }, false},
+    {"Renamed", [](const Host& host) {
+         fs::rename(host("c/p/q"), host("c/p/r"));
+         return true;
+     }, false},
+    {"ItsParentMovedAwayWithANewOneInItsPlace", [](const Host& host) {
+         fs::rename(host("c/p"), host("off"));
+         fs::create_directories(host("c/p/q"));
+         writeDated(host("c/p/q/b"), "diff");
+         return true;
+     }, false},
+    {"ItsParentSwappedForALinkToItself", [](const Host& host) {
+         fs::rename(host("c/p"), host("c/p2"));
+         fs::create_directory_symlink("p2", host("c/p"));
+         return true;
+     }, false},
+    {"ItsParentSwappedForANewOneThatItWasMovedInto", [](const Host& host) {
+         fs::rename(host("c/p"), host("off"));
+         fs::create_directory(host("c/p"));
+         fs::rename(host("off/q"), host("c/p/q"));
+         return true;
+     }, true},
+    {"MountedOverByAFolderWithAnotherB", [](const Host& host) {
+         fs::create_directory(host("other"));
+         writeDated(host("other/b"), "diff");
+         return bindOnThisThread(host("other"), host("c/p/q"));
+     }, false},
+    {"BoundBackInItsPlaceFromOffTheDrive", [](const Host& host) {
+         fs::rename(host("c/p/q"), host("off"));
+         fs::create_directory(host("c/p/q"));
+         return bindOnThisThread(host("off"), host("c/p/q"));
+     }, false},
+};
+// clang-format on
+
+void PrintTo(const FolderChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The change, whether the files come from the disk, and whether the walk
+// keeps the handles of folders.
+class ScanAfterAFolderChange
+    : public Scan,
+      public ::testing::WithParamInterface<std::tuple<FolderChange, bool, bool>> {};
+
+TEST_P(ScanAfterAFolderChange, ListsAMemberOnlyWhereItsFolderIsStillWhatItsPathNames) {
+    const auto& [folderChange, fromDisk, handlesKept] = GetParam();
+    if (handlesKept && FolderHandles::usualBound() == 0)
+        GTEST_SKIP() << "too low a limit on open files to hold folders";
+    settings.sameCrc = 1;
+    write("c/a", "same");
+    write("c/d/e", "same");
+    write("c/p/q/b", "same");
+    bool changed = false, dropped = false;
+    onEvent = [&](ScanEvent event) {
+        if (event != ScanEvent::walkDone)
+            return;
+        changed =
+            folderChange.change([this](const std::string& relative) { return host(relative); });
+        if (fromDisk)
+            dropped = dropTreeFromPageCache(host("c"));
+    };
+    // Fewer than 1,024 descriptors free: the walk keeps no handle.
+    std::optional<DescriptorLimit> byPath;
+    if (!handlesKept)
+        byPath.emplace(512);
+    const Lines lines = scanBody();
+    byPath.reset();
+    if (!changed)
+        GTEST_SKIP() << "this process may not make the change";
+    if (fromDisk && !dropped)
+        GTEST_SKIP() << "this file system keeps its files in memory";
+    if (folderChange.bListed)
+        EXPECT_EQ(lines, (Lines{
+                             "/****** Sorted List ******/",
+                             "/* Group 1 (1 - 3) */",
+                             entry("4", "C:\\p\\q\\b", "FC50F144"),
+                             entry("4", "C:\\d\\e", "FC50F144"),
+                             entry("4", "C:\\a", "FC50F144"),
+                             "/* Drive C:         3 Files,            12 Bytes */",
+                             "/****** End Of Sorted List ******/",
+                         }));
+    else
+        EXPECT_EQ(lines, (Lines{
+                             "/****** Sorted List ******/",
+                             "/* Group 1 (1 - 2) */",
+                             entry("4", "C:\\d\\e", "FC50F144"),
+                             entry("4", "C:\\a", "FC50F144"),
+                             "/* Drive C:         2 Files,             8 Bytes */",
+                             "/* 1 File Could Not Be Read Or Changed During The Scan */",
+                             "/****** End Of Sorted List ******/",
+                         }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScanAfterAFolderChange,
+                         ::testing::Combine(::testing::ValuesIn(folderChanges), ::testing::Bool(),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_disk" : "_cache") +
+                                    (std::get<2>(info.param) ? "_handles" : "_byPath");
+                         });
 
 TEST_P(ScanReadFrom, AFifoPutInAFilesPlaceGivesUpNoneOfItsBytes) {
     // A FIFO renamed over a member after the walk, with bytes waiting in it

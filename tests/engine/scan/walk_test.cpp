@@ -4,6 +4,7 @@
 #include "engine/messages/error_log.h"
 #include "engine/scan/walk.h"
 #include "engine/scan/walk_rules.h"
+#include "tests/engine/descriptor_limit.h"
 #include "tests/platform/mount_namespace.h"
 #include "tests/platform/scoped_env.h"
 
@@ -483,30 +484,6 @@ TEST_F(Walk, PathsLongerThanTheSystemLimitAreWalkedAndRead) {
     ::close(top);
     EXPECT_FALSE(std::filesystem::exists(host("c/" + name)));
 }
-
-// Lowers the process's descriptor limit to `room` above the descriptors
-// already open, for as long as it lives.
-class DescriptorLimit {
-public:
-    explicit DescriptorLimit(rlim_t room) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        rlim_t open = 0;
-        for (const auto& ignored : std::filesystem::directory_iterator("/proc/self/fd")) {
-            (void)ignored;
-            ++open;
-        }
-        limit_ = open + room;
-        rlimit lower = saved_;
-        lower.rlim_cur = limit_;
-        ::setrlimit(RLIMIT_NOFILE, &lower);
-    }
-    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    rlim_t limit() const { return limit_; }
-
-private:
-    rlimit saved_{};
-    rlim_t limit_ = 0;
-};
 
 TEST_F(Walk, ATreeDeeperThanTheDescriptorLimitLosesNoLevel) {
     // A file on every level of a chain deeper than the process may hold
