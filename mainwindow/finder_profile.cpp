@@ -2,8 +2,6 @@
 // the window, phrase, template and display settings when the window closes.
 #include "mainwindow/finder.h"
 
-#include "dialogs/remembered_place.h"
-
 #include "engine/profile/settings_keys.h"
 #include "engine/profile/settings_profile.h"
 #include "platform/profile.h"
@@ -17,13 +15,11 @@ void Finder::readIniSettings() {
 
     // Every start, stored values or not: a first run gets 640 by 390 at
     // (6, 6) whatever the part's own framing was. A place that no screen
-    // shows the title bar of (a screen gone, a hand-edited profile) is
-    // brought back, so that the user can reach the window to move it.
-    const IRectangle place =
-        placeWithTitleBarOnScreen(IRectangle(window.x, window.y, window.width, window.height),
-                                  titleBarHeight(), IWindow::screenAreas());
-    moveTo(place.bottomLeft());
-    sizeTo(place.size());
+    // shows the title bar of, or a size larger than the screen (a screen
+    // gone, a hand-edited profile), is held to the screens, so that the user
+    // can reach the window and it takes no more than the screen shows.
+    holdStartPlaceToScreens();
+    moveSizeTo(IRectangle(window.x, window.y, window.width, window.height));
 
     // The attribute announces only changes: passing through the opposite
     // value makes the last announcement carry the stored one, so the fly-over

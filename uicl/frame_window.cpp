@@ -1,5 +1,6 @@
 #include "uicl/frame_window.h"
 #include "uicl/frame_widget.h"
+#include "uicl/held_to_screens.h"
 #include "uicl/message_box_presenter.h"
 #include "uicl/qt_support.h"
 #include "uicl/system_command.h"
@@ -202,6 +203,39 @@ int32_t IFrameWindow::titleBarHeight() const {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
+ISize IFrameWindow::minimumFrameSize() const {
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return {};
+    }
+    // What place() leaves of the smallest size: the layout's hint (the
+    // widget's own minimum follows it only once the layout has run), and for
+    // a frame the user sizes, a minimum set on the widget. A fixed frame's
+    // minimum is its present size, which it leaves when sized again.
+    QSize inner(1, 1);
+    if (style_.contains(sizingBorder)) {
+        inner = inner.expandedTo(w->minimumSize());
+    }
+    if (w->layout() != nullptr) {
+        inner = inner.expandedTo(w->minimumSizeHint());
+    }
+    const QRect frame = w->frameGeometry();
+    return {inner.width() + frame.width() - w->width(),
+            inner.height() + frame.height() - w->height()};
+}
+
+IFrameWindow& IFrameWindow::holdStartPlaceToScreens() {
+    holdStartPlace_ = true;
+    return *this;
+}
+
+IRectangle IFrameWindow::startPlace(const IRectangle& asked) const {
+    if (!holdStartPlace_) {
+        return asked;
+    }
+    return heldToScreens(asked, minimumFrameSize(), titleBarHeight(), screenAreas());
+}
+
 IWindow& IFrameWindow::moveTo(const IPoint& position) {
     return moveSizeTo(IRectangle(position, size()));
 }
@@ -212,10 +246,12 @@ IWindow& IFrameWindow::sizeTo(const ISize& size) {
 }
 
 IWindow& IFrameWindow::moveSizeTo(const IRectangle& rect) {
-    if (!settled_) {
+    if (settled_) {
+        place(rect);
+    } else {
         wanted_ = rect;
+        place(startPlace(rect));
     }
-    place(rect);
     return *this;
 }
 
@@ -490,13 +526,13 @@ bool IFrameWindow::handleEvent(QEvent* event) {
         if (event->type() == QEvent::Show) {
             if (bordersKnown) {
                 settled_ = true;
-                place(*wanted_);
+                place(startPlace(*wanted_));
             }
         } else if (event->spontaneous() && w->isVisible() &&
                    (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
             settled_ = true;
             if (bordersKnown) {
-                place(*wanted_);
+                place(startPlace(*wanted_));
             }
         }
     }

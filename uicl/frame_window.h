@@ -97,6 +97,17 @@ public:
     // The height of the frame's title bar: what the desktop draws once the
     // frame is on the screen, before that the style's own.
     int32_t titleBarHeight() const;
+    // The smallest size the frame takes, its borders included (as far as the
+    // desktop has told them): what its layout needs at the present font.
+    ISize minimumFrameSize() const;
+
+    // For a frame whose first place comes from outside the run (the profile,
+    // an earlier window of its kind): until the desktop has put the frame on
+    // the screen, every place and size asked for is held to the screens
+    // (heldToScreens) with the frame's own minimum and title bar, and again
+    // once the desktop has told the frame's borders. A place the screens show
+    // stays as it is.
+    IFrameWindow& holdStartPlaceToScreens();
 
     // Desktop coordinates of the frame's lower-left corner; the size includes
     // the frame. Sizing keeps the lower-left corner where it is.
@@ -143,6 +154,7 @@ private:
     bool pressDefaultButton();
     bool pressCancelButton();
     void place(const IRectangle& rect);
+    IRectangle startPlace(const IRectangle& asked) const;
 
     Style style_;
     IWindow* client_ = nullptr;
@@ -155,6 +167,7 @@ private:
     // applied again once they are known.
     std::optional<IRectangle> wanted_;
     bool settled_ = false;
+    bool holdStartPlace_ = false;
     QEventLoop* modalLoop_ = nullptr;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

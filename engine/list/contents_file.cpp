@@ -4,6 +4,7 @@
 #include "engine/list/list_lines.h"
 
 #include <charconv>
+#include <limits>
 
 namespace contents {
 namespace {
@@ -120,7 +121,8 @@ bool decodeLine(std::string_view packed, std::string& line, int32_t& check) {
 // deleted file, also those whose line was removed or tagged again since: a
 // file whose counters say otherwise (a negative count, tags the lines do
 // not show, fewer deletions than 'D' lines) was not written by it, whatever
-// its check value says.
+// its check value says. Nor does a list whose sizes add up past 64 bits:
+// its sums are not wrapped, as wrapped they could equal any counter.
 bool countersMatchLines(const std::vector<std::string>& lines, const Counters& counters) {
     for (int64_t counter : counters)
         if (counter < 0)
@@ -129,15 +131,24 @@ bool countersMatchLines(const std::vector<std::string>& lines, const Counters& c
     int64_t taggedBytes = 0;
     int64_t deleted = 0;
     int64_t deletedBytes = 0;
+    // A line's size is never negative (the reader takes its digits alone).
+    auto addSize = [](int64_t& sum, int64_t size) {
+        if (size > std::numeric_limits<int64_t>::max() - sum)
+            return false;
+        sum += size;
+        return true;
+    };
     for (const std::string& line : lines) {
         if (line.empty())
             continue;
         if (line[0] == entrymark::tagged) {
             tagged += 1;
-            taggedBytes += entryLineSize(line);
+            if (!addSize(taggedBytes, entryLineSize(line)))
+                return false;
         } else if (line[0] == entrymark::deleted) {
             deleted += 1;
-            deletedBytes += entryLineSize(line);
+            if (!addSize(deletedBytes, entryLineSize(line)))
+                return false;
         }
     }
     return counters[taggedCountAt] == tagged && counters[taggedBytesAt] == taggedBytes &&

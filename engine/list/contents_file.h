@@ -65,7 +65,8 @@ struct ReadResult {
 // a line count the file does not hold, a counter that is no number or does
 // not fit its counter, a missing or malformed check line, an overlong line,
 // a negative counter, tag or delete counters that the lines' marks
-// contradict) gives intact == false.
+// contradict, tagged or deleted lines whose sizes add up past 2^63 - 1)
+// gives intact == false.
 [[nodiscard]] ReadResult read(std::string_view file);
 
 } // namespace contents

@@ -1,41 +1,121 @@
-// Where a frame from the profile is put when no screen shows its title bar.
+// The secondary windows at their remembered place, held to the screens as
+// they are now: a place whose title bar no screen shows in full, or a size
+// larger than the screen, is brought back; any other place stays as it was.
+#include "dialog_fixture.h"
+
+#include "dialogs/about_d.h"
+#include "dialogs/info.h"
 #include "dialogs/remembered_place.h"
+#include "dialogs/search_d.h"
+#include "dialogs/write_cmd.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <vector>
+#include <functional>
 
 namespace {
 
-// Two screens side by side, the primary 800 by 600 at the origin and a
-// second 1024 by 768 to its right, the desktop's panel taking 40 at its foot.
-const std::vector<IRectangle> screens{IRectangle(0, 0, 800, 600), IRectangle(800, 40, 1024, 728)};
-constexpr int32_t titleBar = 24;
+using namespace dialogtest;
 
-TEST(PlaceWithTitleBarOnScreen, AFrameNoScreenShowsTheTitleBarOfIsBroughtBack) {
+class RememberedPlaceTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        forget();
+    }
+    void TearDown() override {
+        forget();
+        DialogTest::TearDown();
+    }
+    static void forget() {
+        aboutPosition = {};
+        searchClosePosition = {};
+        writeCmdPosition = {};
+        InfoRequest::position = {};
+        InfoRequest::size = {};
+    }
+    // The offscreen desktop is one screen at the origin.
+    static IRectangle screen() { return IWindow::screenAreas().front(); }
+};
+
+struct Window {
+    const char* name;
+    IPoint* remembered;
+    std::function<IFrameWindow*()> open;
+};
+
+TEST_F(RememberedPlaceTest, APlaceTheScreenDoesNotShowTheTitleBarOfIsBroughtBack) {
+    const IRectangle area = screen();
+    // clang-format off
+    const Window windows[] = {
+        {"about",        &aboutPosition,         [this] { return open<AboutD>(); }},
+        {"search",       &searchClosePosition,   [this] { return open<SearchD>(); }},
+        {"command file", &writeCmdPosition,      [this] { return open<WriteCmd>(); }},
+        {"information",  &InfoRequest::position, [this] { return open<Info>(); }},
+    };
+    // clang-format on
+    for (const Window& window : windows) {
+        // The window's size where nothing moves it.
+        *window.remembered = {};
+        IFrameWindow* first = window.open();
+        const ISize size = first->size();
+        first->close();
+        app().processEvents();
+        ASSERT_LE(size.width + 20, area.width()) << window.name;
+        ASSERT_LE(size.height + 20, area.height()) << window.name;
+
+        struct Case {
+            const char* what;
+            IPoint remembered;
+            IPoint placed;
+        };
+        const int32_t right = area.right() - size.width;
+        const int32_t top = area.top() - size.height;
+        // clang-format off
+        const Case cases[] = {
+            {"wholly on the screen",    {10, 10},                    {10, 10}},
+            {"touching the upper right",{right, top},                {right, top}},
+            {"title bar above the top", {10, area.top() - 5},        {10, top}},
+            {"past the right edge",     {area.right() - 5, 10},      {right, 10}},
+            {"past both",               {area.right() - 5, area.top() - 5}, {right, top}},
+        };
+        // clang-format on
+        for (const Case& c : cases) {
+            *window.remembered = c.remembered;
+            IFrameWindow* frame = window.open();
+            EXPECT_EQ(frame->rect(), IRectangle(c.placed, size)) << window.name << ": " << c.what;
+            frame->close();
+            app().processEvents();
+        }
+        *window.remembered = {};
+    }
+}
+
+// The Information window also remembers its size: one larger than the
+// screen is no larger than the screen when it opens.
+TEST_F(RememberedPlaceTest, ARememberedSizeLargerThanTheScreenTakesTheScreen) {
+    const IRectangle area = screen();
     struct Case {
         const char* what;
-        IRectangle stored;
+        IPoint position;
+        ISize size;
         IRectangle placed;
     };
     // clang-format off
     const Case cases[] = {
-        {"on the primary",             {6, 6, 640, 390},                {6, 6, 640, 390}},
-        {"on the second",              {1000, 300, 640, 390},           {1000, 300, 640, 390}},
-        {"body below, bar on screen",  {100, -300, 640, 390},           {100, -300, 640, 390}},
-        {"far to the left",            {-99999999, 6, 640, 390},        {0, 6, 640, 390}},
-        {"far to the right",           {99999999, 300, 640, 390},       {1184, 300, 640, 390}},
-        {"title bar above the top",    {100, 590, 640, 390},            {100, 210, 640, 390}},
-        {"title bar under the panel",  {1000, 0, 640, 30},              {1000, 40, 640, 30}},
-        {"across both screens",        {500, 100, 640, 390},            {160, 100, 640, 390}},
-        {"wider and taller than any",  {-5000, -5000, 99999, 99999},    {0, 0, 800, 600}},
-        {"at the edges of 32 bits",    {INT_MAX, INT_MAX, INT_MAX, 390}, {800, 378, 1024, 390}},
-        {"below everything",           {INT_MIN, INT_MIN, 640, 390},    {0, 0, 640, 390}},
+        {"as large as the screen", {area.left() + 1, area.bottom() + 1}, {area.width() - 1, area.height() - 1},
+                                   {area.left() + 1, area.bottom() + 1, area.width() - 1, area.height() - 1}},
+        {"larger on both sides",   {40, 30},    {100000, 100000}, area},
+        {"taller, bar on screen",  {40, 30},    {400, 5000},
+                                   {40, area.bottom(), 400, area.height()}},
     };
     // clang-format on
-    for (const Case& c : cases)
-        EXPECT_EQ(placeWithTitleBarOnScreen(c.stored, titleBar, screens), c.placed) << c.what;
+    for (const Case& c : cases) {
+        InfoRequest::position = c.position;
+        InfoRequest::size = c.size;
+        Info* info = open<Info>();
+        EXPECT_EQ(info->rect(), c.placed) << c.what;
+        info->close();
+        app().processEvents();
+    }
 }
 
 } // namespace

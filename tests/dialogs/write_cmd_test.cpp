@@ -82,7 +82,7 @@ TEST_F(WriteCmdTest, OpensWhereTheLastOneClosedWhenThatLiesOnTheDesktop) {
     };
     const Case cases[] = {
         {{0, 0}, {32, 32}},
-        {{300, 200}, {300, 200}},
+        {{250, 200}, {250, 200}},
         {{0, 200}, {32, 32}},
         {{300, 0}, {32, 32}},
         {{desktop.width, 200}, {32, 32}},

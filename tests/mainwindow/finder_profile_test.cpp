@@ -143,6 +143,92 @@ TEST_F(ProfileWindow, APlaceOffEveryScreenIsBroughtBackAndSavedSo) {
     EXPECT_EQ(stored("Y"), std::optional<std::string>("6"));
 }
 
+// Hand-edited places and sizes: the window opens on the screen, whole title
+// bar and all, no larger than the screen and no smaller than it can be; the
+// close stores what was shown, and the next start shows it again.
+TEST_F(ProfileWindow, APlaceAndSizeFromTheProfileAreHeldToTheScreen) {
+    // The offscreen desktop is one screen at the origin.
+    const IRectangle area = IWindow::screenAreas().front();
+    start();
+    const ISize least = window_->minimumFrameSize();
+    const int32_t titleBar = window_->titleBarHeight();
+    closeAndFinish();
+    const int32_t right = area.right() - least.width;
+    const int32_t top = area.top() - least.height;
+    struct Case {
+        const char* what;
+        Lines profile;
+        IRectangle shown;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"sizes of the most negative int", {"X=2147483647", "W=-2147483648", "H=-2147483648"},
+                                           {right, 6, least.width, least.height}},
+        {"a tiny frame past the corner",   {"X=1590", "Y=990", "W=1", "H=1"},
+                                           {right, top, least.width, least.height}},
+        {"huge positive sizes",            {"X=100", "Y=100", "W=99999999", "H=99999999"}, area},
+        {"the whole 32 bits",              {"X=-2147483648", "Y=-2147483648", "W=2147483647", "H=2147483647"},
+                                           area},
+        {"below and left of the screen",   {"X=-500", "Y=-500", "W=640", "H=390"},
+                                           {area.left(), area.bottom(), 640, 390}},
+        {"far above the screen",           {"Y=2147483647"},
+                                           {6, area.top() - 390, 640, 390}},
+        {"no numbers",                     {"X=abc", "Y=def", "W=ghi", "H=jkl"},
+                                           {area.left(), area.bottom(), least.width, least.height}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        writeProfile(c.profile);
+        start();
+        const IRectangle shown = window_->rect();
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_GE(shown.left(), area.left()) << c.what;
+        EXPECT_LE(shown.right(), area.right()) << c.what;
+        EXPECT_LE(shown.top(), area.top()) << c.what;
+        EXPECT_GE(shown.top() - titleBar, area.bottom()) << c.what;
+        closeAndFinish();
+        // clang-format off
+        const std::pair<const char*, int32_t> saved[] = {
+            {"X", shown.left()}, {"Y", shown.bottom()}, {"W", shown.width()}, {"H", shown.height()},
+        };
+        // clang-format on
+        for (const auto& [key, value] : saved) {
+            EXPECT_EQ(stored(key), std::optional<std::string>(std::to_string(value)))
+                << c.what << ": " << key;
+        }
+        start(); // the next run, from what the close stored
+        EXPECT_EQ(window_->rect(), shown) << c.what;
+        closeAndFinish();
+    }
+}
+
+// A place the screen shows, the title bar whole, stays exactly as it is, and
+// the close gives the profile back unchanged.
+TEST_F(ProfileWindow, APlaceOnTheScreenIsKeptAsItIs) {
+    const IRectangle area = IWindow::screenAreas().front();
+    const std::string right = std::to_string(area.right() - 640);
+    const std::string top = std::to_string(area.top() - 390);
+    // clang-format off
+    const Lines places[] = {
+        {"X=6",        "Y=6",        "W=640", "H=390"},
+        {"X=100",      "Y=50",       "W=700", "H=400"},
+        {"X=" + right, "Y=" + top,   "W=640", "H=390"}, // touching the upper-right corner
+        {"X=100",      "Y=-300",     "W=640", "H=390"}, // the body below, the title bar on it
+        {"X=" + std::to_string(area.left()), "Y=" + std::to_string(area.bottom()),
+         "W=" + std::to_string(area.width()), "H=" + std::to_string(area.height())},
+    };
+    // clang-format on
+    for (const Lines& place : places) {
+        writeProfile(place);
+        start();
+        closeAndFinish();
+        for (const std::string& line : place) {
+            const std::string key = line.substr(0, line.find('='));
+            EXPECT_EQ(stored(key), std::optional<std::string>(line.substr(key.size() + 1))) << line;
+        }
+    }
+}
+
 TEST_F(ProfileWindow, CloseWritesThePresentWindowAndLeavesTheNotebooksKeys) {
     writeProfile({"Version=2.50", "FileMask0=*.JPG", "SameCrc=1", "ToolBarPosition=T"});
     start();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,42 @@ TEST(ContentsFileTest, CountersTheLinesContradictAreRefusedWhateverTheCheckSays)
         EXPECT_EQ(contents::read(contents::write(lines, counters)).intact, c.intact)
             << c.tagged << " " << c.taggedBytes << " " << c.deleted << " " << c.deletedBytes << " "
             << c.dirs;
+    }
+}
+
+// Sizes near 2^63 whose sum wraps modulo 2^64 to a small number: a counter
+// equal to the wrapped sum must not make the file pass.
+TEST(ContentsFileTest, ByteSumsPastSixtyFourBitsAreDamage) {
+    const std::string most = std::to_string(INT64_MAX);
+    auto entry = [](char mark, const std::string& size) {
+        return std::string(1, mark) + " 1-Jan-2001 00:00:00 " + size + " - C:\\F";
+    };
+    struct Case {
+        const char* what;
+        char mark;
+        std::vector<std::string> sizes;
+        int64_t counted; // the tagged or deleted bytes counter
+        bool intact;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"tags adding up to 2^63 - 1",       '*', {most},            INT64_MAX, true},
+        {"tags wrapping to 3",               '*', {most, most, "5"}, 3,         false},
+        {"tags one past 2^63 - 1",           '*', {most, "1"},       INT64_MAX, false},
+        {"deletions adding up to 2^63 - 1",  'D', {most},            INT64_MAX, true},
+        {"deletions wrapping to 3",          'D', {most, most, "5"}, 3,         false},
+        {"deletions wrapping, more counted", 'D', {most, most, "5"}, 1000,      false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::vector<std::string> lines{"/* Group 1 */"};
+        for (const std::string& size : c.sizes)
+            lines.push_back(entry(c.mark, size));
+        Counters counters = someCounters;
+        const bool tags = c.mark == '*';
+        counters[tags ? 7 : 9] = static_cast<int64_t>(c.sizes.size());
+        counters[tags ? 8 : 10] = c.counted;
+        EXPECT_EQ(contents::read(contents::write(lines, counters)).intact, c.intact) << c.what;
     }
 }
 

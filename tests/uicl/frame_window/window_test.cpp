@@ -46,6 +46,30 @@ TEST(FrameWindow, PositionIsTheLowerLeftCornerOnTheDesktop) {
     EXPECT_EQ(frame->widget()->frameGeometry().bottom() + 1, desktopHeight - 50);
 }
 
+// A start place from outside the run is held to the screens until the frame
+// is on the screen; after that a place is the program's or the user's own,
+// and a frame not asked to hold its start place is never held.
+TEST(FrameWindow, AHeldStartPlaceIsHeldUntilTheFrameIsShown) {
+    const IRectangle area = IWindow::screenAreas().front();
+    const IRectangle pastTheCorner(area.right() - 10, area.top() - 10, 300, 200);
+    const IRectangle inTheCorner(area.right() - 300, area.top() - 200, 300, 200);
+    auto frame = makeFrame(100);
+    frame->holdStartPlaceToScreens();
+    frame->moveSizeTo(pastTheCorner);
+    EXPECT_EQ(frame->rect(), inTheCorner) << "before it is shown";
+    frame->show();
+    IApplication::current().processEvents();
+    EXPECT_EQ(frame->rect(), inTheCorner) << "with its borders";
+    const IRectangle pastTheRight(area.right() - 10, 50, 300, 200);
+    frame->moveSizeTo(pastTheRight);
+    EXPECT_EQ(frame->rect(), pastTheRight) << "once shown";
+
+    auto plain = makeFrame(101, pastTheRight);
+    plain->show();
+    IApplication::current().processEvents();
+    EXPECT_EQ(plain->rect(), pastTheRight);
+}
+
 // A part whose controls go with it: the frame deletes them itself.
 class PartWithControls : public IFrameWindow {
 public:
