@@ -335,16 +335,22 @@ bool failedByItsOutput(const std::string& output) {
     return output.find("error") != std::string::npos || output.find("warning") != std::string::npos;
 }
 
-enum class ZipOutcome { written, failed, failedByItsOutput, stopped };
+enum class ZipOutcome { written, failed, failedByItself, stopped };
+
+// An error-log entry kept until the caller knows that this is the failure to report.
+struct LogEntry {
+    std::string message;
+    long code = 0;
+};
 
 // Runs the zip program on the checked archive, writing the new one into the
 // work folder. `result` takes its output. A failed session is in the error
-// log; an output that tells of a failure gives the log's message in
-// `failure`, for the caller to write once it knows that this is the failure
-// to report.
+// log; a zip that tells of a failure in its output, or ends with a status
+// other than 0 or by a signal, leaves the entries that say so in `failure`,
+// for the caller to write once it knows that this is the failure to report.
 ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& work,
                                const ListedMember& member, const MemberDeleteSettings& settings,
-                               MemberDeleteResult& result, std::string& failure) {
+                               MemberDeleteResult& result, std::vector<LogEntry>& failure) {
     const std::string& program = settings.zipProgram;
     if (::symlinkat(handlePath(archive.input.fd()).c_str(), work.fd(), inputName) != 0) {
         logError(noWorkFolder, program, result.argumentText, errno);
@@ -366,13 +372,17 @@ ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& 
     result.output = std::move(run.output);
     trimRight(result.output);
     if (failedByItsOutput(result.output)) {
-        failure = program + " " + result.argumentText + "\n" + result.output + "\n";
-        for (char& c : failure)
+        std::string message = program + " " + result.argumentText + "\n" + result.output + "\n";
+        for (char& c : message)
             if (c == '\r')
                 c = ' ';
-        return ZipOutcome::failedByItsOutput;
+        failure.push_back({std::move(message), 0});
     }
-    return ZipOutcome::written;
+    // A zip that was killed or gave up may still have printed nothing
+    // amiss and left a file behind: its end is what says it failed.
+    if (std::string ended = zipEndText(run); !ended.empty())
+        failure.push_back({std::move(ended), run.signal != 0 ? run.signal : run.exitStatus});
+    return failure.empty() ? ZipOutcome::written : ZipOutcome::failedByItself;
 }
 
 // The listing of the archive before the delete, and its check that the
@@ -515,7 +525,7 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
     // check has failed.
     MemberDeleteSettings unlessRefused = settings;
     unlessRefused.stopRequested = [&] { return check.failed() || stopRequested(settings); };
-    std::string zipFailure;
+    std::vector<LogEntry> zipFailure;
     const ZipOutcome zipped =
         writeArchiveWithout(archive, work, member, unlessRefused, result, zipFailure);
     Descriptor written(-1);
@@ -542,8 +552,9 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
         break;
     case ZipOutcome::failed:
         return result;
-    case ZipOutcome::failedByItsOutput:
-        logError(zipFailure, settings.zipProgram, result.argumentText, 0);
+    case ZipOutcome::failedByItself:
+        for (const LogEntry& entry : zipFailure)
+            logError(entry.message, settings.zipProgram, result.argumentText, entry.code);
         return result;
     case ZipOutcome::stopped:
         return stopped();

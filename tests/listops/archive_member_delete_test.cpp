@@ -57,6 +57,46 @@ TEST_F(ArchiveMemberDelete, AZipThatNeverStopsPrintingIsEndedAndChangesNothing) 
     EXPECT_FALSE(workFolderLeft());
 }
 
+TEST_F(ArchiveMemberDelete, AZipThatFailsOrIsKilledIsNamedByItsEndAndChangesNothing) {
+    // Stand-ins that end with a status or a signal, some after the real zip
+    // wrote a sound new archive, some after they wrote a broken one.
+    // clang-format off
+    const struct { const char* name; const char* body; std::vector<std::string> logged; } cases[] = {
+        {"status after writing", "zip \"$@\"; exit 3",
+                                 {"'Zip Ended With Status 3' # (see HELP SYS003)"}},
+        {"killed after writing", "zip \"$@\" && kill -9 $$",
+                                 {"'Zip Ended By Signal 9' # (see HELP SYS009)"}},
+        {"killed while writing", "printf 'no zip' > \"$4\"; kill -9 $$",
+                                 {"'Zip Ended By Signal 9' # (see HELP SYS009)"}},
+        // What it printed comes first, then how it ended.
+        {"warning and status",   "echo 'zip warning: name not matched: a.txt'; exit 12",
+                                 {"'#\\nzip warning: name not matched: a.txt\\n' # (see HELP SYS000)",
+                                  "'Zip Ended With Status 12' # (see HELP SYS012)"}},
+    };
+    // clang-format on
+    const std::string before = readText(host("t.zip"));
+    const ListedMember a = listed("a.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(home_ / "TWINSIFT.ERR");
+        std::ofstream(host("t.zip"), std::ios::binary) << before;
+        memberSettings.zipProgram = script("ending-zip", c.body);
+        const MemberDeleteResult result = deleteArchiveMember(a, memberSettings);
+        EXPECT_FALSE(result.deleted);
+        EXPECT_EQ(readText(host("t.zip")), before);
+        EXPECT_FALSE(workFolderLeft());
+        // '#' stands for the program and the argument text.
+        const std::string said = memberSettings.zipProgram + " " + result.argumentText;
+        std::string expected;
+        for (std::string line : c.logged) {
+            for (std::size_t at; (at = line.find('#')) != std::string::npos;)
+                line.replace(at, 1, said);
+            expected += "<date> " + line + "\n";
+        }
+        EXPECT_EQ(withoutDates(errorLog()), expected);
+    }
+}
+
 TEST_F(ArchiveMemberDelete, OnlyARegularZipFileOnAMappedDriveIsHandedToTheZipProgram) {
     file("plain.txt", "x");
     fs::create_directories(host("folder.zip"));
