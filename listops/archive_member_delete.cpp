@@ -511,6 +511,10 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
         return result;
     };
     auto stopped = [&] { return refuse({refusal::aborted, 0}); };
+    // An Abort that came before this member's turn (while its line was
+    // found or its box answered) starts no program.
+    if (stopRequested(settings))
+        return stopped();
     CheckedArchive archive;
     if (const DeleteRefusal refused = reachArchive(member, archive); refused.refused())
         return refuse(refused);
