@@ -37,6 +37,9 @@ constexpr const char* othersChanged = "Zip: Other Members Changed, Nothing Put I
 constexpr const char* memberUnchecked = "Zip: Delete Not Confirmed By The Listing";
 constexpr const char* noWorkFolder = "Zip: No Work Folder Beside The Archive";
 constexpr const char* notPutInPlace = "Zip: New Archive Not Put In Place";
+constexpr const char* noExchange =
+    "Zip: No Exchange Of Names On This File System, Nothing Put In Place";
+constexpr const char* replacedAtRename = "Delete Refused: Archive Replaced At The Rename";
 
 // The names the zip program is given inside the work folder.
 constexpr const char* inputName = "in.zip";
@@ -146,6 +149,12 @@ public:
     ~WorkFolder() {
         if (!handle_.valid())
             return;
+        if (kept_) {
+            // Only our own link to the old archive goes; what we keep stays
+            // where the error log says.
+            ::unlinkat(handle_.fd(), inputName, 0);
+            return;
+        }
         // What a zip program that was ended left behind, and our own two
         // names; the listing takes over our own descriptor of the folder.
         const int fd = handle_.release();
@@ -170,6 +179,9 @@ public:
     bool valid() const { return handle_.valid(); }
     int fd() const { return handle_.fd(); }
     int error() const { return error_; }
+    const std::string& name() const { return name_; }
+    // The folder and what is in it stay when done.
+    void keep() { kept_ = true; }
 
 private:
     const DirHandle& parent_;
@@ -177,6 +189,7 @@ private:
     DirHandle handle_;
     struct stat identity_ {};
     int error_ = 0;
+    bool kept_ = false;
 };
 
 // The archive as it was checked: its folder held by handle, its name there,
@@ -335,16 +348,22 @@ bool failedByItsOutput(const std::string& output) {
     return output.find("error") != std::string::npos || output.find("warning") != std::string::npos;
 }
 
-enum class ZipOutcome { written, failed, failedByItsOutput, stopped };
+enum class ZipOutcome { written, failed, failedByItself, stopped };
+
+// An error-log entry kept until the caller knows that this is the failure to report.
+struct LogEntry {
+    std::string message;
+    long code = 0;
+};
 
 // Runs the zip program on the checked archive, writing the new one into the
 // work folder. `result` takes its output. A failed session is in the error
-// log; an output that tells of a failure gives the log's message in
-// `failure`, for the caller to write once it knows that this is the failure
-// to report.
+// log; a zip that tells of a failure in its output, or ends with a status
+// other than 0 or by a signal, leaves the entries that say so in `failure`,
+// for the caller to write once it knows that this is the failure to report.
 ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& work,
                                const ListedMember& member, const MemberDeleteSettings& settings,
-                               MemberDeleteResult& result, std::string& failure) {
+                               MemberDeleteResult& result, std::vector<LogEntry>& failure) {
     const std::string& program = settings.zipProgram;
     if (::symlinkat(handlePath(archive.input.fd()).c_str(), work.fd(), inputName) != 0) {
         logError(noWorkFolder, program, result.argumentText, errno);
@@ -366,13 +385,17 @@ ZipOutcome writeArchiveWithout(const CheckedArchive& archive, const WorkFolder& 
     result.output = std::move(run.output);
     trimRight(result.output);
     if (failedByItsOutput(result.output)) {
-        failure = program + " " + result.argumentText + "\n" + result.output + "\n";
-        for (char& c : failure)
+        std::string message = program + " " + result.argumentText + "\n" + result.output + "\n";
+        for (char& c : message)
             if (c == '\r')
                 c = ' ';
-        return ZipOutcome::failedByItsOutput;
+        failure.push_back({std::move(message), 0});
     }
-    return ZipOutcome::written;
+    // A zip that was killed or gave up may still have printed nothing
+    // amiss and left a file behind: its end is what says it failed.
+    if (std::string ended = zipEndText(run); !ended.empty())
+        failure.push_back({std::move(ended), run.signal != 0 ? run.signal : run.exitStatus});
+    return failure.empty() ? ZipOutcome::written : ZipOutcome::failedByItself;
 }
 
 // The listing of the archive before the delete, and its check that the
@@ -431,12 +454,71 @@ private:
     std::size_t at_ = 0;
 };
 
+// The drive path of `name` in the work folder beside the archive.
+std::string keptPath(const std::string& archivePath, const WorkFolder& work,
+                     const std::string& name) {
+    const std::size_t slash = archivePath.rfind('\\');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : archivePath.substr(0, slash + 1);
+    return folder + work.name() + "\\" + name;
+}
+
+// The archive as it was locked and checked: the same file, of the same
+// size and last write. Its change time is not held against it here: the
+// exchange of names itself sets it.
+bool isCheckedArchive(const struct stat& now, const struct stat& checked) {
+    return S_ISREG(now.st_mode) && sameFile(now, checked) && now.st_size == checked.st_size &&
+           sameTime(now.st_mtim, checked.st_mtim);
+}
+
+// After the exchange, the work folder holds what had the archive's name:
+// not the archive that was checked (another program saved a new version
+// under the name, wrote into it, or put a link there in the moment after
+// the last look). The name gets it back by a second exchange, and the new
+// archive is kept in the work folder, under the archive's name, for the
+// user to see; the error log says where.
+LogEntry giveNameBack(const CheckedArchive& archive, WorkFolder& work, const struct stat& made,
+                      const std::string& archivePath) {
+    const int folder = archive.entry.folder.fd();
+    const std::string& name = archive.entry.name;
+    work.keep();
+    if (::renameat2(folder, name.c_str(), work.fd(), outputName, RENAME_EXCHANGE) != 0) {
+        // The name keeps the new archive; the other program's file stays
+        // in the work folder.
+        const long error = errno;
+        return {std::string(replacedAtRename) + ", Not Given Back: The Other File Kept As " +
+                    keptPath(archivePath, work, outputName),
+                error};
+    }
+    struct stat back {};
+    if (::fstatat(work.fd(), outputName, &back, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(back, made)) {
+        // A third change of the name meanwhile: what came back is kept too.
+        return {std::string(replacedAtRename) + ", Another File Kept As " +
+                    keptPath(archivePath, work, outputName),
+                0};
+    }
+    const char* kept =
+        ::renameat2(work.fd(), outputName, work.fd(), name.c_str(), RENAME_NOREPLACE) == 0
+            ? name.c_str()
+            : outputName;
+    return {std::string(replacedAtRename) + ", New Archive Kept As " +
+                keptPath(archivePath, work, kept),
+            0};
+}
+
 // Gives the new archive the old one's place: with its owner and group where
 // we may set them (a delete run as root leaves the user's archive the
-// user's), its permissions, on the disk first, by one rename into the folder
-// held, and only while the name there still holds the archive that was
-// checked, unchanged since it was locked.
-DeleteRefusal putInPlace(const CheckedArchive& archive, const WorkFolder& work, int written) {
+// user's), its permissions, on the disk first, and only while the name
+// still holds the archive that was checked, unchanged since it was locked.
+// The name changes hands in one exchange, never by a rename over it: the
+// file that comes out must be the archive checked, or it goes back, so that
+// whatever another program put under the name in the moment after the last
+// look is never lost. A file system without the exchange gets no delete.
+// Empty when done; otherwise the entry for the error log.
+std::optional<LogEntry> putInPlace(const CheckedArchive& archive, WorkFolder& work, int written,
+                                   const struct stat& made, const std::string& archivePath,
+                                   const MemberDeleteSettings& settings) {
     const struct stat& old = archive.status;
     // The owner first: a change of owner clears the set-id bits that fchmod
     // then sets. Who may not give a file away may still give it a group of theirs.
@@ -444,7 +526,7 @@ DeleteRefusal putInPlace(const CheckedArchive& archive, const WorkFolder& work, 
         (void)::fchown(written, uid_t(-1), old.st_gid);
     ::fchmod(written, old.st_mode & 07777);
     if (::fsync(written) != 0)
-        return {notPutInPlace, errno};
+        return LogEntry{notPutInPlace, errno};
     const int folder = archive.entry.folder.fd();
     const char* name = archive.entry.name.c_str();
     struct stat named {};
@@ -452,10 +534,20 @@ DeleteRefusal putInPlace(const CheckedArchive& archive, const WorkFolder& work, 
     if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
         !unchangedFile(named, old) || ::fstat(archive.input.fd(), &opened) != 0 ||
         !unchangedFile(opened, old))
-        return {refusal::archiveChanged, 0};
-    if (::renameat(work.fd(), outputName, folder, name) != 0)
-        return {notPutInPlace, errno};
-    return {};
+        return LogEntry{refusal::archiveChanged, 0};
+    if (settings.beforePutInPlace)
+        settings.beforePutInPlace();
+    if (::renameat2(work.fd(), outputName, folder, name, RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+            return LogEntry{noExchange, error};
+        return LogEntry{notPutInPlace, error};
+    }
+    struct stat taken {};
+    if (::fstatat(work.fd(), outputName, &taken, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !isCheckedArchive(taken, old))
+        return giveNameBack(archive, work, made, archivePath);
+    return std::nullopt;
 }
 
 std::optional<uint32_t> crcOfColumn(std::string_view column) {
@@ -501,13 +593,17 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
         return result;
     };
     auto stopped = [&] { return refuse({refusal::aborted, 0}); };
+    // An Abort that came before this member's turn (while its line was
+    // found or its box answered) starts no program.
+    if (stopRequested(settings))
+        return stopped();
     CheckedArchive archive;
     if (const DeleteRefusal refused = reachArchive(member, archive); refused.refused())
         return refuse(refused);
     if (const DeleteRefusal refused = lockArchive(archive, settings); refused.refused())
         return refuse(refused);
 
-    const WorkFolder work(archive.entry.folder);
+    WorkFolder work(archive.entry.folder);
     if (!work.valid())
         return refuse({noWorkFolder, work.error()});
     MemberCheck check(archive, member, settings);
@@ -515,7 +611,7 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
     // check has failed.
     MemberDeleteSettings unlessRefused = settings;
     unlessRefused.stopRequested = [&] { return check.failed() || stopRequested(settings); };
-    std::string zipFailure;
+    std::vector<LogEntry> zipFailure;
     const ZipOutcome zipped =
         writeArchiveWithout(archive, work, member, unlessRefused, result, zipFailure);
     Descriptor written(-1);
@@ -542,8 +638,9 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
         break;
     case ZipOutcome::failed:
         return result;
-    case ZipOutcome::failedByItsOutput:
-        logError(zipFailure, settings.zipProgram, result.argumentText, 0);
+    case ZipOutcome::failedByItself:
+        for (const LogEntry& entry : zipFailure)
+            logError(entry.message, settings.zipProgram, result.argumentText, entry.code);
         return result;
     case ZipOutcome::stopped:
         return stopped();
@@ -558,8 +655,11 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
     if (const DeleteRefusal refused = checkNewListing(check.listing(), check.at(), after);
         refused.refused())
         return refuse(refused);
-    if (const DeleteRefusal refused = putInPlace(archive, work, written.fd()); refused.refused())
-        return refuse(refused);
+    if (const std::optional<LogEntry> failed =
+            putInPlace(archive, work, written.fd(), made, member.archivePath, settings)) {
+        logError(failed->message, settings.zipProgram, result.argumentText, failed->code);
+        return result;
+    }
     result.deleted = true;
     return result;
 }

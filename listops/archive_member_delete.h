@@ -19,11 +19,16 @@ struct EntryLine;
 // must hold the line's member exactly once, as the scan listed it. The zip
 // program writes the archive without the member into a work folder of ours
 // beside it, whose listing must be the old one less exactly that member.
-// Only then the new archive, with the old one's owner and permissions, is
-// put in the old one's place in one rename, in the folder held by handle,
-// and only while that name still holds the archive that was checked,
-// unchanged since. Until then the archive is untouched, so a zip that
-// fails, is ended or runs out of room changes nothing.
+// Only then the new archive, with the old one's owner and permissions, takes
+// the old one's name in the folder held by handle, by an exchange of the two
+// names, and only while that name still holds the archive that was checked,
+// unchanged since. What the exchange takes out must be that archive: a
+// new version that another program saved under the name, bytes it
+// appended, a link it put there, get their name back, and the new archive
+// stays in the work folder, which the error log names. Until then the
+// archive is untouched, so a zip that fails, is ended or runs out of room
+// changes nothing; a file system that cannot exchange two names gets no
+// delete.
 
 // What a list line says of the member it names.
 struct ListedMember {
@@ -49,6 +54,10 @@ struct MemberDeleteSettings {
     // Asked while the programs run and while the lock is awaited: true ends
     // the delete (Abort), and nothing changes.
     std::function<bool()> stopRequested;
+    // Called after the last look at the archive's name, just before the new
+    // archive takes it: where another program's change of the name is the
+    // hardest to see (tests make one here).
+    std::function<void()> beforePutInPlace;
 };
 
 struct MemberDeleteResult {

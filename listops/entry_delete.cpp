@@ -31,6 +31,13 @@ constexpr int batchRefreshEvery = 20;
 
 constexpr const char* deleteQuestion = "DELETE THIS FILE?";
 
+// Abort and the close clear the list-worker slot: a member's delete on the
+// worker, single or in a batch, then ends its zip and unzip at once and
+// changes nothing.
+bool listWorkerStopped() {
+    return workerTable.listThread.load() == 0;
+}
+
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -171,8 +178,7 @@ void deleteSelectedEntry(ListWork work) {
     // window goes on painting and answering, the list counts as busy
     // meanwhile, and Abort (or the close) ends the zip, changing nothing.
     const bool started = startListWorker(work, [entry](ListWork on) {
-        (void)deleteEntryFileUnless(on, entry, boxicon::error, nullptr,
-                                    [] { return workerTable.listThread.load() == 0; });
+        (void)deleteEntryFileUnless(on, entry, boxicon::error, nullptr, listWorkerStopped);
     });
     if (!started)
         errorBeep();
@@ -193,7 +199,7 @@ uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t*
     }
     if (answer == boxbutton::yes || answer == boxbutton::yesToAll) {
         bool removed = false;
-        if (deleteEntryFile(work, entry, boxicon::warning, &removed)) {
+        if (deleteEntryFileUnless(work, entry, boxicon::warning, &removed, listWorkerStopped)) {
             *deleted += 1;
             if (removed) {
                 *startLine -= 1;

@@ -35,6 +35,7 @@ void deleteSelectedEntry(ListWork work);
 // delete in `deleted` and, when the line went, moves the walk's start and
 // last line back by one. Returns the answer. The line is the walk's, not the
 // selection of the moment: a click during Yes To All must not choose the
-// next file to go.
+// next file to go. Runs on the list worker: Abort ends a member's zip as it
+// does for the single delete, and the member stays.
 uint32_t deleteEntryInBatch(ListWork work, int line, uint32_t previous, int32_t* deleted,
                             int* startLine, int* lastLine);

@@ -472,8 +472,10 @@ void endAndReap(pid_t pid, ChildState state, int endNotice, ChildResult& result)
     const int waitError = waitForChild(pid, status);
     if (result.waitError == 0)
         result.waitError = waitError;
-    if (waitError == 0)
+    if (waitError == 0) {
         result.exitStatus = exitCode(status);
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
 }
 
 } // namespace

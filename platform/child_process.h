@@ -40,6 +40,7 @@ struct ChildResult {
     int startError = 0;   // errno of a failed start (0: started)
     int waitError = 0;    // errno of a failed wait
     int exitStatus = 0;   // the child's exit code, or 128 + signal
+    int signal = 0;       // the signal that ended the child, 0 when it exited
     bool stopped = false; // ended because the stop request said so
     bool silent = false;  // ended after printing nothing for the silence limit
     bool overran = false; // ended after running for the run limit

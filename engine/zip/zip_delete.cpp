@@ -61,7 +61,17 @@ ZipRun runZipSession(const std::string& program, const std::vector<std::string>&
         return {};
     }
     run.ran = true;
+    run.exitStatus = result.exitStatus;
+    run.signal = result.signal;
     return run;
+}
+
+std::string zipEndText(const ZipRun& run) {
+    if (run.signal != 0)
+        return "Zip Ended By Signal " + std::to_string(run.signal);
+    if (run.exitStatus != 0)
+        return "Zip Ended With Status " + std::to_string(run.exitStatus);
+    return {};
 }
 
 std::string runZip(const std::string& program, const std::vector<std::string>& arguments,

@@ -36,7 +36,14 @@ struct ZipRun {
     std::string output;
     bool ran = false;
     bool stopped = false;
+    int exitStatus = 0; // once it ran: its exit code
+    int signal = 0;     // once it ran: the signal that ended it, or 0
 };
+// How a zip program that ran ended, where that is a failure: "Zip Ended
+// With Status 12", "Zip Ended By Signal 9"; empty for status 0. Whatever
+// it printed and wrote, a zip that ends so has not done its work.
+std::string zipEndText(const ZipRun& run);
+
 ZipRun runZipSession(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& argumentText, std::size_t length,
                      const ChildWatch& watch = {}, const std::vector<int>& passedHandles = {});

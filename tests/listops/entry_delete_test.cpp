@@ -493,6 +493,67 @@ TEST_F(DeleteFixture, BatchDeleteKeepsItsSettingsWhileTheNotebookIsApplied) {
     EXPECT_EQ(shape(list.lines()), "/ Da Db");
 }
 
+TEST_F(MemberDelete, AbortDuringABatchEndsTheRunningZipOrUnzipAndKeepsItsMember) {
+    // Three tagged members, Yes To All. The first goes; for the second the
+    // zip program, or the unzip that checks its work, hangs (for 30 s at
+    // most) and writes its process id, and Abort comes then.
+    file("c.txt", "ccc");
+    zip({"t.zip", "c.txt"});
+    const std::string pids = (base_ / "pids").string();
+    const std::string armed = (base_ / "armed").string();
+    const std::string hang = "echo $$ >> '" + pids + "'; exec sleep 30";
+    // clang-format off
+    const struct { const char* name; std::string zip; std::string unzip; } cases[] = {
+        {"zip hangs",   "[ \"$6\" = b.txt ] && { " + hang + "; }\nexec zip \"$@\"",
+                        "exec unzip \"$@\""},
+        {"unzip hangs", "[ \"$6\" = b.txt ] && touch '" + armed + "'\nexec zip \"$@\"",
+                        "[ -e '" + armed + "' ] && { " + hang + "; }\nexec unzip \"$@\""},
+    };
+    // clang-format on
+    const std::string archive = readText(host("t.zip"));
+    const Lines lines = {"/", member("a.txt", '*'), member("b.txt", '*'), member("c.txt", '*')};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(host("t.zip"), std::ios::binary) << archive;
+        for (const fs::path& old :
+             {fs::path(pids), fs::path(armed), home_ / "TWINSIFT.ERR", home_ / "DELETED.LOG"})
+            fs::remove(old);
+        clearRecordedMessageBoxes();
+        scanStats.deletedCount = 0;
+        settings.zipDelete = script("hanging-zip", c.zip);
+        settings.zipView = script("hanging-unzip", c.unzip);
+        prepare(lines);
+        scriptMessageBoxAnswers({boxbutton::yesToAll});
+        ASSERT_TRUE(startListCommand(listcommand::deleteAllTagged, work(), busyReport));
+        ASSERT_TRUE(
+            waitUntil([&] { return fs::exists(pids) && fs::file_size(pids) > 0; }, workerBound));
+        // The first member is gone and in place by now.
+        const std::string afterFirst = readText(host("t.zip"));
+
+        workerTable.requestStop(); // what Abort does
+        // Well within the 30 s that the hung program would wait.
+        ASSERT_TRUE(waitUntil([] { return workerTable.listRunning.load() == 0; },
+                              std::chrono::seconds(10)));
+        std::ifstream in(pids);
+        for (int pid = 0; in >> pid;)
+            EXPECT_NE(::kill(pid, 0), 0) << "Abort left " << pid << " running";
+
+        EXPECT_EQ(readText(host("t.zip")), afterFirst);
+        EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"b.txt", "c.txt"}));
+        EXPECT_EQ(shape(list.lines()), "/ Dt.zip->a.txt *t.zip->b.txt *t.zip->c.txt");
+        EXPECT_EQ(scanStats.deletedCount.load(), 1);
+        EXPECT_EQ(boxesTitled("Delete Complete").at(0).text, "1 (of 2) Files Deleted");
+        EXPECT_EQ(withoutDates(deletionLog()),
+                  logHeader + logEntry("            1", "C:\\t.zip->a.txt") + "<date> " +
+                      settings.zipDelete + " -d \"C:\\t.zip\" \"a.txt\" deleting: a.txt\n\n");
+        EXPECT_NE(errorLog().find("'Delete Stopped: Aborted By User' " + settings.zipDelete +
+                                  " -d \"C:\\t.zip\" \"b.txt\""),
+                  std::string::npos)
+            << errorLog();
+        workerTable.reset();
+    }
+}
+
 namespace {
 
 // A drive with a file outside it that an attacker would have a delete remove

@@ -124,8 +124,20 @@ TEST(RunPiped, EveryArgumentArrivesAsOneWordAndRunsNothing) {
 }
 
 TEST(RunPiped, ExitCodesAndSignalsAreReported) {
-    EXPECT_EQ(run("/bin/sh", {"-c", "exit 3"}).result.exitStatus, 3);
-    EXPECT_EQ(run("/bin/sh", {"-c", "kill -9 $$"}).result.exitStatus, 128 + SIGKILL);
+    // clang-format off
+    const struct { const char* script; int exitStatus; int signal; } cases[] = {
+        {"exit 0",     0,             0},
+        {"exit 3",     3,             0},
+        {"kill -9 $$", 128 + SIGKILL, SIGKILL},
+        // The same number by exit: no signal ended it.
+        {"exit 137",   137,           0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const ChildResult result = run("/bin/sh", {"-c", c.script}).result;
+        EXPECT_EQ(result.exitStatus, c.exitStatus) << c.script;
+        EXPECT_EQ(result.signal, c.signal) << c.script;
+    }
 }
 
 TEST(RunPiped, MissingProgramIsAStartFailureWithErrno) {

@@ -217,6 +217,7 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
     ASSERT_EQ(
         std::system(("cd '" + (home_ / "c").string() + "' && zip -q t.zip m.txt n.txt").c_str()),
         0);
+    const std::string archive = fileText(home_ / "c/t.zip");
     start();
     window_->listBox->addAsLast("/****** Sorted List ******/");
     for (int i = 0; i < 10; ++i) {
@@ -241,22 +242,25 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
     std::ofstream(go) << "";
     EXPECT_TRUE(app().waitFor(workersEnded, 5000)) << "the worker outlived the close";
 
-    // The deletes before the close and the one it caught are complete; the
-    // walk went no further.
+    // The deletes before the close are complete; the one it caught was
+    // ended, as Abort ends it, and changed nothing; the walk went no further.
     for (int i = 0; i < 10; ++i) {
         EXPECT_FALSE(fs::exists(home_ / ("c/f" + std::to_string(i))));
         EXPECT_EQ(mark(i + 1), 'D');
         EXPECT_TRUE(fs::exists(home_ / ("c/g" + std::to_string(i))));
         EXPECT_EQ(mark(i + 12), '*');
     }
-    EXPECT_EQ(mark(11), 'D');
+    EXPECT_EQ(mark(11), '*');
+    EXPECT_EQ(fileText(home_ / "c/t.zip"), archive);
+    EXPECT_NE(fileText(home_ / "TWINSIFT.ERR").find("'Delete Stopped: Aborted By User'"),
+              std::string::npos);
     const std::string log = fileText(home_ / "DELETED.LOG");
     std::size_t entries = 0;
     for (std::size_t at = log.find(" Bytes Deleted \""); at != std::string::npos;
          at = log.find(" Bytes Deleted \"", at + 1))
         entries += 1;
-    EXPECT_EQ(entries, 11u);
-    const std::string last = "-d \"C:\\t.zip\" \"m.txt\" deleting: m.txt\n\n";
+    EXPECT_EQ(entries, 10u);
+    const std::string last = "2 Bytes Deleted \"C:\\f9\"\n\n";
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     closeAndFinish();
