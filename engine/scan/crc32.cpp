@@ -209,6 +209,16 @@ std::atomic<bool> readsWithoutWaiting{true};
 // The hook between two blocks of a read, for tests.
 std::atomic<BetweenBlocksHook> betweenBlocksHook{nullptr};
 
+// Where the reads of this thread count their bytes, or nullptr. A store per
+// block, with this thread the only writer: no locked instruction, no line
+// that another core writes.
+thread_local std::atomic<int64_t>* readBytesCounter = nullptr;
+
+void countReadBytes(int64_t bytes) {
+    if (std::atomic<int64_t>* counter = readBytesCounter)
+        counter->store(counter->load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
+
 // The read buffer of the calling thread, made on its first read.
 unsigned char* threadReadBuffer() {
     if (!threadBuffer)
@@ -285,6 +295,7 @@ private:
             }
             crc_ = crc32Update(crc_, buffer, static_cast<size_t>(got));
             total_ += got;
+            countReadBytes(got);
             // A regular file reads short only at its end: where that is the
             // size it reported, no further read is needed to see the end.
             if (static_cast<size_t>(got) < want && position() == result_.facts.size) {
@@ -364,6 +375,7 @@ private:
         if (zeros > 0) {
             crc_ = crc32Zeros(crc_, zeros);
             total_ += zeros;
+            countReadBytes(zeros);
         }
         if (data < 0) {
             holesPossible_ = false;
@@ -445,6 +457,10 @@ uint32_t crc32Update(uint32_t crc, const void* data, size_t length) {
     }
 #endif
     return zlibCrc(crc, bytes, length);
+}
+
+void countReadBytesIn(std::atomic<int64_t>* counter) {
+    readBytesCounter = counter;
 }
 
 void setReadBufferSize(size_t bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/file_facts.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,11 @@ FileCrc readFileCrc(int fd, int64_t offset, uint32_t crc, int64_t limit,
 // nullptr: none.
 using BetweenBlocksHook = void (*)(int fd);
 void setBetweenBlocksHook(BetweenBlocksHook hook);
+
+// Where the reads of the calling thread add the bytes they take in (read, or
+// passed over as holes) from now on, so that another thread can watch a long
+// read go; nullptr: nowhere. The calling thread is the counter's only writer.
+void countReadBytesIn(std::atomic<int64_t>* counter);
 
 // The size of the buffer that the reads of the calling thread use from now
 // on (256 KiB unless set): a thread that mostly waits for a disk needs less

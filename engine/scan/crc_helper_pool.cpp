@@ -1,5 +1,6 @@
 #include "engine/scan/crc_helper_pool.h"
 
+#include "engine/scan/crc_progress.h"
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_context.h"
@@ -80,15 +81,15 @@ size_t helpersAtMost() {
 
 } // namespace
 
-CrcHelperPool::CrcHelperPool(const CrcReader& reader, bool useEvidence, const ScanPorts& ports)
-    : reader_(reader), useEvidence_(useEvidence), ports_(ports) {}
+CrcHelperPool::CrcHelperPool(const CrcReader& reader, bool useEvidence, CrcPassProgress& progress)
+    : reader_(reader), useEvidence_(useEvidence), progress_(progress) {}
 
 CrcHelperPool::~CrcHelperPool() {
     stop();
 }
 
 void CrcHelperPool::readHeadsHere() {
-    readHeads(true);
+    readHeads();
     awaitHeads();
     heads_ = {};
 }
@@ -142,9 +143,8 @@ void CrcHelperPool::collectHeads() {
 // Reads first bytes a batch at a time, until none are left; on any thread
 // of the pass. Each batch's files are opened and their first bytes asked
 // for at once, so that the disk serves neighbours together. What a stop
-// leaves unread, its group reads itself. On the scan thread the bar
-// shows how many have been read: from a slow disk this can take long.
-void CrcHelperPool::readHeads(bool showsProgress) {
+// leaves unread, its group reads itself.
+void CrcHelperPool::readHeads() {
     std::vector<OpenFile> files;
     for (;;) {
         const size_t begin = nextHeadBatch_.fetch_add(1) * headsAtOnce;
@@ -159,13 +159,8 @@ void CrcHelperPool::readHeads(bool showsProgress) {
                 reportMemoryFailure();
             }
         }
-        const size_t left = headBatchesLeft_.fetch_sub(1) - 1;
-        if (left == 0)
+        if (headBatchesLeft_.fetch_sub(1) == 1)
             headBatchesLeft_.notify_all();
-        if (showsProgress && ports_.finder != nullptr && progressThrottle_.due()) {
-            const size_t batches = (headsCount_ + headsAtOnce - 1) / headsAtOnce;
-            ports_.setProgress(static_cast<long>(batches - left), static_cast<long>(batches));
-        }
         lookForMoreHelpers();
     }
 }
@@ -187,6 +182,7 @@ void CrcHelperPool::readHeadBatch(std::vector<OpenFile>& files, size_t begin, si
         FileEntry& entry = *heads_[i].entry;
         const size_t at = i - begin;
         const OpenFile file = at < files.size() ? std::move(files[at]) : OpenFile(reader_, entry);
+        const ReadingMember reading(entry);
         if (noteFirstBytes(entry, file.read(reader_, 0, 0, evidenceBytes)))
             entry.evidence = note::head;
     }
@@ -227,6 +223,7 @@ void CrcHelperPool::start() {
 bool CrcHelperPool::addHelper(size_t bufferBytes) {
     try {
         helpers_.emplace_back([this, bufferBytes] {
+            const CrcPassProgress::ReadingThread reading(progress_);
             setReadBufferSize(bufferBytes);
             // Opening and closing files on many threads at once, each
             // would wait for the others in the process's one table.

@@ -1,6 +1,4 @@
 #pragma once
-#include "engine/scan/throttle.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -11,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+class CrcPassProgress;
 class OpenFile;
 struct CrcReader;
 struct FileEntry;
 struct GroupNode;
-struct ScanPorts;
 
 // The threads that read for the CRC pass: the members' CRCs of the groups
 // (its jobs), in the order the pass will visit them, and, when the files must
@@ -24,8 +22,8 @@ struct ScanPorts;
 // and reads a group itself that no helper has begun.
 class CrcHelperPool {
 public:
-    // The bar of `ports` shows how far the first bytes read ahead are.
-    CrcHelperPool(const CrcReader& reader, bool useEvidence, const ScanPorts& ports);
+    // The helpers count what they read in `progress`.
+    CrcHelperPool(const CrcReader& reader, bool useEvidence, CrcPassProgress& progress);
     ~CrcHelperPool();
     CrcHelperPool(const CrcHelperPool&) = delete;
     CrcHelperPool& operator=(const CrcHelperPool&) = delete;
@@ -43,7 +41,7 @@ public:
     // Starts the helpers; with first bytes to read, they read those first.
     void start();
     // On the scan thread: reads first bytes beside the helpers, then waits
-    // until they have all ended theirs; the bar shows how far they are.
+    // until they have all ended theirs.
     void readHeadsHere();
 
     // Waits until the group's job is read, or reads it here when no helper
@@ -60,7 +58,7 @@ public:
     void stop();
 
 private:
-    void readHeads(bool showsProgress = false);
+    void readHeads();
     void readHeadBatch(std::vector<OpenFile>& files, size_t begin, size_t end);
     void awaitHeads();
     bool addHelper(size_t bufferBytes);
@@ -72,7 +70,7 @@ private:
 
     const CrcReader& reader_;
     const bool useEvidence_;
-    const ScanPorts& ports_;
+    CrcPassProgress& progress_;
     std::vector<GroupNode*> jobs_;
     std::unique_ptr<std::atomic<uint8_t>[]> done_;
     std::atomic<size_t> nextJob_{0};
@@ -90,7 +88,6 @@ private:
     size_t cursor_ = 0;
     // The job the scan thread waits for, none (SIZE_MAX) while it waits for none.
     std::atomic<size_t> awaited_{SIZE_MAX};
-    Throttle progressThrottle_;
     std::vector<int> rootDescriptors_; // what the helpers' own tables keep
     // A file whose first bytes are read ahead of its group, and its place.
     struct Head {

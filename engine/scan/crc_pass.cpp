@@ -2,6 +2,7 @@
 
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/crc_helper_pool.h"
+#include "engine/scan/crc_progress.h"
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/group_tree_walk.h"
@@ -76,6 +77,7 @@ public:
     // Every failed allocation of the pass, on the scan thread or a helper,
     // ends it as the scan's memory failure; the helpers are joined first.
     void run(GroupTree& root) {
+        const CrcPassProgress::ReadingThread reading(progress_);
         try {
             runPass(root);
         } catch (const std::bad_alloc&) {
@@ -94,6 +96,7 @@ private:
                 if (!qualifies(node))
                     return;
                 pool_.addJob(node);
+                progress_.willTake(memberBytes(node));
                 lineBound += node.count + node.count / 2;
                 largest = std::max(largest, node.count);
             });
@@ -102,6 +105,8 @@ private:
         const bool countable = settings_.crossHits != 0 || settings_.minDupsInGroup > 2 ||
                                largest > settings_.maxDupsInGroup;
         keepAside_ = useEvidence_ && countable && lineBound > listLimitCrcGroups;
+        if (!pool_.noJobs() && mayEnter())
+            progress_.start();
 
         // The insert's look-up refers to the members, which the pass frees
         // as it goes. From the cache it goes while the helpers begin their
@@ -117,6 +122,7 @@ private:
         walkDescending(
             root, [&] { return mayEnter(); }, [&](GroupNode& node) { visit(node); });
         pool_.stop();
+        progress_.stop();
         // The last count stands while the list is written.
         if (scan_.ports.statistics != nullptr && !pool_.noJobs())
             scan_.ports.statistics->setText(std::to_string(scanStats.duplicates.load()) +
@@ -127,6 +133,18 @@ private:
 
     bool qualifies(const GroupNode& node) const {
         return node.count > 0 && node.count >= settings_.minDupsInGroup;
+    }
+
+    // The bytes of a group's members, for the bar. With the size in the key
+    // every member has the first one's, and the chain, far from the node in
+    // memory, is not walked for it before the reads begin.
+    int64_t memberBytes(const GroupNode& node) const {
+        if (settings_.sameSize != 0)
+            return node.count * node.entries.size;
+        int64_t bytes = 0;
+        for (const FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next)
+            bytes += entry->size;
+        return bytes;
     }
 
     bool mayEnter() const {
@@ -152,6 +170,7 @@ private:
             return;
         }
         pool_.awaitResults(node, mayEnter());
+        const int64_t bytes = memberBytes(node);
         for (FileEntry* entry = &node.entries; entry != nullptr; entry = entry->next) {
             const uint32_t crc = entry->crc;
             const int64_t size = entry->size;
@@ -162,7 +181,7 @@ private:
                 // bytes) says nothing of the file.
                 if (entry->evidence & note::failed)
                     scanStats.filesUnreadable.fetch_add(1, std::memory_order_relaxed);
-                showProgress();
+                showDuplicates();
                 continue;
             }
             const bool known = (entry->evidence & note::unread) == 0;
@@ -173,6 +192,7 @@ private:
                 std::string line = text;
                 entry->appendPath(scan_.texts, line);
                 scan_.ports.showStatus(line);
+                progress_.memberShown();
             }
             if (entry->evidence & note::alone) {
                 if (keepAside_) {
@@ -180,7 +200,7 @@ private:
                     aside_.back().entry.next = nullptr; // its group's chain is freed below
                     journal_.push_back(nullptr);
                 }
-                showProgress();
+                showDuplicates();
                 continue;
             }
             buildCrcKey(key_, node.key, crc);
@@ -188,10 +208,11 @@ private:
             if (group != nullptr && keepAside_)
                 journal_.push_back(group);
             reportLimit();
-            showProgress();
+            showDuplicates();
         }
         FileEntry::clear(node.entries);
         node.last = nullptr;
+        progress_.tookGroup(bytes);
     }
 
     // The duplicate limit stops the pass like the walk: with its stop line,
@@ -206,11 +227,12 @@ private:
         stopAtDuplicateLimit(duplicates, settings_.stopCount);
     }
 
-    void showProgress() {
-        const int32_t duplicates = scanStats.duplicates.load(std::memory_order_relaxed);
+    // The bar follows them too, from the ticker of progress_.
+    void showDuplicates() {
         if (statisticsThrottle_.due() && scan_.ports.statistics != nullptr)
-            scan_.ports.statistics->setText(std::to_string(duplicates) + " Duplicates");
-        scan_.ports.setProgress(duplicates, scan_.counts.pass1Duplicates);
+            scan_.ports.statistics->setText(
+                std::to_string(scanStats.duplicates.load(std::memory_order_relaxed)) +
+                " Duplicates");
     }
 
     // The members kept aside ------------------------------------------------
@@ -294,8 +316,9 @@ private:
     ScanContext& scan_;
     const SettingsHolder& settings_;
     const bool useEvidence_;
+    CrcPassProgress progress_{scan_.ports, scan_.texts, scan_.counts.pass1Duplicates};
     CrcReader reader_{scan_.texts, &scan_.folderHandles};
-    CrcHelperPool pool_{reader_, useEvidence_, scan_.ports};
+    CrcHelperPool pool_{reader_, useEvidence_, progress_}; // its helpers count in progress_
     bool limitReported_ = false;
     bool keepAside_ = false;
     std::vector<Aside> aside_;

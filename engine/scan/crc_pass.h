@@ -10,5 +10,6 @@ struct ScanContext;
 // with its stop line); a file being read stops between two blocks. A member
 // not read as the walk saw it (or changed while it was read) is in no group
 // and is counted in scanStats.filesUnreadable; one whose read a stop cut
-// short is in no group and not counted.
+// short is in no group and not counted. While it reads, the bar and the
+// status line show how far it is (crc_progress.h).
 void crcPass(ScanContext& scan);

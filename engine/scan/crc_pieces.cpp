@@ -1,5 +1,6 @@
 #include "engine/scan/crc_pieces.h"
 
+#include "engine/scan/crc_progress.h"
 #include "engine/scan/crc_readers.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_stop.h"
@@ -23,6 +24,7 @@ FileCrc readPiece(const CrcReader& reader, const FileEntry& entry, int64_t offse
         result.stopped = true;
         return result;
     }
+    const ReadingMember reading(entry);
     FileFacts facts;
     const int fd = reader.files.open(entry, &facts);
     if (fd < 0)

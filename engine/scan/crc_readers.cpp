@@ -1,6 +1,7 @@
 #include "engine/scan/crc_readers.h"
 
 #include "engine/scan/crc_pieces.h"
+#include "engine/scan/crc_progress.h"
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/scan_stop.h"
 
@@ -53,6 +54,7 @@ FileCrc asFirstSeen(const FileEntry& entry, int64_t offset, FileCrc result) {
 } // namespace
 
 FileCrc CrcReader::read(const FileEntry& entry, int64_t offset, uint32_t crc, int64_t limit) const {
+    const ReadingMember reading(entry);
     FileFacts facts;
     const int fd = files.open(entry, &facts);
     if (fd < 0)
@@ -76,6 +78,7 @@ OpenFile OpenFile::forFirstBytes(const CrcReader& reader, const FileEntry& entry
 }
 
 FileCrc OpenFile::firstBytes(const CrcReader& reader, const FileEntry& entry, int64_t limit) {
+    const ReadingMember reading(entry);
     if (looked_)
         return read(reader, 0, 0, limit);
     if (fd_ < 0)
@@ -306,6 +309,7 @@ bool readTheRestOfTheShared(const CrcReader& reader, std::vector<Partial>& parti
     for (Partial* file : oneByOne) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
+        const ReadingMember reading(*file->entry);
         const FileCrc rest = file->file.fd() >= 0
                                  ? file->file.read(reader, evidenceBytes, file->crc, -1)
                                  : reader.read(*file->entry, evidenceBytes, file->crc, -1);

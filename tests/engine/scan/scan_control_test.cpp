@@ -403,10 +403,11 @@ TEST_P(ScanReadFrom, FilesChangedBeforeTheCrcPassAreInNoGroupAndCounted) {
     skipWhereNothingLeftTheCache();
 }
 
-TEST_P(ScanReadFrom, TheBarMovesWhileTheFirstBytesAreReadFromTheDisk) {
+TEST_P(ScanReadFrom, TheBarMovesForwardOnlyAndFillsWithTheLastGroup) {
     // One group of files that differ in their first bytes: no duplicate is
-    // ever found, so only the read of the first bytes can move the bar. From
-    // a disk that read comes first and may take long; the bar must show it.
+    // ever found, so only the bytes can move the bar. From a disk the first
+    // bytes of all are read first and may take long; the bar must show that
+    // read without standing full at its end, and never go back.
     settings.sameCrc = 1;
     for (int i = 0; i < 100; ++i) {
         std::string bytes(20000, 'x');
@@ -427,9 +428,12 @@ TEST_P(ScanReadFrom, TheBarMovesWhileTheFirstBytesAreReadFromTheDisk) {
     };
     (void)scanBody();
     skipWhereNothingLeftTheCache();
-    const bool barMoved =
-        std::any_of(duringThePass.begin(), duringThePass.end(), [](int tick) { return tick > 0; });
-    EXPECT_EQ(barMoved, fromDisk());
+    ASSERT_FALSE(duringThePass.empty());
+    EXPECT_TRUE(std::is_sorted(duringThePass.begin(), duringThePass.end()))
+        << ::testing::PrintToString(duringThePass);
+    // Moves are made only where the tick changes: full is the last.
+    EXPECT_EQ(duringThePass.back(), progress.numberOfTicks() - 1)
+        << ::testing::PrintToString(duringThePass);
 }
 
 TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
@@ -528,6 +532,47 @@ TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
         EXPECT_EQ(line.find("big"), std::string::npos) << line;
         EXPECT_EQ(line.find("Could Not Be Read"), std::string::npos) << line;
     }
+    skipWhereNothingLeftTheCache();
+}
+
+TEST_P(ScanReadFrom, ALargeFileBeingReadMovesTheBarAndIsNamedOnTheStatusLine) {
+    // Two identical files of 1 MiB, whose reads wait between two blocks
+    // until the test has looked: the bar stands where the bytes read so far
+    // put it, above empty and below full, and the status line, still for a
+    // moment, names the file being read. Let go, the pass ends with its group.
+    settings.sameCrc = 1;
+    const std::string bytes(1 << 20, 'b');
+    write("c/big", bytes);
+    write("c/sub/big", bytes);
+    static std::atomic<bool> held, letGo;
+    held = false;
+    letGo = false;
+    onEvent = [&](ScanEvent event) {
+        if (event == ScanEvent::walkDone)
+            leaveTheCacheIfAsked();
+    };
+    setBetweenBlocksHook([](int) {
+        held = true;
+        (void)waitUntil([] { return letGo.load(); }, std::chrono::seconds(60));
+    });
+    const std::string named = "Pass 2: Reading 1048576 C:\\";
+    beginScan();
+    (void)waitUntil(
+        [&] { return status.text().rfind(named, 0) == 0 || workerTable.scanRunning.load() == 0; },
+        std::chrono::seconds(60));
+    const std::string line = status.text();
+    const int tick = progress.armTickOffset();
+    letGo = true;
+    waitForScan();
+    setBetweenBlocksHook(nullptr);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(line == statusLineText(named + "big") || line == statusLineText(named + "sub\\big"))
+        << line;
+    EXPECT_GT(tick, 0);
+    EXPECT_LT(tick, progress.numberOfTicks() - 1);
+    const Lines lines = list.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "/* Group 1 (1 - 2) */");
     skipWhereNothingLeftTheCache();
 }
 

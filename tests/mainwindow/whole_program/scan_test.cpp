@@ -2,14 +2,20 @@
 // the walk, a second F5 during a scan is refused, an old profile sends the
 // user to the settings first, and closing during a scan ends quietly.
 #include "tests/mainwindow/app_fixture.h"
+#include "tests/real_input.h"
+#include "tests/wait_until.h"
 
 #include "resources/command_ids.h"
 
 #include "engine/list/status_lines.h"
+#include "engine/scan/crc32.h"
 #include "engine/scan/scan_statistics.h"
 #include "uicl/notebook.h"
 #include "uicl/simulate.h"
 
+#include <QLabel>
+
+#include <atomic>
 #include <csignal>
 #include <fstream>
 
@@ -146,6 +152,53 @@ TEST_F(AppScan, AbortEmptiesTheBarAgainAfterAStoppedWorkersLastUpdate) {
     EXPECT_NE(started, 0);
     EXPECT_FALSE(app().waitFor([&] { return bar.armTickOffset() != started; }, 300));
     workerTable.reset();
+}
+
+// A read of the CRC pass held between two blocks, as a slow disk holds it,
+// until the test lets it go.
+std::atomic<bool> readHeld{false};
+std::atomic<bool> readLetGo{false};
+
+void holdTheRead(int) {
+    readHeld = true;
+    (void)waitUntil([] { return readLetGo.load(); }, std::chrono::seconds(60));
+}
+
+TEST_F(AppScan, WhileALargeFileIsReadTheBarFollowsAndTheLineNamesTheFile) {
+    // Two identical files of 1 MiB, compared by their CRC; the read of the
+    // one read first stops after its first block. The window must not look
+    // done, nor stuck: the bar stands above empty and below full, and the
+    // status line names the file being read.
+    writeScanProfile({"SameCrc=1"});
+    const std::string bytes(1 << 20, 'b');
+    writeTreeFile("c/big", bytes);
+    writeTreeFile("c/sub/big", bytes);
+    start();
+    readHeld = false;
+    readLetGo = false;
+    setBetweenBlocksHook(&holdTheRead);
+    realinput::key(*window_, Qt::Key_F5);
+    IProgressIndicator& bar = *window_->progressIndicator;
+    const auto shown = [&] {
+        return static_cast<QLabel*>(window_->statusText->widget())->text().toStdString();
+    };
+    const std::string named = "Pass 2: Reading 1048576 C:\\";
+    const bool seen = app().waitFor([&] { return shown().rfind(named, 0) == 0; }, scanBoundMs);
+    const std::string line = shown();
+    const int tick = bar.armTickOffset();
+    readLetGo = true;
+    const bool ended = waitForScanEnd();
+    setBetweenBlocksHook(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(readHeld);
+    EXPECT_TRUE(seen) << line;
+    EXPECT_TRUE(line == statusLineText(named + "big") || line == statusLineText(named + "sub\\big"))
+        << line;
+    EXPECT_GT(tick, 0);
+    EXPECT_LT(tick, bar.numberOfTicks() - 1);
+    const Lines all = lines();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[1], "/* Group 1 (1 - 2) */");
 }
 
 TEST_F(AppScan, AbortWithNothingRunningOnlySoundsTheTone) {
