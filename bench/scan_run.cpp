@@ -1,5 +1,6 @@
 #include "bench/scan_run.h"
 
+#include "engine/messages/drive_map_notes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/settings_profile.h"
 #include "engine/scan/folder_handles.h"
@@ -246,10 +247,16 @@ void prepareScan(int argc, char** argv, const char* program) {
     });
     settingsHolder = &settings;
 
-    if (options.drives.empty())
+    if (options.drives.empty()) {
+        // What the program's start tells in its box, said here on stderr.
         driveMap().load(programDirectoryPath());
-    else
+        logDriveMapNotes(driveMap());
+        if (const std::optional<DriveMapBox> box = driveMapBox(driveMap()))
+            std::fprintf(stderr, "%s: %s: %s\n", programName, box->title.c_str(),
+                         box->text.c_str());
+    } else {
         driveMap().set(options.drives);
+    }
 
     // The main window's own check before it calls the engine: at least one
     // drive selected. Its version check is left out: beginScan does not make

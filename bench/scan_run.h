@@ -13,7 +13,9 @@
 //
 // The settings: every key's default, then the [Twinsift] section of FILE,
 // then each --set over it. The drive map: the program directory's Drives.Map
-// (or the mounted disks); --drive replaces it. The list's final lines go to
+// (or the mounted disks when there is none; what the map cannot use is said
+// on stderr and in TWINSIFT.ERR, as the program's start does); --drive
+// replaces it. The list's final lines go to
 // stdout, one per line, as the list holds them; the time of each phase and
 // the peak memory go to stderr.
 

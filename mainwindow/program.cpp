@@ -2,6 +2,8 @@
 
 #include "mainwindow/finder.h"
 
+#include "engine/messages/drive_map_notes.h"
+#include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/folder_handles.h"
 #include "engine/state/window_refs.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,6 +65,13 @@ Finder* buildMainWindow(const std::function<Finder*()>& make) {
                 return nullptr;
             }
         }
+    }
+}
+
+void reportDriveMap(const Finder& window) {
+    logDriveMapNotes(driveMap());
+    if (const std::optional<DriveMapBox> box = driveMapBox(driveMap())) {
+        showOkBox(window.handle(), box->text, box->title, box->icon);
     }
 }
 
@@ -119,6 +129,7 @@ int runProgram(int argc, char** argv) {
     // The window is deleted here, not when its frame goes: a scan stopped by
     // the close still writes its last lines through it.
     window->show();
+    reportDriveMap(*window);
     app.run();
 
     if (!finishProgram(window, workerEndMs)) {

@@ -16,6 +16,11 @@ Finder* makeMainWindow();
 // user gave up.
 Finder* buildMainWindow(const std::function<Finder*()>& make = makeMainWindow);
 
+// Once at start, over the shown main window: what the drive map's notes say
+// (a map that could not be read, lines that map no drive, drives whose
+// folder cannot be opened), in one box and in TWINSIFT.ERR.
+void reportDriveMap(const Finder& window);
+
 // True once no scan, list worker or command-file writer is running any more.
 bool workersEnded();
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <sstream>
 #include <string_view>
 
@@ -104,12 +105,54 @@ std::vector<std::string_view> splitBlanks(std::string_view line) {
     return fields;
 }
 
+// A line as the notes show it: a long one is cut, at a character's start,
+// so that one line of garbage cannot fill a message box.
+std::string shownLine(std::string_view line) {
+    constexpr std::size_t longest = 60;
+    if (line.size() <= longest) {
+        return std::string(line);
+    }
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(line.substr(0, cut)) + "...";
+}
+
+const char* mapFileFault(int error) {
+    switch (error) {
+    case 0:
+        return "Not A Regular File";
+    case ENOENT:
+        return "A Link To Nothing";
+    case EACCES:
+    case EPERM:
+        return "Access Denied";
+    default:
+        return "Can Not Be Read";
+    }
+}
+
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
+
+const char* driveFolderFault(int error) {
+    switch (error) {
+    case ENOENT:
+        return "Folder Not Found";
+    case ENOTDIR:
+        return "Not A Folder";
+    case EACCES:
+    case EPERM:
+        return "Access Denied";
+    default:
+        return "Folder Can Not Be Opened";
+    }
+}
 
 std::vector<DriveMapping> defaultMappingsFromMountInfo(const std::string& mountInfo) {
     std::vector<DriveMapping> out{{'C', "/"}};
@@ -163,15 +206,25 @@ void DriveMap::load(const std::string& programDir) {
     }
     path += "Drives.Map";
     std::string text;
-    switch (readRegularFile(path, text)) {
+    int error = 0;
+    FileRead read = readRegularFile(path, text, &error);
+    struct stat st {};
+    if (read == FileRead::missing && lstat(path.c_str(), &st) == 0) {
+        read = FileRead::failed; // a link to nothing: the user made a map, and it is not there
+    }
+    switch (read) {
     case FileRead::ok:
         loadText(text);
         break;
     case FileRead::missing:
-    case FileRead::failed: // unreadable, or not a file: as if there were none
         loadDefaults();
         break;
+    case FileRead::failed:
+        set({});
+        note({DriveMapNote::Kind::mapNotRead, 0, path, mapFileFault(error), error});
+        break;
     }
+    mapFile_ = std::move(path);
 }
 
 void DriveMap::loadDefaults() {
@@ -181,11 +234,18 @@ void DriveMap::loadDefaults() {
 }
 
 void DriveMap::loadText(const std::string& text) {
-    std::vector<DriveMapping> mappings;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string_view v(line);
+    set({});
+    std::vector<int> lineOf; // the line that mapped each drive, for a letter given twice
+    std::string_view rest(text);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        rest.remove_prefix(3); // the byte-order mark some editors write
+    }
+    int number = 0;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view v = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        number += 1;
         while (!v.empty() && (isBlank(v.back()) || v.back() == '\r')) {
             v.remove_suffix(1);
         }
@@ -195,23 +255,75 @@ void DriveMap::loadText(const std::string& text) {
         if (v.empty() || v.front() == '#') {
             continue;
         }
+        auto notUsed = [&](std::string reason) {
+            note({DriveMapNote::Kind::lineNotUsed, number, shownLine(v), std::move(reason), 0});
+        };
         // "L: /abs/path": a letter, a colon, blanks, an absolute directory.
-        if (v.size() < 4 || !isLetter(v[0]) || v[1] != ':' || !isBlank(v[2])) {
+        if (v.size() >= 2 && v[1] == ':' && !isLetter(v[0])) {
+            notUsed("Unknown Drive Letter");
+            continue;
+        }
+        if (v.size() < 2 || v[1] != ':') {
+            notUsed("Not A Drive Letter And A Colon");
+            continue;
+        }
+        if (v.size() == 2) {
+            notUsed("No Folder After The Colon");
+            continue;
+        }
+        if (!isBlank(v[2])) {
+            notUsed("No Blank After The Colon");
             continue;
         }
         std::string_view rootText = v.substr(3);
         while (!rootText.empty() && isBlank(rootText.front())) {
             rootText.remove_prefix(1);
         }
-        const auto root = cleanRoot(rootText);
-        const char letter = upperAscii(v[0]);
-        if (!root || std::any_of(mappings.begin(), mappings.end(),
-                                 [&](const DriveMapping& m) { return m.letter == letter; })) {
-            continue; // the first line for a letter is the one that counts
+        if (rootText.front() == '~') {
+            notUsed("\"~\" Is Not Expanded, Write The Whole Path From /");
+            continue;
         }
-        mappings.push_back({letter, *root});
+        if (rootText.front() != '/') {
+            notUsed("Relative Path, Write The Whole Path From /");
+            continue;
+        }
+        if (rootText.find('\0') != std::string_view::npos) {
+            notUsed("A Zero Byte In The Path");
+            continue;
+        }
+        const auto root = cleanRoot(rootText);
+        if (!root) {
+            notUsed("\".\" Or \"..\" In The Path");
+            continue;
+        }
+        const char letter = upperAscii(v[0]);
+        const auto given = std::find_if(mappings_.begin(), mappings_.end(),
+                                        [&](const DriveMapping& m) { return m.letter == letter; });
+        if (given != mappings_.end()) {
+            // The first line for a letter is the one that counts.
+            notUsed(std::string(1, letter) + ": Given Twice, Line " +
+                    std::to_string(lineOf[std::size_t(given - mappings_.begin())]) + " Counts");
+            continue;
+        }
+        mappings_.push_back({letter, *root});
+        lineOf.push_back(number);
+        const int fd = open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            close(fd);
+        } else {
+            const int error = errno;
+            note({DriveMapNote::Kind::folderNotOpened, number, shownLine(v),
+                  driveFolderFault(error), error});
+        }
     }
-    set(std::move(mappings));
+}
+
+void DriveMap::note(DriveMapNote note) {
+    if (notes_.size() < maxNotes) {
+        notes_.push_back(std::move(note));
+    } else {
+        notesLeftOut_ += 1;
+    }
 }
 
 void DriveMap::set(std::vector<DriveMapping> mappings) {
@@ -219,6 +331,9 @@ void DriveMap::set(std::vector<DriveMapping> mappings) {
         m.letter = upperAscii(m.letter);
     }
     mappings_ = std::move(mappings);
+    notes_.clear();
+    notesLeftOut_ = 0;
+    mapFile_.clear();
 }
 
 std::optional<std::string> DriveMap::hostRoot(char letter) const {

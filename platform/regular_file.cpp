@@ -6,15 +6,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileRead readRegularFile(const std::string& path, std::string& content) {
+FileRead readRegularFile(const std::string& path, std::string& content, int* error) {
+    int ignored = 0;
+    int& code = error != nullptr ? *error : ignored;
+    code = 0;
     content.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? FileRead::missing : FileRead::failed;
+        code = errno;
+        return code == ENOENT ? FileRead::missing : FileRead::failed;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        code = errno;
+        close(fd);
+        return FileRead::failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         close(fd);
         return FileRead::failed;
     }
@@ -32,6 +41,7 @@ FileRead readRegularFile(const std::string& path, std::string& content) {
             continue;
         }
         if (n < 0) {
+            code = errno;
             close(fd);
             content.clear();
             return FileRead::failed;

@@ -76,19 +76,29 @@ const char* const editItems[] = {"Cu~t", "Cl~ear", "~Copy", "~Paste", "Select ~A
 // clang-format on
 
 // The line of mapped drives under the drive boxes: which letter is which
-// host folder.
+// host folder. A drive whose folder cannot be opened now is named apart: a
+// scan finds nothing there.
 std::string driveMapLine() {
-    std::string line;
+    if (driveMap().mapNotRead()) {
+        return "No drives are mapped: Drives.Map could not be read.";
+    }
+    std::string mapped;
+    std::string unopened;
     for (const DriveMapping& m : driveMap().mappings()) {
         if (m.letter < 'C' || m.letter > 'Z') {
             continue;
         }
+        std::string& line = driveMap().driveAnswers(m.letter) ? mapped : unopened;
         if (!line.empty()) {
             line += "    ";
         }
         line += std::string(1, m.letter) + ": " + m.hostRoot;
     }
-    return line.empty() ? std::string("No drives are mapped.") : "Mapped: " + line;
+    std::string text = mapped.empty() ? std::string("No drives are mapped.") : "Mapped: " + mapped;
+    if (!unopened.empty()) {
+        text += "\nFolder cannot be opened: " + unopened;
+    }
+    return text;
 }
 
 // Makes the control that the member holds, of the member's class, on the

@@ -21,6 +21,7 @@
 #include "platform/current_dir.h"
 #include "platform/dir_handle.h"
 #include "platform/dir_search.h"
+#include "platform/drive_map.h"
 #include "platform/threads.h"
 #include "platform/usable_cores.h"
 
@@ -442,6 +443,22 @@ void reportUnread(const UnreadDirectories& unread) {
     }
 }
 
+// A mapped drive whose folder cannot be opened (gone, never there, not a
+// folder, not readable) is counted and logged as a directory the walk could
+// not read: the list lacks all of it, and must not look whole. `error` is
+// the errno of the failed open, or 0 when the folder answered by now.
+void reportUnreachedDrive(char letter, int error) {
+    const std::string drive{letter, ':', '\\'};
+    if (outOfDescriptors(error)) {
+        reportUnread({{drive, error}});
+        return;
+    }
+    scanStats.dirsUnreadable.fetch_add(1, std::memory_order_relaxed);
+    logError(std::string("Directory Not Read: ") + driveFolderFault(error), "opendir",
+             "\"" + drive + "\" \"" + driveMap().hostRoot(letter).value_or(std::string()) + "\"",
+             error);
+}
+
 // The inserting side: counts and inserts what the reading side found, each
 // step only while the scan runs, as the walk itself tests before each.
 void applySteps(WalkContext& context, const WalkBatch& batch) {
@@ -515,6 +532,8 @@ void walkCurrentDirectory(WalkContext& context, WalkFeed& feed, unsigned threads
         if (const int error = errno; outOfDescriptors(error)) {
             unread.push_back({start, error});
             reportUnread(unread);
+        } else if (atRoot) {
+            reportUnreachedDrive(start.front(), error);
         }
         return;
     }
@@ -568,11 +587,16 @@ void walkDrives(WalkContext& context) {
                 // for the next scan, for the drives not yet walked too.
                 if (((context.settings.drives >> (letter - 'C')) & 1u) == 0)
                     continue;
-                // A drive that cannot be made current is skipped without a word.
-                if (!setDefaultDisk(letter - 64))
+                // A letter the map does not name is skipped without a word; a
+                // mapped drive that cannot be made current is named.
+                if (!driveMap().hasDrive(letter))
                     continue;
-                if (!setCurrentDir("\\"))
+                if (!setDefaultDisk(letter - 64) || !setCurrentDir("\\")) {
+                    const DirHandle probe =
+                        DirHandle::open(driveMap().hostRoot(letter).value_or(std::string()), true);
+                    reportUnreachedDrive(letter, probe.valid() ? 0 : errno);
                     continue;
+                }
                 walkCurrentDirectory(context, feed, threads);
             }
         },

@@ -202,6 +202,7 @@ protected:
         window_ = buildMainWindow();
         ASSERT_NE(window_, nullptr);
         window_->show();
+        reportDriveMap(*window_);
         app().processEvents();
     }
 

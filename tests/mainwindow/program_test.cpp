@@ -5,6 +5,12 @@
 #include "engine/list/status_lines.h"
 #include "engine/scan/scan_statistics.h"
 #include "uicl/exception.h"
+#include "uicl/simulate.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <sys/stat.h>
 
 namespace apptest {
 namespace {
@@ -101,6 +107,87 @@ TEST_P(AppBuildRetry, OnlyRetryBuildsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, AppBuildRetry, ::testing::ValuesIn(retryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Drives.Map as it may stand at start: one box over the window says what is
+// wrong, TWINSIFT.ERR has it too, and a map that cannot be read maps no drive.
+struct StartMapCase {
+    const char* name;
+    void (*make)(const fs::path& home);
+    const char* title;
+    std::vector<char> mapped;
+};
+
+void mapAsFifo(const fs::path& home) {
+    fs::remove(home / "Drives.Map");
+    ASSERT_EQ(::mkfifo((home / "Drives.Map").c_str(), 0644), 0);
+}
+void mapAsFolder(const fs::path& home) {
+    fs::remove(home / "Drives.Map");
+    fs::create_directory(home / "Drives.Map");
+}
+void mapWithBadLines(const fs::path& home) {
+    std::ofstream(home / "Drives.Map")
+        << "C: " << (home / "c").string() << "\nE: ~/Pictures\nF: " << (home / "no-such").string()
+        << "\nG:/tmp/x\n";
+}
+
+// clang-format off
+const StartMapCase startMapCases[] = {
+    {"AFifo",        mapAsFifo,       "Drives.Map Not Read", {}},
+    {"AFolder",      mapAsFolder,     "Drives.Map Not Read", {}},
+    {"BadLines",     mapWithBadLines, "Check Drives.Map",    {'C', 'F'}},
+};
+// clang-format on
+
+void PrintTo(const StartMapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AppStartMap : public AppTest, public ::testing::WithParamInterface<StartMapCase> {};
+
+TEST_P(AppStartMap, OneBoxOverTheWindowAndTheLogSayWhatIsWrong) {
+    const StartMapCase& c = GetParam();
+    writeScanProfile();
+    c.make(home_);
+    start(); // a FIFO must not hold it
+    std::vector<char> mapped;
+    for (const DriveMapping& m : driveMap().mappings()) {
+        mapped.push_back(m.letter);
+    }
+    EXPECT_EQ(mapped, c.mapped) << "never C: as the whole root file system";
+    const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, c.title);
+    EXPECT_EQ(boxes[0].owner, window_->handle());
+    EXPECT_NE(boxes[0].text.find((home_ / "Drives.Map").string()), std::string::npos)
+        << boxes[0].text;
+    const std::string log = fileText(home_ / "TWINSIFT.ERR");
+    EXPECT_NE(log.find("'Drives.Map "), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, AppStartMap, ::testing::ValuesIn(startMapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppStart, AScanOfADriveWhoseFolderIsNotThereSaysSoInItsClosingLines) {
+    writeScanProfile({"Drives=1001"}); // C: and F:
+    mapWithBadLines(home_);
+    writeTreeFile("c/a", "same");
+    writeTreeFile("c/b", "same");
+    start();
+    clearRecordedMessageBoxes();
+    ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
+    ASSERT_TRUE(waitForScanEnd());
+    const Lines all = lines();
+    EXPECT_NE(
+        std::find(all.begin(), all.end(), "/* 1 Directory Could Not Be Read During The Scan */"),
+        all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), entry("4", "C:\\a")), all.end());
+    const std::string log = fileText(home_ / "TWINSIFT.ERR");
+    EXPECT_NE(log.find("'Directory Not Read: Folder Not Found' opendir \"F:\\\" \"" +
+                       (home_ / "no-such").string() + "\""),
+              std::string::npos)
+        << log;
+}
 
 TEST_F(AppStart, ClosingAnIdleWindowSoundsTheAbortToneAndEndsQuietly) {
     writeScanProfile();

@@ -5,6 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string describe(const std::vector<DriveMapping>& mappings) {
@@ -17,26 +22,141 @@ std::string describe(const std::vector<DriveMapping>& mappings) {
 
 } // namespace
 
-TEST(DriveMapFile, KeepsWellFormedLinesAndSkipsTheRest) {
+namespace {
+
+// "4 Relative Path, ..." for each note, in order.
+std::vector<std::string> describeNotes(const DriveMap& map) {
+    std::vector<std::string> out;
+    for (const DriveMapNote& note : map.notes()) {
+        out.push_back(std::to_string(note.line) + " " + note.reason);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DriveMapFile, ALineItCannotUseIsNamedWithItsReasonAndTheOtherLinesStillMap) {
+    TempTree tree;
+    const std::string pics = tree.dir("Pictures");
+    const std::string blank = tree.dir("with blank");
     DriveMap map;
-    map.loadText("# my drives\r\n"
-                 "C: /\r\n"
-                 "  d:\t/home/ann/Pictures/  \n"
-                 "E: relative/path\n"
-                 "F:/no-blank\n"
-                 "G: /does/not/exist\n"
-                 "C: /second/for/c\n"
-                 "1: /digit\n"
-                 "H: /a//b/./c\n"
-                 "I: /a/../b\n"
-                 "\n"
-                 "A: /floppy\n"
-                 "J:\n"
-                 "K: /with blank/inside");
+    map.loadText("# my drives\r\n" // 1
+                 "C: " +
+                 tree.root() + "\r\n" +      // 2
+                 "  d:\t" + pics + "/  \n" + // 3
+                 "E: relative/path\n"        // 4
+                 "F:" +
+                 pics + "\n" +     // 5
+                 "G: ~/Pictures\n" // 6
+                 "C: " +
+                 pics + "\n" + // 7
+                 "1: /digit\n" // 8
+                 "H: " +
+                 pics + "//./x\n" +         // 9
+                 "I: " + pics + "/../x\n" + // 10
+                 "\n"                       // 11
+                 "J:   \n"                  // 12
+                 "K: " +
+                 blank + "\n" +                 // 13
+                 "Pictures " + pics + "\n" +    // 14
+                 std::string("L: /a\0b\n", 8) + // 15
+                 "    # indented comment\n"     // 16
+                 "A: " +
+                 pics); // 17, no line end
     EXPECT_EQ(describe(map.mappings()),
-              "C=/ D=/home/ann/Pictures G=/does/not/exist A=/floppy K=/with blank/inside");
+              "C=" + tree.root() + " D=" + pics + " K=" + blank + " A=" + pics);
+    EXPECT_EQ(describeNotes(map), (std::vector<std::string>{
+                                      "4 Relative Path, Write The Whole Path From /",
+                                      "5 No Blank After The Colon",
+                                      "6 \"~\" Is Not Expanded, Write The Whole Path From /",
+                                      "7 C: Given Twice, Line 2 Counts",
+                                      "8 Unknown Drive Letter",
+                                      "9 \".\" Or \"..\" In The Path",
+                                      "10 \".\" Or \"..\" In The Path",
+                                      "12 No Folder After The Colon",
+                                      "14 Not A Drive Letter And A Colon",
+                                      "15 A Zero Byte In The Path",
+                                  }));
+    for (const DriveMapNote& note : map.notes()) {
+        EXPECT_EQ(note.kind, DriveMapNote::Kind::lineNotUsed) << note.line;
+        EXPECT_EQ(note.error, 0) << note.line;
+    }
+    ASSERT_GE(map.notes().size(), 3u);
+    EXPECT_EQ(map.notes()[2].text, "G: ~/Pictures");
+    EXPECT_FALSE(map.mapNotRead());
     EXPECT_TRUE(map.hasDrive('c'));
     EXPECT_FALSE(map.hasDrive('E'));
+    EXPECT_FALSE(map.hasDrive('G'));
+}
+
+TEST(DriveMapFile, ADriveWhoseFolderCannotBeOpenedStaysMappedAndIsNamed) {
+    TempTree tree;
+    const std::string file = tree.file("file");
+    const std::string locked = tree.dir("locked");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const std::string text = "C: " + tree.root() + "\nD: " + tree.path("missing") + "\nE: " + file +
+                             "\nF: " + locked + "\nG: " + file + "/below\n";
+    DriveMap map;
+    map.loadText(text);
+    // Still mapped: a disk mounted there later is found without a new start.
+    EXPECT_EQ(describe(map.mappings()), "C=" + tree.root() + " D=" + tree.path("missing") + " E=" +
+                                            file + " F=" + locked + " G=" + file + "/below");
+    std::vector<std::string> expected{"2 Folder Not Found", "3 Not A Folder", "5 Not A Folder"};
+    if (geteuid() != 0) {
+        expected.insert(expected.begin() + 2, "4 Access Denied");
+    }
+    EXPECT_EQ(describeNotes(map), expected);
+    for (const DriveMapNote& note : map.notes()) {
+        EXPECT_EQ(note.kind, DriveMapNote::Kind::folderNotOpened) << note.line;
+        EXPECT_NE(note.error, 0) << note.line;
+    }
+    ASSERT_FALSE(map.notes().empty());
+    EXPECT_EQ(map.notes().front().text, "D: " + tree.path("missing"));
+    EXPECT_TRUE(runAsOrdinaryUser([&text] {
+        DriveMap asUser;
+        asUser.loadText(text);
+        return asUser.notes().size() == 4 && asUser.notes()[2].line == 4 &&
+               asUser.notes()[2].reason == "Access Denied" && asUser.hasDrive('F');
+    }));
+}
+
+TEST(DriveMapFile, AByteOrderMarkIsSkippedAndALongLineIsShownShort) {
+    TempTree tree;
+    std::string longLine = "E: ";
+    for (int i = 0; i < 40; ++i) {
+        longLine += "\xC3\xA9"; // é: two bytes, cut between them nowhere
+    }
+    DriveMap map;
+    map.loadText("\xEF\xBB\xBF"
+                 "C: " +
+                 tree.root() + "\n" + longLine + "\n");
+    EXPECT_EQ(describe(map.mappings()), "C=" + tree.root());
+    ASSERT_EQ(map.notes().size(), 1u);
+    const std::string& shown = map.notes()[0].text;
+    EXPECT_LT(shown.size(), longLine.size());
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(longLine.compare(0, kept.size(), kept), 0);
+    EXPECT_EQ((kept.size() - 3) % 2, 0u) << "a character cut in half";
+}
+
+TEST(DriveMapFile, ManyBadLinesKeepTheFirstNotesAndCountTheRest) {
+    TempTree tree;
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        text += "junk\n";
+    }
+    text += "Z: " + tree.root() + "\n";
+    DriveMap map;
+    map.loadText(text);
+    EXPECT_EQ(map.notes().size(), DriveMap::maxNotes);
+    EXPECT_EQ(map.notesLeftOut(), 30 - DriveMap::maxNotes);
+    EXPECT_EQ(map.notes().back().line, int(DriveMap::maxNotes));
+    EXPECT_TRUE(map.hasDrive('Z'));
+    map.set({{'C', "/"}});
+    EXPECT_TRUE(map.notes().empty());
+    EXPECT_EQ(map.notesLeftOut(), 0u);
 }
 
 TEST(DriveMapFile, LoadReadsTheMapFileOfTheProgramDirectory) {
@@ -47,6 +167,8 @@ TEST(DriveMapFile, LoadReadsTheMapFileOfTheProgramDirectory) {
     EXPECT_EQ(describe(map.mappings()), "C=" + tree.root() + " D=/");
     map.load(tree.root() + "/");
     EXPECT_EQ(describe(map.mappings()), "C=" + tree.root() + " D=/");
+    EXPECT_EQ(map.mapFile(), tree.root() + "/Drives.Map");
+    EXPECT_TRUE(map.notes().empty());
 }
 
 TEST(DriveMapFile, WithoutAMapFileTheRootIsDriveC) {
@@ -56,15 +178,67 @@ TEST(DriveMapFile, WithoutAMapFileTheRootIsDriveC) {
     ASSERT_FALSE(map.mappings().empty());
     EXPECT_EQ(map.mappings().front().letter, 'C');
     EXPECT_EQ(map.mappings().front().hostRoot, "/");
+    EXPECT_TRUE(map.notes().empty());
 }
 
-TEST(DriveMapFile, AMapThatIsNotAFileGivesTheDefaultsWithoutWaiting) {
+// Drives.Map is there, but is nothing that can be read as a map.
+struct UnreadableMapCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* reason;
+    int error;
+};
+
+// clang-format off
+const UnreadableMapCase unreadableMapCases[] = {
+    {"AFifo",          [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },         "Not A Regular File", 0},
+    {"AFolder",        [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },          "Not A Regular File", 0},
+    {"ALinkToNothing", [](const std::string& p) { ASSERT_EQ(symlink("gone", p.c_str()), 0); },      "A Link To Nothing",  ENOENT},
+    // A regular file whose read fails: the memory of the reading process at address 0.
+    {"AReadError",     [](const std::string& p) { ASSERT_EQ(symlink("/proc/self/mem", p.c_str()), 0); }, "Can Not Be Read", EIO},
+};
+// clang-format on
+
+void PrintTo(const UnreadableMapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableMap : public ::testing::TestWithParam<UnreadableMapCase> {};
+
+TEST_P(UnreadableMap, MapsNoDriveWithoutWaitingAndSaysWhy) {
+    const UnreadableMapCase& c = GetParam();
     TempTree tree;
-    ASSERT_EQ(mkfifo(tree.path("Drives.Map").c_str(), 0644), 0);
+    const std::string path = tree.path("Drives.Map");
+    c.make(path);
     DriveMap map;
+    map.set({{'C', "/"}, {'D', tree.root()}}); // what a load before left
     map.load(tree.root());
-    ASSERT_FALSE(map.mappings().empty());
-    EXPECT_EQ(map.mappings().front().hostRoot, "/");
+    EXPECT_EQ(describe(map.mappings()), "") << "never the whole root file system";
+    EXPECT_TRUE(map.mapNotRead());
+    ASSERT_EQ(map.notes().size(), 1u);
+    const DriveMapNote& note = map.notes().front();
+    EXPECT_EQ(note.kind, DriveMapNote::Kind::mapNotRead);
+    EXPECT_EQ(note.line, 0);
+    EXPECT_EQ(note.text, path);
+    EXPECT_EQ(note.reason, c.reason);
+    EXPECT_EQ(note.error, c.error);
+    EXPECT_EQ(map.mapFile(), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableMap, ::testing::ValuesIn(unreadableMapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriveMapFile, AMapTheUserMayNotReadMapsNoDrive) {
+    TempTree tree;
+    const std::string path = tree.file("Drives.Map", "C: /\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const std::string root = tree.root();
+    EXPECT_TRUE(runAsOrdinaryUser([&root] {
+        DriveMap map;
+        map.load(root);
+        return map.mappings().empty() && map.mapNotRead() &&
+               map.notes().front().reason == "Access Denied" && map.notes().front().error == EACCES;
+    }));
 }
 
 TEST(DriveMapDefaults, TakeLocalDiskFileSystemsInMountOrder) {

@@ -160,9 +160,45 @@ TEST_F(NotebookTest, AllSelectsTheDrivesThatAnswerAndClearSelectsNone) {
 }
 
 TEST_F(NotebookTest, TheDrivesPageShowsWhichLettersAreMapped) {
-    driveMap().set({{'C', "/"}, {'D', "/home/ann/Pictures"}});
-    open();
-    EXPECT_EQ(nb().driveMapText->text(), "Mapped: C: /    D: /home/ann/Pictures");
+    fs::create_directories(home_ / "pics");
+    const std::string pics = (home_ / "pics").string();
+    const std::string gone = (home_ / "gone").string();
+    struct Case {
+        const char* name;
+        std::function<void()> map;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"AllThere",
+         [&] {
+             driveMap().set({{'C', "/"}, {'D', pics}});
+         },
+         "Mapped: C: /    D: " + pics},
+        // A folder that cannot be opened is not shown as mapped.
+        {"OneGone",
+         [&] {
+             driveMap().set({{'C', gone}, {'D', pics}, {'E', "/dev/null"}});
+         },
+         "Mapped: D: " + pics + "\nFolder cannot be opened: C: " + gone + "    E: /dev/null"},
+        {"NoneThere",
+         [&] {
+             driveMap().set({{'C', gone}});
+         },
+         "No drives are mapped.\nFolder cannot be opened: C: " + gone},
+        {"NoMap", [&] { driveMap().set({}); }, "No drives are mapped."},
+        {"MapNotRead",
+         [&] {
+             fs::create_directories(home_ / "prog" / "Drives.Map");
+             driveMap().load((home_ / "prog").string());
+         },
+         "No drives are mapped: Drives.Map could not be read."},
+    };
+    for (const Case& c : cases) {
+        c.map();
+        open();
+        EXPECT_EQ(nb().driveMapText->text(), c.shown) << c.name;
+        closeNotebook();
+    }
 }
 
 struct ExampleCase {

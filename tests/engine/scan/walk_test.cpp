@@ -677,6 +677,52 @@ TEST_F(Walk, WhatCannotBeOpenedForWantOfDescriptorsIsLoggedAndCounted) {
     }
 }
 
+TEST_F(Walk, AMappedDriveWhoseFolderCannotBeOpenedIsLoggedAndCounted) {
+    // A drive whose folder was never there, is a file, or went away after
+    // the map was read: the list lacks the whole drive and says so, as for a
+    // directory that could not be read. A letter the map does not name is
+    // skipped without a word.
+    std::filesystem::create_directories(host("home"));
+    const ScopedEnv home("TWINSIFT_HOME", host("home").string());
+    const std::filesystem::path log = host("home") / errorLogName;
+    write("c/a", "same");
+    write("c/b", "same");
+    const std::string plain = write("plain", "x").string();
+    const std::string never = host("never").string();
+    const std::string gone = host("gone").string();
+    const std::string locked = host("locked").string();
+    std::filesystem::create_directories(gone);
+    std::filesystem::create_directories(locked);
+    ::chmod(locked.c_str(), 0);
+    drives_.emplace(std::vector<DriveMapping>{
+        {'C', host("c").string()}, {'D', never}, {'E', plain}, {'F', gone}, {'H', locked}});
+    std::filesystem::remove(gone);
+    settings.drives = 0b111111; // C: to H:; G: is not mapped
+    const Lines lines = scan();
+
+    Lines expected{
+        "'Directory Not Read: Folder Not Found' opendir \"D:\\\" \"" + never +
+            "\" (see HELP SYS002)",
+        "'Directory Not Read: Not A Folder' opendir \"E:\\\" \"" + plain + "\" (see HELP SYS020)",
+        "'Directory Not Read: Folder Not Found' opendir \"F:\\\" \"" + gone +
+            "\" (see HELP SYS002)",
+    };
+    if (geteuid() != 0) // the owner of every file reads this one too
+        expected.push_back("'Directory Not Read: Access Denied' opendir \"H:\\\" \"" + locked +
+                           "\" (see HELP SYS013)");
+    Lines logged;
+    std::ifstream in(log);
+    for (std::string entry; std::getline(in, entry);)
+        logged.push_back(entry.size() > 25 ? entry.substr(25) : entry);
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(count(scanStats.dirsUnreadable), static_cast<int32_t>(expected.size()));
+    const std::string closing = "/* " + std::to_string(expected.size()) +
+                                " Directories Could Not Be Read During The Scan */";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), closing), 1) << closing;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), entry("4", "C:\\a")), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), entry("4", "C:\\b")), lines.end());
+}
+
 TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
     // "?:\\ÜMLAUT DIR\\" is the directory "ümlaut dir"; "??" is two
     // characters, not the two bytes of "ü".
