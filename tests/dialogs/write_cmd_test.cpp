@@ -5,11 +5,15 @@
 #include "screenshot_fixture.h"
 
 #include "dialogs/write_cmd.h"
+#include "engine/command_file/command_file.h"
 #include "tests/engine/mapped_drives.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/real_input.h"
+#include "uicl/simulate.h"
 
+#include <map>
 #include <optional>
+#include <regex>
 
 namespace {
 
@@ -108,6 +112,68 @@ TEST_F(WriteCmdTest, ThePopUpItemsPutTheReadyMadeTemplates) {
     WriteCmd* w = open<WriteCmd>();
     w->popupMenu->chooseItem(15102);
     EXPECT_EQ(w->templateBox->text(), "%D %T %S %C %L%P%F%E ");
+    w->popupMenu->chooseItem(15103);
+    EXPECT_EQ(w->templateBox->text(), "DEL \"%L%P%F%E\"");
+    w->close();
+}
+
+// The legend explains the codes on one list entry and quotes what each
+// writes for it when D: is /home/ann/Pictures: the writer, given that entry,
+// writes exactly that, and the help's table of the codes quotes the same.
+TEST_F(WriteCmdTest, TheLegendQuotesWhatTheWriterWritesForItsEntry) {
+    const MappedDrives drives({{'D', "/home/ann/Pictures"}});
+    WriteCmd* w = open<WriteCmd>();
+    std::string entry;
+    std::map<std::string, std::string> examples; // code, its example
+    // A code, or a run of codes, and the first quoted text after it:
+    // '%P Path "/Sub/"', '%X="Docs/"'.
+    const std::regex quoted(R"re((%[A-Z](?:%[A-Z])*)[^"%]*"([^"]*)")re");
+    for (IWindow* child : w->canvas->children()) {
+        auto* text = dynamic_cast<IStaticText*>(child);
+        if (text == nullptr)
+            continue;
+        const std::string shown = text->text();
+        if (child->id() == WriteCmd::windowId + 5) {
+            entry = shown; // the example entry, as the list shows it
+            continue;
+        }
+        for (std::sregex_iterator it(shown.begin(), shown.end(), quoted), end; it != end; ++it)
+            examples[(*it)[1]] = (*it)[2];
+    }
+    w->close();
+    ASSERT_FALSE(entry.empty());
+    std::vector<std::string> codes;
+    for (const auto& [code, example] : examples) {
+        codes.push_back(code);
+        EXPECT_EQ(commandFileBody({entry}, code, false, "<No Comments>"), example + "\n")
+            << code << " for " << entry;
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"%C", "%D", "%E", "%F", "%L", "%L%P%F%E", "%P", "%S",
+                                               "%T", "%X", "%Y", "%Z"}));
+
+    const std::string help = read(fs::path(TWINSIFT_SOURCE_DIR) / "resources/help/Twinsift.html");
+    for (const auto& [code, example] : examples) {
+        const size_t row = help.find("<tr><td><code>" + code + "</code></td>");
+        ASSERT_NE(row, std::string::npos) << code << " has no row in the help";
+        const std::string text = help.substr(row, help.find("</tr>", row) - row);
+        EXPECT_TRUE(text.ends_with("<td><code>" + example + "</code></td>"))
+            << "the help's example for " << code << " is not \"" << example << '"';
+    }
+}
+
+// The ready-made templates are where the legend says: the right mouse
+// button over the window, the legend itself included, opens their menu.
+TEST_F(WriteCmdTest, TheRightButtonOverTheLegendOffersTheReadyMadeTemplates) {
+    WriteCmd* w = open<WriteCmd>();
+    IStaticText* hint = nullptr;
+    for (IWindow* child : w->canvas->children())
+        if (child->id() == WriteCmd::windowId + 26)
+            hint = dynamic_cast<IStaticText*>(child);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->text().find("right mouse button"), std::string::npos);
+    w->templateBox->setText("");
+    simulate::contextMenu(*hint);
+    ASSERT_TRUE(app().waitFor([&] { return w->popupMenu->isShowing(); }, workerBoundMs));
     w->popupMenu->chooseItem(15103);
     EXPECT_EQ(w->templateBox->text(), "DEL \"%L%P%F%E\"");
     w->close();
