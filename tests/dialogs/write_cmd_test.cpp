@@ -11,13 +11,37 @@
 #include "tests/real_input.h"
 #include "uicl/simulate.h"
 
+#include <cctype>
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace {
 
 using namespace dialogtest;
+
+// Each code of a text, or run of codes, with the quoted text that follows it
+// before any other '%': '%P Path "/Sub/"', '%X="Docs/"', '%L%P%F%E "/a/b"'.
+std::vector<std::pair<std::string, std::string>> quotedExamples(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> found;
+    size_t at = text.find('%');
+    while (at != std::string::npos) {
+        size_t end = at;
+        while (end + 1 < text.size() && text[end] == '%' &&
+               std::isupper(static_cast<unsigned char>(text[end + 1])))
+            end += 2;
+        const size_t next = text.find('%', end > at ? end : at + 1);
+        const size_t open = text.find('"', end);
+        if (end > at && open < next) {
+            const size_t close = text.find('"', open + 1);
+            if (close < next) {
+                found.emplace_back(text.substr(at, end - at),
+                                   text.substr(open + 1, close - open - 1));
+            }
+        }
+        at = next;
+    }
+    return found;
+}
 
 class WriteCmdTest : public DialogTest {
 protected:
@@ -125,9 +149,6 @@ TEST_F(WriteCmdTest, TheLegendQuotesWhatTheWriterWritesForItsEntry) {
     WriteCmd* w = open<WriteCmd>();
     std::string entry;
     std::map<std::string, std::string> examples; // code, its example
-    // A code, or a run of codes, and the first quoted text after it:
-    // '%P Path "/Sub/"', '%X="Docs/"'.
-    const std::regex quoted(R"re((%[A-Z](?:%[A-Z])*)[^"%]*"([^"]*)")re");
     for (IWindow* child : w->canvas->children()) {
         auto* text = dynamic_cast<IStaticText*>(child);
         if (text == nullptr)
@@ -137,8 +158,8 @@ TEST_F(WriteCmdTest, TheLegendQuotesWhatTheWriterWritesForItsEntry) {
             entry = shown; // the example entry, as the list shows it
             continue;
         }
-        for (std::sregex_iterator it(shown.begin(), shown.end(), quoted), end; it != end; ++it)
-            examples[(*it)[1]] = (*it)[2];
+        for (const auto& [code, example] : quotedExamples(shown))
+            examples[code] = example;
     }
     w->close();
     ASSERT_FALSE(entry.empty());
