@@ -10,6 +10,7 @@
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/threads.h"
+#include "uicl/font.h"
 #include "uicl/ui_thread.h"
 
 #include <climits>
@@ -88,7 +89,7 @@ WindowHandle ownerHandleOf(const WriteCmd& w) {
 } // namespace
 
 // A static text of the window: its member, its id's offset, its text, where
-// it goes and its colours.
+// it goes, its colours and whether it is set in a fixed-pitch font.
 struct WriteCmd::TextRow {
     IStaticText* WriteCmd::*member;
     unsigned long offset;
@@ -96,24 +97,32 @@ struct WriteCmd::TextRow {
     IRectangle rect;
     std::optional<IColor> foreground = std::nullopt;
     std::optional<IColor> background = std::nullopt;
+    bool fixedPitch = false;
 };
 
-// A member's table, so that it may name the window's own texts.
+// A member's table, so that it may name the window's own texts. The legend
+// explains the codes on one list entry, an archive member, and gives what
+// each writes for it when Drives.Map has "D: /home/ann/Pictures", the map of
+// the help's examples: the file names host paths, not the list's letters.
+// The code line stands under the entry, in the same fixed-pitch font, each
+// code below the part of the line that it takes.
 std::span<const WriteCmd::TextRow> WriteCmd::textRows() {
     // clang-format off
     static const TextRow rows[] = {
-        {&WriteCmd::fileNameLabel,     4, "Rexx/Batch File Name ",                                      {9, 353, 315, 20}},
-        {&WriteCmd::exampleText,       5, "25-Dec-1998 12:34:56 312 - K:\\Sub\\Gift.Zip->.\\Inside.Txt", {5, 254, 497, 25}, IColor::black, IColor::yellow},
-        {&WriteCmd::dateHelpText,      7, "%D expands to the Date  as \"25-Dec-1998\"",                 {10, 213, 393, 22}},
-        {&WriteCmd::timeHelpText,      8, "%T Time is \"12:34:56\"",                                    {10, 197, 202, 18}},
-        {&WriteCmd::sizeHelpText,      9, "%S Size 312  %C CRC-32",                                     {253, 196, 236, 18}},
-        {&WriteCmd::driveHelpText,    10, "%L Drive Letter \"K:\"",                                     {10, 174, 202, 20}},
-        {&WriteCmd::pathHelpText,     11, "%P Path \"\\Sub\\\"",                                        {253, 173, 236, 20}},
-        {&WriteCmd::nameHelpText,     12, "%F File Name \"Gifts\"",                                     {10, 151, 202, 21}},
-        {&WriteCmd::extensionHelpText,13, "%E Extension \".Zip\"",                                      {253, 150, 236, 21}},
-        {&WriteCmd::codeLineText,     14, "    %D        %T      %S  %C%L%P %F %E->%X%Y%Z",             {5, 237, 497, 21}, IColor::white, IColor::blue},
-        {&WriteCmd::memberHelpText,   15, "Inside .ZIP: %X=path, %Y=filename, %Z=ext.",                 {10, 131, 394, 20}, IColor::darkGray},
-        {&WriteCmd::memberExampleText,21, "%X=\".\\\" %Y=\"Inside\" %Z=\".Txt\"",                       {10, 104, 394, 20}},
+        {&WriteCmd::fileNameLabel,     4, "Rexx/Batch File Name ",                                       {9, 353, 315, 20}},
+        {&WriteCmd::exampleText,       5, " 25-Dec-1998 12:34 312 - D:\\Sub\\Gift.Zip->Docs/Inside.Txt", {5, 256, 497, 23}, IColor::black, IColor::yellow, true},
+        {&WriteCmd::dateHelpText,      7, "%D Date \"25-Dec-1998\"",                                     {10, 216, 236, 17}},
+        {&WriteCmd::timeHelpText,      8, "%T Time \"12:34\"",                                           {253, 216, 236, 17}},
+        {&WriteCmd::sizeHelpText,      9, "%S Size \"312\"   %C CRC-32 \"-\"",                           {10, 200, 236, 17}},
+        {&WriteCmd::nameHelpText,     12, "%F File Name \"Gift\"",                                       {253, 200, 236, 17}},
+        {&WriteCmd::driveHelpText,    10, "%L Folder of D: in Drives.Map \"/home/ann/Pictures\"",        {10, 184, 479, 17}},
+        {&WriteCmd::pathHelpText,     11, "%P Path \"/Sub/\"",                                           {10, 168, 236, 17}},
+        {&WriteCmd::extensionHelpText,13, "%E Extension \".Zip\"",                                       {253, 168, 236, 17}},
+        {&WriteCmd::wholePathText,    22, "%L%P%F%E \"/home/ann/Pictures/Sub/Gift.Zip\"",                {10, 152, 479, 17}},
+        {&WriteCmd::codeLineText,     14, "     %D       %T   %S  %C%L %P   %F  %E -> %X    %Y   %Z",   {5, 235, 497, 21}, IColor::white, IColor::blue, true},
+        {&WriteCmd::memberHelpText,   15, "Inside .ZIP: %X=path, %Y=filename, %Z=ext.",                   {10, 136, 479, 17}, IColor::darkGray},
+        {&WriteCmd::memberExampleText,21, "%X=\"Docs/\" (none: \"./\")  %Y=\"Inside\"  %Z=\".Txt\"",      {10, 120, 479, 17}},
+        {&WriteCmd::templatesHintText,26, "Ready-made templates: right mouse button over this window",   {10, 102, 479, 17}, IColor::darkGray},
     };
     // clang-format on
     return rows;
@@ -164,6 +173,9 @@ WriteCmd::WriteCmd(unsigned long id, IWindow* parent, IWindow* owner, const IRec
         }
         if (row.background) {
             text->setBackgroundColor(*row.background);
+        }
+        if (row.fixedPitch) {
+            text->setFont(IFont("System Monospaced", 9).setFixed(true));
         }
         this->*row.member = text;
     }

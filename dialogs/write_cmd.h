@@ -72,9 +72,11 @@ private:
     IStaticText* pathHelpText;
     IStaticText* nameHelpText;
     IStaticText* extensionHelpText;
+    IStaticText* wholePathText;
     IStaticText* codeLineText;
     IStaticText* memberHelpText;
     IStaticText* memberExampleText;
+    IStaticText* templatesHintText;
 
     // The static texts as a table (write_cmd.cpp).
     struct TextRow;

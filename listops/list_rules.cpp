@@ -38,8 +38,9 @@ bool removeHeaderOfEmptiedGroup(ListBoxPort& list, int removed) {
     return true;
 }
 
-HasNotPhrase::HasNotPhrase(std::string_view phrase) : upper_(upperText(phrase)) {}
+HasNotPhrase::HasNotPhrase(std::string_view phrase)
+    : upper_(upperText(phrase)), matcher_(phrase, false, LineSearch::substring) {}
 
 bool HasNotPhrase::isIn(std::string_view line) const {
-    return !upper_.empty() && upperText(line).find(upper_) != std::string::npos;
+    return !upper_.empty() && matcher_.matches(line);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/line_search.h"
 #include "platform/window_ports.h"
 
 #include <cstdint>
@@ -19,17 +20,19 @@ void uncountTag(int64_t size);
 // nothing past the end is read, and the header stays. True when it went.
 bool removeHeaderOfEmptiedGroup(ListBoxPort& list, int removed);
 
-// The "Has NOT" phrase of Find/Tag: a line that holds it, without regard to
-// the case of ASCII letters, is passed over. An empty phrase is contained in
-// no line.
+// The "Has NOT" phrase of Find/Tag: a line that holds it without regard to
+// case, by the list box's own rule (line_search.h: every letter of a phrase
+// that is valid UTF-8, ASCII letters only in any other), is passed over. An
+// empty phrase is contained in no line.
 class HasNotPhrase {
 public:
     explicit HasNotPhrase(std::string_view phrase);
     bool isIn(std::string_view line) const;
     bool empty() const { return upper_.empty(); }
-    // The phrase in upper case, as it is compared (and as Find Next names it).
+    // The phrase with its ASCII letters in upper case, as Find Next names it.
     const std::string& upperCase() const { return upper_; }
 
 private:
     std::string upper_;
+    LineMatcher matcher_;
 };

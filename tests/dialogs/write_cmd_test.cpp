@@ -5,15 +5,43 @@
 #include "screenshot_fixture.h"
 
 #include "dialogs/write_cmd.h"
+#include "engine/command_file/command_file.h"
 #include "tests/engine/mapped_drives.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/real_input.h"
+#include "uicl/simulate.h"
 
+#include <cctype>
+#include <map>
 #include <optional>
 
 namespace {
 
 using namespace dialogtest;
+
+// Each code of a text, or run of codes, with the quoted text that follows it
+// before any other '%': '%P Path "/Sub/"', '%X="Docs/"', '%L%P%F%E "/a/b"'.
+std::vector<std::pair<std::string, std::string>> quotedExamples(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> found;
+    size_t at = text.find('%');
+    while (at != std::string::npos) {
+        size_t end = at;
+        while (end + 1 < text.size() && text[end] == '%' &&
+               std::isupper(static_cast<unsigned char>(text[end + 1])))
+            end += 2;
+        const size_t next = text.find('%', end > at ? end : at + 1);
+        const size_t open = text.find('"', end);
+        if (end > at && open < next) {
+            const size_t close = text.find('"', open + 1);
+            if (close < next) {
+                found.emplace_back(text.substr(at, end - at),
+                                   text.substr(open + 1, close - open - 1));
+            }
+        }
+        at = next;
+    }
+    return found;
+}
 
 class WriteCmdTest : public DialogTest {
 protected:
@@ -108,6 +136,65 @@ TEST_F(WriteCmdTest, ThePopUpItemsPutTheReadyMadeTemplates) {
     WriteCmd* w = open<WriteCmd>();
     w->popupMenu->chooseItem(15102);
     EXPECT_EQ(w->templateBox->text(), "%D %T %S %C %L%P%F%E ");
+    w->popupMenu->chooseItem(15103);
+    EXPECT_EQ(w->templateBox->text(), "DEL \"%L%P%F%E\"");
+    w->close();
+}
+
+// The legend explains the codes on one list entry and quotes what each
+// writes for it when D: is /home/ann/Pictures: the writer, given that entry,
+// writes exactly that, and the help's table of the codes quotes the same.
+TEST_F(WriteCmdTest, TheLegendQuotesWhatTheWriterWritesForItsEntry) {
+    const MappedDrives drives({{'D', "/home/ann/Pictures"}});
+    WriteCmd* w = open<WriteCmd>();
+    std::string entry;
+    std::map<std::string, std::string> examples; // code, its example
+    for (IWindow* child : w->canvas->children()) {
+        auto* text = dynamic_cast<IStaticText*>(child);
+        if (text == nullptr)
+            continue;
+        const std::string shown = text->text();
+        if (child->id() == WriteCmd::windowId + 5) {
+            entry = shown; // the example entry, as the list shows it
+            continue;
+        }
+        for (const auto& [code, example] : quotedExamples(shown))
+            examples[code] = example;
+    }
+    w->close();
+    ASSERT_FALSE(entry.empty());
+    std::vector<std::string> codes;
+    for (const auto& [code, example] : examples) {
+        codes.push_back(code);
+        EXPECT_EQ(commandFileBody({entry}, code, false, "<No Comments>"), example + "\n")
+            << code << " for " << entry;
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"%C", "%D", "%E", "%F", "%L", "%L%P%F%E", "%P", "%S",
+                                               "%T", "%X", "%Y", "%Z"}));
+
+    const std::string help = read(fs::path(TWINSIFT_SOURCE_DIR) / "resources/help/Twinsift.html");
+    for (const auto& [code, example] : examples) {
+        const size_t row = help.find("<tr><td><code>" + code + "</code></td>");
+        ASSERT_NE(row, std::string::npos) << code << " has no row in the help";
+        const std::string text = help.substr(row, help.find("</tr>", row) - row);
+        EXPECT_TRUE(text.ends_with("<td><code>" + example + "</code></td>"))
+            << "the help's example for " << code << " is not \"" << example << '"';
+    }
+}
+
+// The ready-made templates are where the legend says: the right mouse
+// button over the window, the legend itself included, opens their menu.
+TEST_F(WriteCmdTest, TheRightButtonOverTheLegendOffersTheReadyMadeTemplates) {
+    WriteCmd* w = open<WriteCmd>();
+    IStaticText* hint = nullptr;
+    for (IWindow* child : w->canvas->children())
+        if (child->id() == WriteCmd::windowId + 26)
+            hint = dynamic_cast<IStaticText*>(child);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->text().find("right mouse button"), std::string::npos);
+    w->templateBox->setText("");
+    simulate::contextMenu(*hint);
+    ASSERT_TRUE(app().waitFor([&] { return w->popupMenu->isShowing(); }, workerBoundMs));
     w->popupMenu->chooseItem(15103);
     EXPECT_EQ(w->templateBox->text(), "DEL \"%L%P%F%E\"");
     w->close();

@@ -77,19 +77,32 @@ TEST(ListRules, AGroupHeaderGoesWithItsLastMemberOnly) {
     }
 }
 
-TEST(ListRules, HasNotIsFoundWithoutRegardToAsciiCaseAndAnEmptyPhraseNowhere) {
-    const HasNotPhrase backup("BaCkUp");
-    EXPECT_TRUE(backup.isIn(" 4-Mar-2021 05:06:08 1 - D:\\backup\\A.TXT"));
-    EXPECT_TRUE(backup.isIn("D:\\BACKUP"));
-    EXPECT_FALSE(backup.isIn("D:\\BACK UP"));
-    // Bytes outside ASCII are compared as they are.
-    const HasNotPhrase accented("\xC3\xA9t\xC3\xA9");
-    EXPECT_TRUE(accented.isIn("C:\\\xC3\xA9T\xC3\xA9"));
-    EXPECT_FALSE(accented.isIn("C:\\\xC3\x89T\xC3\x89"));
-    const HasNotPhrase none("");
-    EXPECT_TRUE(none.empty());
-    EXPECT_FALSE(none.isIn(""));
-    EXPECT_FALSE(none.isIn("anything"));
+TEST(ListRules, HasNotIsFoundWithoutRegardToCaseAndAnEmptyPhraseNowhere) {
+    struct Case {
+        const char* phrase;
+        const char* line;
+        bool in;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"BaCkUp",   " 4-Mar-2021 05:06:08 1 - D:\\backup\\A.TXT", true},
+        {"BaCkUp",   "D:\\BACKUP",                                 true},
+        {"BaCkUp",   "D:\\BACK UP",                                false},
+        {"été",      "C:\\ÉTÉ",                                    true},
+        {"ölmühle",  "C:\\Ölmühle\\x",                             true},
+        {"ΑΡΧΕΙΟ",   "C:\\αρχειο",                                 true},
+        {"копия",    "C:\\КОПИЯ",                                  true},
+        {"\xC9T\xC9", "C:\\\xE9t\xE9",                          false}, // Latin-1 bytes: as they are
+        {"\xC9T\xC9", "C:\\\xC9t\xC9",                          true},
+        {"",         "",                                           false},
+        {"",         "anything",                                   false},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(HasNotPhrase(c.phrase).isIn(c.line), c.in) << c.phrase << " in " << c.line;
+    EXPECT_TRUE(HasNotPhrase("").empty());
+    // Find Next names the phrase with its ASCII letters in upper case.
+    EXPECT_EQ(HasNotPhrase("old c:\\").upperCase(), "OLD C:\\");
 }
 
 TEST(ListRules, ATagCountsItsEntryAndItsSize) {

@@ -260,6 +260,38 @@ TEST_F(ListFixture, TagBySearchPassesOverTheHasNotLinesUncounted) {
     EXPECT_EQ(scanStats.taggedBytes.load(), 3);
 }
 
+// Names are UTF-8: both phrases find their letters in any case, and the list
+// box's search and the "Has NOT" test agree on it.
+TEST_F(ListFixture, TagBySearchIgnoresTheCaseOfLettersBeyondAscii) {
+    const Lines lines = {"/",
+                         "/* Group 1 (1 - 4) */",
+                         entry(' ', 5, "C:\\Büro\\a"),
+                         entry(' ', 5, "C:\\BÜRO\\Ölmühle\\b"),
+                         entry(' ', 5, "C:\\Buro\\c"),
+                         entry(' ', 5, "C:\\büro\\ΑΡΧΕΙΟ\\d")};
+    struct Case {
+        const char* has;
+        const char* hasNot;
+        const char* shape;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"BÜRO", "", "/ G1 *a *b .c *d", "3 (of 3) Entries Tagged"},
+        {"büro", "ölmühle", "/ G1 *a .b .c *d", "2 (of 2) Entries Tagged"},
+        {"c:\\", "αρχειο", "/ G1 *a *b *c .d", "3 (of 3) Entries Tagged"},
+        {"ölmühle", "", "/ G1 .a *b .c .d", "1 (of 1) Entries Tagged"},
+    };
+    for (const Case& c : cases) {
+        prepare(lines);
+        settings.keys[0] = c.has;
+        settings.keyNots[0] = c.hasNot;
+        clearRecordedMessageBoxes();
+        ASSERT_TRUE(run(listcommand::tagBySearch, {all}));
+        EXPECT_EQ(shape(list.lines()), c.shape) << c.has << "/" << c.hasNot;
+        EXPECT_EQ(boxesTitled("Tag Complete").at(0).text, c.end) << c.has << "/" << c.hasNot;
+    }
+}
+
 TEST_F(ListFixture, TagBySearchWithBothPhrasesEmptyBeepsAndTagsNothing) {
     prepare(mixedList());
     settings.keys[0] = "";

@@ -286,6 +286,27 @@ TEST_F(EntryTest, FindNextWithoutAMatchSaysSoAndBeeps) {
     }
 }
 
+// Both phrases match letters beyond ASCII in any case, in the list box's
+// search and in the "Has NOT" test alike.
+TEST_F(EntryTest, FindNextIgnoresTheCaseOfLettersBeyondAscii) {
+    fill({"/* Twinsift V2.50 -- Scan Started */", groupLine(1, 1, 3),
+          entry("1", "C:\\Ölmühle\\Büro\\a"), entry("1", "C:\\ÖLMÜHLE\\b"),
+          entry("1", "C:\\olmuhle\\c")});
+    needSearchDialog = 0;
+    settingsHolder->keys[0] = "ölmühle";
+    settingsHolder->keyNots[0] = "";
+    select(-1);
+    for (int expected : {2, 3, 2}) {
+        runCommand(CommandId::findNext);
+        EXPECT_EQ(selection(), expected);
+    }
+    settingsHolder->keyNots[0] = "BÜRO";
+    select(-1);
+    runCommand(CommandId::findNext);
+    EXPECT_EQ(selection(), 3);
+    EXPECT_EQ(beeps(), 0u);
+}
+
 TEST_F(EntryTest, FindNextWithBothPhrasesEmptyAsksForThemFirst) {
     fill(sample());
     needSearchDialog = 0;
