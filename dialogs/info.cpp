@@ -76,8 +76,9 @@ IStaticText* spacer(unsigned long id, IToolBar* bar) {
 } // namespace
 
 Info::Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
-           const IFrameWindow::Style& style, const char* title)
-    : IPart(id, parent, owner, rect, style, title) {
+           const IFrameWindow::Style& style, const char* title, const InfoRequest& request)
+    : IPart(id, parent, owner, rect, style, title), fileName_(request.fileName),
+      place_(request.place) {
     menuBar = std::make_unique<IMenuBar>(this);
     menuBar->addSubmenu(id + submenuOffset, "~File Information");
     for (const MenuRow& row : menuRows) {
@@ -153,12 +154,11 @@ IRectangle Info::defaultFramingSpec() {
 }
 
 void Info::showFileInformation() {
-    moveToRememberedPlace(*this, InfoRequest::position);
-    if (InfoRequest::size.width > smallestRememberedSide &&
-        InfoRequest::size.height > smallestRememberedSide) {
-        sizeTo(InfoRequest::size);
+    moveToRememberedPlace(*this, place_.position);
+    if (place_.size.width > smallestRememberedSide && place_.size.height > smallestRememberedSide) {
+        sizeTo(place_.size);
     }
-    const FileInformation info = describeFile(InfoRequest::fileName);
+    const FileInformation info = describeFile(fileName_);
     const std::array<IStaticText*, 8> shown = lines();
     for (size_t i = 0; i < shown.size(); ++i) {
         // The colour goes first, as the text appears in it.
@@ -170,8 +170,8 @@ void Info::showFileInformation() {
 }
 
 void Info::rememberFrame() {
-    InfoRequest::position = position();
-    InfoRequest::size = size();
+    place_.position = position();
+    place_.size = size();
 }
 
 void Info::copyText() {

@@ -11,12 +11,19 @@
 #include <memory>
 #include <string>
 
-// What the main window's Info command hands to the Information window, and
-// where the last one was closed and how big it was (for this run only).
+// Where the last Information window of the run was closed and how big it
+// was: the main window keeps it, and the next window opens there.
+struct InfoPlace {
+    IPoint position;
+    ISize size;
+};
+
+// What the main window hands the Information window it makes: the entry's
+// file, and the run's place, which the window takes when it opens and sets
+// when it closes.
 struct InfoRequest {
-    inline static std::string fileName;
-    inline static IPoint position;
-    inline static ISize size;
+    std::string fileName;
+    InfoPlace& place;
 };
 
 // The Information window: eight lines on one file of the list (path; kind,
@@ -35,7 +42,7 @@ public:
     static constexpr unsigned long mainDeleteFileCommand = mainCommand(CommandId::deleteFile);
 
     Info(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
-         const IFrameWindow::Style& style, const char* title);
+         const IFrameWindow::Style& style, const char* title, const InfoRequest& request);
     ~Info() override;
 
     static std::string defaultTitle();
@@ -82,6 +89,10 @@ private:
     IStaticText* toolBarSpacer1;
     IStaticText* toolBarSpacer2;
     IStaticText* toolBarSpacer3;
+
+    // What the main window handed it (InfoRequest).
+    const std::string fileName_;
+    InfoPlace& place_;
 
     void forward(unsigned long command);
 };

@@ -1,11 +1,6 @@
 #include "mainwindow/factories.h"
 
-IFrameWindow* PartFactoryBase::build(PartMaker maker, unsigned long windowId,
-                                     const NotificationId& createdId) {
-    if (maker == nullptr) {
-        return nullptr;
-    }
-    IFrameWindow* part = maker(windowId);
+IFrameWindow* PartFactoryBase::announce(IFrameWindow* part, const NotificationId& createdId) {
     notifyObservers(createdId, IEventData(static_cast<void*>(part)));
     return part;
 }

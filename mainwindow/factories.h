@@ -14,18 +14,23 @@
 // returns only once the window has been dismissed.
 //
 // A factory learns its part through bindPart<Part>() (see factory_parts.cpp);
-// until then create() makes nothing and announces nothing.
+// until then create() makes nothing and announces nothing. What a window is
+// given when it is made (the Information window's file and place) goes
+// through create() to the part's constructor, after its title.
 
-using PartMaker = IFrameWindow* (*)(unsigned long windowId);
+struct InfoRequest;
+
+template <class... Given> using PartMaker = IFrameWindow* (*)(unsigned long windowId, Given...);
 
 // Builds a part with its own defaults and initializes it. The part deletes
 // its object once its window has closed: nothing reads a closed secondary
 // window, and its variable part lets go of it then.
-template <class Part> IFrameWindow* makePart(unsigned long windowId) {
+template <class Part, class... Given>
+IFrameWindow* makePart(unsigned long windowId, Given... given) {
     const std::string title = Part::defaultTitle();
-    auto part =
-        std::make_unique<Part>(windowId, IWindow::desktopWindow(), nullptr,
-                               Part::defaultFramingSpec(), Part::defaultStyle(), title.c_str());
+    auto part = std::make_unique<Part>(windowId, IWindow::desktopWindow(), nullptr,
+                                       Part::defaultFramingSpec(), Part::defaultStyle(),
+                                       title.c_str(), given...);
     part->enableNotification();
     part->setAutoDeleteObject(true);
     part->initializePart();
@@ -34,8 +39,9 @@ template <class Part> IFrameWindow* makePart(unsigned long windowId) {
 
 class PartFactoryBase : public IStandardNotifier {
 protected:
-    // Steps of create(); an IException while the part is built ends it there.
-    IFrameWindow* build(PartMaker maker, unsigned long windowId, const NotificationId& createdId);
+    // The last step of create(): an IException while the part is built ends
+    // create() before it.
+    IFrameWindow* announce(IFrameWindow* part, const NotificationId& createdId);
 };
 
 // The name of a factory's announcement, as a template argument: each
@@ -50,13 +56,13 @@ template <std::size_t N> struct AnnouncementName {
     }
 };
 
-template <AnnouncementName Announcement, unsigned long Offset>
+template <AnnouncementName Announcement, unsigned long Offset, class... Given>
 class PartFactory : public PartFactoryBase {
 public:
     inline static const NotificationId newObjectCreatedId{Announcement.text};
     inline static unsigned long id = 0;
     static constexpr unsigned long offset = Offset;
-    inline static PartMaker maker = nullptr;
+    inline static PartMaker<Given...> maker = nullptr;
 
     // The first factory of a class fixes the class's id; later ones leave it.
     explicit PartFactory(unsigned long firstId) {
@@ -67,9 +73,14 @@ public:
     }
     ~PartFactory() override { disableNotification(); }
 
-    IFrameWindow* create() { return build(maker, id + offset, newObjectCreatedId); }
+    IFrameWindow* create(Given... given) {
+        if (maker == nullptr) {
+            return nullptr;
+        }
+        return announce(maker(id + offset, given...), newObjectCreatedId);
+    }
 
-    template <class Part> static void bindPart() { maker = &makePart<Part>; }
+    template <class Part> static void bindPart() { maker = &makePart<Part, Given...>; }
     static bool isBound() { return maker != nullptr; }
 };
 
@@ -78,7 +89,7 @@ using FinderSearchTagFacFactory = PartFactory<"FinderSearchTagFacFactory::newObj
 using FinderAboutDFacFactory    = PartFactory<"FinderAboutDFacFactory::newObjectCreatedId",     64>;
 using FinderWriteCmdFacFactory  = PartFactory<"FinderWriteCmdFacFactory::newObjectCreatedId",   78>;
 using FinderSettingsFacFactory  = PartFactory<"FinderSettingsFacFactory::newObjectCreatedId",  132>;
-using FinderInfoFacFactory      = PartFactory<"FinderInfoFacFactory::newObjectCreatedId",      288>;
+using FinderInfoFacFactory      = PartFactory<"FinderInfoFacFactory::newObjectCreatedId",      288, const InfoRequest&>;
 // clang-format on
 
 // Binds the factories to the parts that exist (factory_parts.cpp). The main

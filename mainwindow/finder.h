@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/info.h"
 #include "engine/state/window_refs.h"
 #include "mainwindow/factories.h"
 #include "resources/command_ids.h"
@@ -26,7 +27,6 @@ class SearchD;
 class AboutD;
 class WriteCmd;
 class Settings;
-class Info;
 
 // While set, Find Next opens the Find/Tag dialog instead of searching.
 extern int16_t needSearchDialog;
@@ -196,4 +196,6 @@ private:
 
     long searchRC_ = 0;
     bool flyHelpOn_ = false;
+    // Where the Information windows of this run open (each sets it as it closes).
+    InfoPlace infoPlace_;
 };

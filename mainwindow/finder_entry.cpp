@@ -28,6 +28,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace {
 
 constexpr std::string_view groupHeader = "/* Group ";
@@ -259,10 +261,10 @@ void Finder::gotoFirstEntry() {
 }
 
 void Finder::showEntryInfo() {
-    InfoRequest::fileName = selectedEntryPath();
-    if (InfoRequest::fileName.empty())
+    std::string fileName = selectedEntryPath();
+    if (fileName.empty())
         return;
-    infoFactory->create();
+    infoFactory->create(InfoRequest{std::move(fileName), infoPlace_});
 }
 
 void Finder::doubleClickAction() {

@@ -121,6 +121,13 @@ IWindow* made(Settings& s, unsigned long id, ICanvas* canvas, const char* text) 
     return control;
 }
 
+// Texts and boxes never take the focus; every other control does.
+bool takesTheFocus(IWindow* control) {
+    return dynamic_cast<IStaticText*>(control) == nullptr &&
+           dynamic_cast<IGroupBox*>(control) == nullptr &&
+           dynamic_cast<IOutlineBox*>(control) == nullptr;
+}
+
 // The drive boxes "C:" to "Z:", from the row's id on.
 IWindow* madeDriveBoxes(Settings& s, unsigned long id, ICanvas* canvas, const char*) {
     for (int n = 0; n < Settings::driveCount; ++n) {
@@ -205,12 +212,30 @@ ICanvas* Settings::makePage(NotebookId canvasId, const char* tab,
                             std::span<const PageControl> controls,
                             std::unique_ptr<IVBNotebookPage>& page) {
     auto* canvas = new ICanvas(sub(canvasId), notebook, notebook);
-    for (const PageControl& c : controls) {
-        c.make(*this, sub(c.id), canvas, c.text);
-    }
+    makeControls(controls, canvas);
     page = std::make_unique<IVBNotebookPage>(notebook, canvas);
     page->setTabText(tab);
     return canvas;
+}
+
+void Settings::makeControls(std::span<const PageControl> controls, ICanvas* canvas) {
+    for (const PageControl& c : controls) {
+        const std::size_t before = canvas->children().size();
+        c.make(*this, sub(c.id), canvas, c.text);
+        // A row may make several controls (the drive boxes), each a child of
+        // the canvas in the order made.
+        const std::vector<IWindow*>& made = canvas->children();
+        for (std::size_t n = before; n < made.size(); ++n) {
+            if (!takesTheFocus(made[n])) {
+                continue;
+            }
+            if (c.tab == Tab::passesOver) {
+                removeFromTabOrder(made[n]);
+            } else {
+                tabStops.push_back(made[n]);
+            }
+        }
+    }
 }
 
 void Settings::buildDrivesPage() {
@@ -218,9 +243,9 @@ void Settings::buildDrivesPage() {
     static const PageControl controls[] = {
         // control                  made as                               text
         {Id::driveBoxC,             madeDriveBoxes,                       nullptr},
-        {Id::clearDrivesButton,     made<&Settings::clearDrivesButton>,   "Clear"},
+        {Id::clearDrivesButton,     made<&Settings::clearDrivesButton>,   "Clear", Tab::passesOver},
         {Id::drivesHeading,         made<&Settings::drivesHeading>,       "Disk Drives To Include In Scan"},
-        {Id::allDrivesButton,       made<&Settings::allDrivesButton>,     "All"},
+        {Id::allDrivesButton,       made<&Settings::allDrivesButton>,     "All", Tab::passesOver},
         {Id::crossHitsBox,          made<&Settings::crossHitsBox>,        "~Only Show Cross Drive Hits"},
         {Id::driveMapText,          made<&Settings::driveMapText>,        nullptr},
     };
@@ -232,8 +257,6 @@ void Settings::buildDrivesPage() {
     driveMapText->setText(driveMapLine());
     driveMapText->setWordWrap();
     driveMapText->setAlignment(IStaticText::Alignment::topLeft);
-    removeFromTabOrder(clearDrivesButton);
-    removeFromTabOrder(allDrivesButton);
 
     IGridLayout grid(drivesCanvas);
     grid.add(drivesHeading, 0, 0, 1, 5);
@@ -262,6 +285,7 @@ void Settings::buildListPage(const ListPageSpec& spec) {
     }
     list.page = std::make_unique<IVBNotebookPage>(notebook, list.canvas);
     list.page->setTabText(spec.tab);
+    tabStops.push_back(list.edit); // the page's one control
 
     list.heading->setText(spec.headingText);
     list.heading->setForegroundColor(spec.headingColour);
@@ -343,7 +367,7 @@ void Settings::buildZipPage() {
         {Id::zipLabel,          made<&Settings::zipLabel>,       "Full path to ZIP.EXE (Native OS/2 version) "},
         {Id::zipPathField,      made<&Settings::zipPathField>,   nullptr},
         {Id::zipNote,           made<&Settings::zipNote>,        "See Help For Details On Using ZIP and UNZIP"},
-        {Id::browseButton,      made<&Settings::browseButton>,   "Browse"},
+        {Id::browseButton,      made<&Settings::browseButton>,   "Browse", Tab::passesOver},
     };
     // clang-format on
     zipCanvas = makePage(Id::zipCanvas, "Zip", controls, zipPage);
@@ -353,7 +377,6 @@ void Settings::buildZipPage() {
     zipNote->setForegroundColor(IColor::red);
     zipNote->setAlignment(IStaticText::Alignment::topLeft);
     zipNote->setWordWrap();
-    removeFromTabOrder(browseButton);
 
     IGridLayout grid(zipCanvas);
     grid.add(lookInZipBox, 0, 0, 1, 3);
@@ -536,14 +559,13 @@ void Settings::buildStopPage() {
         {Id::stopCountSpin,         made<&Settings::stopCountSpin>,        nullptr},
         {Id::beepOnStopGroup,       made<&Settings::beepOnStopGroup>,      "Beep On Stop"},
         {Id::beepOnStopBox,         made<&Settings::beepOnStopBox>,        "~Beep On Stop"},
-        {Id::stopMaximumButton,     made<&Settings::stopMaximumButton>,    "Maximum"},
+        {Id::stopMaximumButton,     made<&Settings::stopMaximumButton>,    "Maximum", Tab::passesOver},
     };
     // clang-format on
     stopCanvas = makePage(Id::stopCanvas, "Stop", controls, stopPage);
     stopCountSpin->setLimit(7);
     stopCountSpin->setRange(1, 10000);
     stopCountSpin->spinTo(1);
-    removeFromTabOrder(stopMaximumButton);
 
     IGridLayout count(stopCountGroup);
     count.add(stopCountSpin, 0, 0);
@@ -629,38 +651,14 @@ void Settings::buildButtons() {
         {Id::helpButton,    made<&Settings::helpButton>,    " ~Help "},
     };
     // clang-format on
-    for (const PageControl& b : buttons) {
-        b.make(*this, sub(b.id), clientCanvas, b.text);
-    }
+    makeControls(buttons, clientCanvas);
     okSaveButton->setDefault();
 }
 
 void Settings::setTabOrderOfTheTables() {
     // The grids put windows in their boxes in an order of their own; the Tab
-    // key follows the tables: page by page, then the four buttons.
-    std::vector<IWindow*> order(driveBoxes.begin(), driveBoxes.end());
-    const std::vector<IWindow*> rest{
-        crossHitsBox,         fileMaskList.edit,    readOnlyDontCareRadio,
-        readOnlySetRadio,     readOnlyClearRadio,   archiveDontCareRadio,
-        archiveSetRadio,      archiveClearRadio,    systemDontCareRadio,
-        systemSetRadio,       systemClearRadio,     hiddenDontCareRadio,
-        hiddenSetRadio,       hiddenClearRadio,     exFileList.edit,
-        incDirList.edit,      exDirList.edit,       lookInZipBox,
-        unzipPathField,       zipPathField,         sameDateBox,
-        sameSizeBox,          showCrcBox,           sameCrcBox,
-        sameNameBox,          compareDefaultButton, creationRadio,
-        lastWrittenRadio,     accessRadio,          minMonthSpin,
-        minDaySpin,           minYearSpin,          maxMonthSpin,
-        maxDaySpin,           maxYearSpin,          allDatesButton,
-        minSizeSpin,          maxSizeSpin,          allSizesButton,
-        minDupsSpin,          maxDupsSpin,          groupsDefaultButton,
-        stopCountSpin,        beepOnStopBox,        doubleClickSpin,
-        entryDeleteSpin,      confirmDeleteBox,     errorBeepBox,
-        windowPrioritySlider, iconPrioritySlider,   okSaveButton,
-        applyButton,          cancelButton,         helpButton,
-    };
-    order.insert(order.end(), rest.begin(), rest.end());
-    setTabOrder(order);
+    // key follows the tables.
+    setTabOrder(tabStops);
 }
 
 void Settings::layOutClient() {

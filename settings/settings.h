@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class ICanvas;
 class ICheckBox;
@@ -199,19 +200,30 @@ private:
     IGroupBox*                           iconPriorityGroup;
     // clang-format on
 
+    // Whether the Tab key stops at a row's control; the pages' own small
+    // buttons take the focus only when clicked.
+    enum class Tab { stops, passesOver };
+
     // One control of a page's table: made as the class of the member that
-    // holds it, with its text.
+    // holds it, with its text. Texts and boxes are never Tab stops.
     struct PageControl {
         NotebookId id;
         IWindow* (*make)(Settings&, unsigned long id, ICanvas* canvas, const char* text);
         const char* text; // nullptr: none
+        Tab tab = Tab::stops;
     };
+
+    // The Tab stops in the order the tables made them: page by page, then the
+    // four buttons.
+    std::vector<IWindow*> tabStops;
 
     // The window id of a control.
     unsigned long sub(NotebookId control) const;
     // The page's canvas with the controls of the table on it, and the page.
     ICanvas* makePage(NotebookId canvas, const char* tab, std::span<const PageControl> controls,
                       std::unique_ptr<IVBNotebookPage>& page);
+    // The table's controls on the canvas, each row's Tab stops noted.
+    void makeControls(std::span<const PageControl> controls, ICanvas* canvas);
     void buildDrivesPage();
     void buildListPage(const ListPageSpec& spec);
     void buildAttributesPage();

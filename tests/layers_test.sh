@@ -30,7 +30,7 @@ qt_folders=" uicl resources "
 # The engine's subsystems, a folder each (README.md says what each holds):
 # every engine source lives in one, so a new subsystem is named here too.
 engine_subsystems=" scan zip profile programs command_file list messages files state text "
-engine_root_files=" CMakeLists.txt helpers.h "
+engine_root_files=" CMakeLists.txt "
 
 include_name='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
 faults=0

@@ -81,12 +81,14 @@ protected:
 
     static IApplication& app() { return IApplication::current(); }
 
-    // Built as the factory builds it, then owned by the main window and
-    // shown (not modally, so the test goes on).
-    template <class Part> Part* open() {
+    // Built as the factory builds it, with what the main window hands it,
+    // then owned by the main window and shown (not modally, so the test
+    // goes on).
+    template <class Part, class... Given> Part* open(const Given&... given) {
         const std::string title = Part::defaultTitle();
-        auto* part = new Part(Part::windowId, IWindow::desktopWindow(), nullptr,
-                              Part::defaultFramingSpec(), Part::defaultStyle(), title.c_str());
+        auto* part =
+            new Part(Part::windowId, IWindow::desktopWindow(), nullptr, Part::defaultFramingSpec(),
+                     Part::defaultStyle(), title.c_str(), given...);
         part->enableNotification();
         part->setAutoDeleteObject(true);
         part->initializePart();

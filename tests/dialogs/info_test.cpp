@@ -30,25 +30,23 @@ class InfoTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        InfoRequest::position = {};
-        InfoRequest::size = {};
         oldMap_ = driveMap().mappings();
         fs::create_directories(home_ / "c" / "TOOLS");
         driveMap().set({{'C', (home_ / "c").string()}});
         std::ofstream(home_ / "c" / "TOOLS" / "X.EXE", std::ios::binary)
             << std::string("\x7f\x01", 2);
-        InfoRequest::fileName = "C:\\TOOLS\\X.EXE";
     }
     void TearDown() override {
         driveMap().set(oldMap_);
-        InfoRequest::position = {};
-        InfoRequest::size = {};
-        InfoRequest::fileName.clear();
         DialogTest::TearDown();
     }
+    // The window on the list's file, opening at the run's place.
+    Info* openInfo() { return open<Info>(InfoRequest{"C:\\TOOLS\\X.EXE", place}); }
     void writeConfig(const std::string& text) {
         std::ofstream(home_ / "c" / "CONFIG.SYS", std::ios::binary) << text;
     }
+
+    InfoPlace place; // the main window's, for the run
 
 private:
     std::vector<DriveMapping> oldMap_;
@@ -56,7 +54,7 @@ private:
 
 TEST_F(InfoTest, ShowsTheLinesInTheirColours) {
     writeConfig("LIBPATH=C:\\TOOLS\nRUN=C:\\TOOLS\\X.EXE\n");
-    Info* info = open<Info>();
+    Info* info = openInfo();
     EXPECT_EQ(info->id(), 15288u);
     EXPECT_EQ(info->title(), "Information");
     EXPECT_EQ(info->fileNameText->text(), "C:\\TOOLS\\X.EXE");
@@ -73,7 +71,7 @@ TEST_F(InfoTest, ShowsTheLinesInTheirColours) {
 }
 
 TEST_F(InfoTest, CopyTextWithoutConfigSysGivesFiveLinesAndThreeEmpty) {
-    Info* info = open<Info>();
+    Info* info = openInfo();
     info->copyButton->click();
     const std::string text = IClipboard().text();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
@@ -98,27 +96,26 @@ TEST_F(InfoTest, OpensAtTheRememberedPlaceAndSize) {
         {{desktop.width + 1, 100}, {420, 260}, {32, 32}, {420, 260}},
     };
     for (const Case& c : cases) {
-        InfoRequest::position = c.position;
-        InfoRequest::size = c.size;
-        Info* info = open<Info>();
+        place = {c.position, c.size};
+        Info* info = openInfo();
         EXPECT_EQ(info->position(), c.expectedPosition) << c.position.x << "," << c.position.y;
         EXPECT_EQ(info->size(), c.expectedSize) << c.size.width << "x" << c.size.height;
         info->close();
         app().processEvents();
     }
     // Closing hands the place and size back, whichever way it closes.
-    Info* info = open<Info>();
+    Info* info = openInfo();
     info->moveSizeTo({150, 120, 500, 280});
     simulate::pressKey(*info, "Esc");
     EXPECT_TRUE(info->isClosed());
-    EXPECT_EQ(InfoRequest::position, (IPoint{150, 120}));
-    EXPECT_EQ(InfoRequest::size, (ISize{500, 280}));
+    EXPECT_EQ(place.position, (IPoint{150, 120}));
+    EXPECT_EQ(place.size, (ISize{500, 280}));
 }
 
 TEST_F(InfoTest, FolderViewAndDeleteGoToTheMainWindow) {
     CommandLog log;
     log.handleNotificationsFor(*main_);
-    Info* info = open<Info>();
+    Info* info = openInfo();
     info->folderButton->click();
     info->openButton->click();
     info->deleteButton->click();
@@ -133,7 +130,7 @@ TEST_F(InfoTest, FolderViewAndDeleteGoToTheMainWindow) {
 }
 
 TEST_F(InfoTest, TheKeysAndTheMenu) {
-    Info* info = open<Info>();
+    Info* info = openInfo();
     struct Key {
         int qt;
         unsigned modifiers;
@@ -159,7 +156,8 @@ TEST_F(InfoTest, TheKeysAndTheMenu) {
 }
 
 TEST_F(DialogScreenshot, DISABLED_ShowsInfoForAScreenshot) {
-    IFrameWindow* window = open<Info>();
+    InfoPlace place;
+    IFrameWindow* window = open<Info>(InfoRequest{"C:\\TOOLS\\BIN\\X.EXE", place});
     window->setFocus();
     showForAWhile(*window);
 }

@@ -9,7 +9,6 @@
 // TWINSIFT_SHOW_MS sets how long the window stays (default 6000 ms).
 #include "tests/dialogs/dialog_fixture.h"
 
-#include "dialogs/info.h"
 #include "platform/drive_map.h"
 
 #include <cstdlib>
@@ -37,7 +36,6 @@ protected:
             << "LIBPATH=.;C:\\TOOLS\\BIN;C:\\OS2\\DLL\nSET PATH=C:\\TOOLS\\BIN;C:\\OS2\n"
                "RUN=C:\\TOOLS\\BIN\\X.EXE /Q\n";
         driveMap().set({{'C', (home_ / "c").string()}});
-        InfoRequest::fileName = "C:\\TOOLS\\BIN\\X.EXE";
     }
     void TearDown() override {
         driveMap().set(oldMap_);

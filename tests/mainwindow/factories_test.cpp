@@ -2,6 +2,8 @@
 // have no owner, announce them, and stay inert until their part is bound.
 #include "finder_fixture.h"
 
+#include "dialogs/info.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ public:
     TestPart(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
              const IFrameWindow::Style& style, const char* title)
         : IFrameWindow(id, parent, owner, rect, style, title) {}
+    // As the Information window is made: with the file it describes.
+    TestPart(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+             const IFrameWindow::Style& style, const char* title, const InfoRequest& request)
+        : IFrameWindow(id, parent, owner, rect, style, title) {
+        log->push_back("made for " + request.fileName);
+    }
     static std::string defaultTitle() { return "Test Part"; }
     static IFrameWindow::Style defaultStyle() { return IFrameWindow::defaultStyle(); }
     static IRectangle defaultFramingSpec() { return IRectangle(32, 32, 200, 100); }
@@ -47,24 +55,24 @@ struct Announcements : IObserver {
 // process, and gives the bindings back as it found them.
 struct FactoryTest : ::testing::Test {
     std::vector<std::string> log;
-    PartMaker saved[5] = {FinderSettingsFacFactory::maker, FinderWriteCmdFacFactory::maker,
-                          FinderSearchTagFacFactory::maker, FinderAboutDFacFactory::maker,
-                          FinderInfoFacFactory::maker};
+    PartMaker<> saved[4] = {FinderSettingsFacFactory::maker, FinderWriteCmdFacFactory::maker,
+                            FinderSearchTagFacFactory::maker, FinderAboutDFacFactory::maker};
+    PartMaker<const InfoRequest&> savedInfo = FinderInfoFacFactory::maker;
     void SetUp() override {
         TestPart::log = &log;
         TestPart::failInitialize = false;
-        setMakers({});
+        setMakers({}, nullptr);
     }
     void TearDown() override {
         IApplication::current().processEvents();
-        setMakers(saved);
+        setMakers(saved, savedInfo);
     }
-    static void setMakers(const PartMaker (&makers)[5]) {
+    static void setMakers(const PartMaker<> (&makers)[4], PartMaker<const InfoRequest&> info) {
         FinderSettingsFacFactory::maker = makers[0];
         FinderWriteCmdFacFactory::maker = makers[1];
         FinderSearchTagFacFactory::maker = makers[2];
         FinderAboutDFacFactory::maker = makers[3];
-        FinderInfoFacFactory::maker = makers[4];
+        FinderInfoFacFactory::maker = info;
     }
 };
 
@@ -91,12 +99,14 @@ TEST_F(FactoryTest, CreateInitializesTheWindowUnownedThenAnnouncesIt) {
     Announcements seen(log);
     seen.handleNotificationsFor(search);
     seen.handleNotificationsFor(info);
+    InfoPlace place;
     search.create();
-    info.create();
+    info.create(InfoRequest{"C:\\A.TXT", place});
     search.create();
     EXPECT_EQ(log, (std::vector<std::string>{
                        "ready 15015 unowned",
                        "FinderSearchTagFacFactory::newObjectCreatedId 15015",
+                       "made for C:\\A.TXT",
                        "ready 15288 unowned",
                        "FinderInfoFacFactory::newObjectCreatedId 15288",
                        "ready 15015 unowned",

@@ -232,21 +232,87 @@ TEST_F(NotebookTest, TheFrameHoldsItsPagesAndKeepsItsTopEdge) {
     EXPECT_EQ(nb().rect().top(), std::min(wanted.top(), IWindow::desktopWindow()->size().height));
 }
 
-TEST_F(NotebookTest, TabWalksTheComparePageInTheTablesOrder) {
+// The Tab key, pressed as the user presses it, goes from the notebook's tabs
+// through the page's controls in the order of the page's table, passing over
+// the labels, the boxes and the pages' own small buttons (Clear, All, Browse,
+// Maximum), then through the four buttons and back to the tabs (on the last
+// four pages past them, to the page's first control); Shift+Tab walks the
+// same way back, always through the tabs. A list page's edit keeps the Tab
+// key (it types it), so only Shift+Tab leaves it.
+TEST_F(NotebookTest, TabWalksEveryPageInTheTablesOrderThenTheButtons) {
     open();
     Settings& s = nb();
-    s.notebook->turnToPage(int(SettingsPage::compare));
-    app().processEvents();
-    s.sameDateBox->setFocus();
-    app().processEvents();
-    ASSERT_TRUE(s.sameDateBox->hasFocus());
-    const std::vector<IWindow*> path{s.sameSizeBox,      s.showCrcBox,           s.sameCrcBox,
-                                     s.sameNameBox,      s.compareDefaultButton, s.creationRadio,
-                                     s.lastWrittenRadio, s.accessRadio,          s.okSaveButton};
-    for (IWindow* next : path) {
-        ASSERT_TRUE(simulate::pressKey(s, "Tab"));
+    std::vector<IWindow*> drives(s.driveBoxes.begin(), s.driveBoxes.end());
+    drives.push_back(s.crossHitsBox);
+    struct Page {
+        SettingsPage page;
+        bool tabsAfterHelp;
+        std::vector<IWindow*> stops;
+    };
+    // clang-format off
+    const Page pages[] = {
+        {SettingsPage::drives,     true,  drives},
+        {SettingsPage::filemasks,  true,  {s.fileMaskList.edit}},
+        {SettingsPage::attributes, true,  {s.readOnlyDontCareRadio, s.readOnlySetRadio, s.readOnlyClearRadio,
+                                           s.archiveDontCareRadio,  s.archiveSetRadio,  s.archiveClearRadio,
+                                           s.systemDontCareRadio,   s.systemSetRadio,   s.systemClearRadio,
+                                           s.hiddenDontCareRadio,   s.hiddenSetRadio,   s.hiddenClearRadio}},
+        {SettingsPage::exFiles,    true,  {s.exFileList.edit}},
+        {SettingsPage::incDirs,    true,  {s.incDirList.edit}},
+        {SettingsPage::exDirs,     true,  {s.exDirList.edit}},
+        {SettingsPage::zip,        true,  {s.lookInZipBox, s.unzipPathField, s.zipPathField}},
+        {SettingsPage::compare,    true,  {s.sameDateBox, s.sameSizeBox, s.showCrcBox, s.sameCrcBox,
+                                           s.sameNameBox, s.compareDefaultButton,
+                                           s.creationRadio, s.lastWrittenRadio, s.accessRadio}},
+        {SettingsPage::ranges,     false, {s.minMonthSpin, s.minDaySpin, s.minYearSpin,
+                                           s.maxMonthSpin, s.maxDaySpin, s.maxYearSpin, s.allDatesButton,
+                                           s.minSizeSpin, s.maxSizeSpin, s.allSizesButton}},
+        {SettingsPage::groups,     false, {s.minDupsSpin, s.maxDupsSpin, s.groupsDefaultButton}},
+        {SettingsPage::stop,       false, {s.stopCountSpin, s.control(NotebookId::beepOnStopBox)}},
+        {SettingsPage::operation,  false, {s.doubleClickSpin, s.entryDeleteSpin,
+                                           s.control(NotebookId::confirmDeleteBox), s.control(NotebookId::errorBeepBox),
+                                           s.windowPrioritySlider, s.iconPrioritySlider}},
+    };
+    // clang-format on
+    const std::vector<IWindow*> buttons{s.okSaveButton, s.applyButton, s.cancelButton,
+                                        s.helpButton};
+    const std::vector<IWindow*> listEdits{s.fileMaskList.edit, s.exFileList.edit, s.incDirList.edit,
+                                          s.exDirList.edit};
+    auto named = [&s](IWindow* w) {
+        return w == nullptr ? std::string("nothing") : std::to_string(w->id() - s.id());
+    };
+    for (const Page& p : pages) {
+        s.notebook->turnToPage(int(p.page));
         app().processEvents();
-        EXPECT_TRUE(next->hasFocus()) << "expected window " << next->id();
+        std::vector<IWindow*> cycle{s.notebook};
+        cycle.insert(cycle.end(), p.stops.begin(), p.stops.end());
+        cycle.insert(cycle.end(), buttons.begin(), buttons.end());
+        cycle.push_back(p.tabsAfterHelp ? s.notebook : p.stops.front());
+        const bool listPage = std::ranges::count(listEdits, p.stops.front()) != 0;
+        const std::vector<IWindow*> forth =
+            listPage ? std::vector<IWindow*>{s.notebook, p.stops.front(), p.stops.front()} : cycle;
+        std::vector<IWindow*> back(cycle.rbegin(), cycle.rend());
+        back.front() = s.notebook;
+        struct Walk {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+            const std::vector<IWindow*>& path;
+        };
+        for (const Walk& w : {Walk{Qt::Key_Tab, Qt::NoModifier, "Tab", forth},
+                              Walk{Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab", back}}) {
+            s.notebook->setFocus();
+            app().processEvents();
+            ASSERT_EQ(realinput::focusedWindow(), s.notebook) << "page " << int(p.page);
+            std::vector<std::string> expected, walked;
+            for (std::size_t step = 1; step < w.path.size(); ++step) {
+                realinput::key(s, w.key, w.modifiers);
+                app().processEvents();
+                expected.push_back(named(w.path[step]));
+                walked.push_back(named(realinput::focusedWindow()));
+            }
+            EXPECT_EQ(walked, expected) << "page " << int(p.page) << " with " << w.name;
+        }
     }
 }
 

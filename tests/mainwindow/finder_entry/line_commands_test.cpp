@@ -22,8 +22,10 @@ namespace {
 const Tone errorTone{201, 250};
 
 // Stands for a secondary window (the Find/Tag dialog, the Information
-// window): notes the window id it was made with and closes at once.
+// window): notes the window id it was made with, and the file an
+// Information window is handed, and closes at once.
 std::vector<unsigned long> windowsOpened;
+std::vector<std::string> infoFilesGiven;
 class WindowProbe : public IFrameWindow {
 public:
     static std::string defaultTitle() { return "Probe"; }
@@ -32,6 +34,11 @@ public:
     WindowProbe(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                 const Style& style, const char* title)
         : IFrameWindow(id, parent, owner, rect, style, title) {}
+    WindowProbe(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+                const Style& style, const char* title, const InfoRequest& request)
+        : IFrameWindow(id, parent, owner, rect, style, title) {
+        infoFilesGiven.push_back(request.fileName);
+    }
     WindowProbe& initializePart() {
         windowsOpened.push_back(id());
         uithread::post([this] { dismiss(0); });
@@ -51,6 +58,7 @@ protected:
         FinderSearchTagFacFactory::bindPart<WindowProbe>();
         FinderInfoFacFactory::bindPart<WindowProbe>();
         windowsOpened.clear();
+        infoFilesGiven.clear();
         clearRecordedTones();
         clearRecordedMessageBoxes();
     }
@@ -343,14 +351,12 @@ TEST_F(EntryTest, GotoFirstEntryAndInfoOnComments) {
     runCommand(CommandId::gotoFirstEntry);
     EXPECT_EQ(selection(), 1);
 
-    InfoRequest::fileName = "left over";
     select(4);
     runCommand(CommandId::showInfo);
-    EXPECT_EQ(InfoRequest::fileName, "");
     EXPECT_TRUE(windowsOpened.empty()) << "no window for a comment line";
     select(2);
     runCommand(CommandId::showInfo);
-    EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
+    EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\SUB\\A.TXT"});
     EXPECT_EQ(windowsOpened, std::vector<unsigned long>{infoWindowId});
     EXPECT_EQ(beeps(), 0u);
 
@@ -381,7 +387,7 @@ TEST_F(EntryTest, DoubleClickRunsTheChosenAction) {
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
     settingsHolder->doubleClick = 4; // Info
     enterOnList();
-    EXPECT_EQ(InfoRequest::fileName, "C:\\SUB\\A.TXT");
+    EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\SUB\\A.TXT"});
     settingsHolder->doubleClick = 6; // nothing
     enterOnList();
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
@@ -462,13 +468,13 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
                           {f.openButton, openButtonShowInfo}};
     for (const Case& c : infos) {
         select(5);
-        InfoRequest::fileName.clear();
+        infoFilesGiven.clear();
         c.window->raiseCommand(commandIn(f.id(), c.id), CommandSource::menu);
-        EXPECT_EQ(InfoRequest::fileName, "C:\\ONLY.TXT") << offsetOf(c.id);
+        EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\ONLY.TXT"}) << offsetOf(c.id);
     }
-    InfoRequest::fileName.clear();
+    infoFilesGiven.clear();
     f.infoButton->click();
-    EXPECT_EQ(InfoRequest::fileName, "C:\\ONLY.TXT");
+    EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\ONLY.TXT"});
 
     // On a comment line these beep, which shows that they ran.
     const Case beepers[] = {

@@ -5,9 +5,12 @@
 #include "tests/mainwindow/app_fixture.h"
 
 #include "dialogs/about_d.h"
+#include "dialogs/info.h"
 #include "dialogs/search_d.h"
 #include "dialogs/write_cmd.h"
+#include "engine/list/list_lines.h"
 #include "resources/command_ids.h"
+#include "tests/real_input.h"
 #include "uicl/simulate.h"
 #include "uicl/ui_thread.h"
 
@@ -171,6 +174,45 @@ TEST_F(AppWindows, AbortStopsTheWriterAndTheFileSaysSo) {
     const std::string text = fileText(home_ / "TwinsOut.Cmd");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << "the header only";
     EXPECT_FALSE(workerTable.isBusy());
+}
+
+// F8 on an entry shows that entry's file; each Information window of the
+// run opens where the one before was closed, at its size.
+TEST_F(AppWindows, EachInformationWindowShowsItsEntryWhereTheLastOneClosed) {
+    writeScanProfile();
+    start();
+    IListBox& list = *window_->listBox;
+    list.addAsLast(groupLine(1, 1, 2));
+    list.addAsLast(entry("4", "C:\\A.TXT"));
+    list.addAsLast(entry("4", "C:\\SUB\\B.TXT"));
+    list.flush();
+    struct Opening {
+        int line;
+        const char* shows;
+        IRectangle leftAt; // where the user leaves it before Esc
+        IPoint opensAt;
+        ISize opensAs;
+    };
+    const Opening openings[] = {
+        {1, "C:\\A.TXT", {150, 120, 500, 280}, {32, 32}, Info::defaultFramingSpec().size()},
+        {2, "C:\\SUB\\B.TXT", {90, 60, 420, 260}, {150, 120}, {500, 280}},
+        {1, "C:\\A.TXT", {90, 60, 420, 260}, {90, 60}, {420, 260}},
+    };
+    for (const Opening& o : openings) {
+        list.select(o.line);
+        Info* shown = whileOpen<Info>(
+            &Finder::infoVariable, [this] { realinput::key(*window_, Qt::Key_F8); },
+            [&](Info& info) {
+                EXPECT_EQ(info.fileNameText->text(), o.shows);
+                EXPECT_EQ(info.position(), o.opensAt) << o.shows;
+                EXPECT_EQ(info.size(), o.opensAs) << o.shows;
+                info.moveSizeTo(o.leftAt);
+                realinput::key(info, Qt::Key_Escape);
+                EXPECT_TRUE(info.isClosed());
+            });
+        ASSERT_NE(shown, nullptr) << o.shows;
+        app().processEvents();
+    }
 }
 
 TEST_F(AppWindows, ClosingTheMainWindowWhileASecondaryWindowIsOpenEndsTheProgram) {
