@@ -25,13 +25,15 @@ protected:
         forget();
         DialogTest::TearDown();
     }
-    static void forget() {
+    void forget() {
         aboutPosition = {};
         searchClosePosition = {};
         writeCmdPosition = {};
-        InfoRequest::position = {};
-        InfoRequest::size = {};
+        infoPlace_ = {};
     }
+    Info* openInfo() { return open<Info>(InfoRequest{"C:\\TOOLS\\X.EXE", infoPlace_}); }
+    // Where the main window would keep the Information window's place.
+    InfoPlace infoPlace_;
     // The offscreen desktop is one screen at the origin.
     static IRectangle screen() { return IWindow::screenAreas().front(); }
 };
@@ -49,7 +51,7 @@ TEST_F(RememberedPlaceTest, APlaceTheScreenDoesNotShowTheTitleBarOfIsBroughtBack
         {"about",        &aboutPosition,         [this] { return open<AboutD>(); }},
         {"search",       &searchClosePosition,   [this] { return open<SearchD>(); }},
         {"command file", &writeCmdPosition,      [this] { return open<WriteCmd>(); }},
-        {"information",  &InfoRequest::position, [this] { return open<Info>(); }},
+        {"information",  &infoPlace_.position,   [this] { return openInfo(); }},
     };
     // clang-format on
     for (const Window& window : windows) {
@@ -109,9 +111,8 @@ TEST_F(RememberedPlaceTest, ARememberedSizeLargerThanTheScreenTakesTheScreen) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        InfoRequest::position = c.position;
-        InfoRequest::size = c.size;
-        Info* info = open<Info>();
+        infoPlace_ = {c.position, c.size};
+        Info* info = openInfo();
         EXPECT_EQ(info->rect(), c.placed) << c.what;
         info->close();
         app().processEvents();

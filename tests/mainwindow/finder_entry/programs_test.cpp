@@ -262,9 +262,16 @@ TEST_F(ProgramsTest, WithoutXdgOpenOrTheScriptABoxSaysWhatIsMissing) {
         clearRecordedMessageBoxes();
         runCommand(CommandId::runUserFunction);
         EXPECT_TRUE(recordedMessageBoxes().empty());
-        EXPECT_TRUE(waitUntil([&] { return fs::exists(home_ / "record.user"); },
-                              std::chrono::milliseconds(scanBoundMs)));
-        EXPECT_EQ(fileText(home_ / "record.user"), (home_ / "c/docs/a.txt").string());
+        // The shell makes the file at its redirection, before printf writes: wait
+        // for what it writes, not for the file.
+        const std::string expected = (home_ / "c/docs/a.txt").string();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return fs::exists(home_ / "record.user") &&
+                       fileText(home_ / "record.user") == expected;
+            },
+            std::chrono::milliseconds(scanBoundMs)));
+        EXPECT_EQ(fileText(home_ / "record.user"), expected);
     }
     fs::remove(home_ / "View.Cmd");
     for (const Case& c : {cases[1], cases[3]}) {
