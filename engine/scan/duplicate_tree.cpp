@@ -580,7 +580,7 @@ GroupNode* addMember(ScanContext& scan, TreeIndex& index, GroupNode& group, cons
             set->second.insert(entry);
     }
     scan.counts.linesExpected += group.count == 2 ? 3 : 1;
-    if (scanPhase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0)
+    if (scan.phase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0)
         scan.ports.setProgress(duplicates % settings.stopCount, settings.stopCount);
     return &group;
 }

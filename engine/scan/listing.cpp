@@ -107,8 +107,8 @@ private:
                 }
             }
             const int letter = drive - 'A';
-            driveStats.files[letter] += 1;
-            driveStats.bytes[letter] += entry->size;
+            scan_.driveTotals.files[letter] += 1;
+            scan_.driveTotals.bytes[letter] += entry->size;
             path_.clear();
             entry->appendPath(scan_.texts, path_);
             add(entryLine(entry->dateText(scan_.texts), entry->size, column, entry->crc, path_));

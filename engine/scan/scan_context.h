@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/scan/duplicate_tree.h"
 #include "engine/scan/folder_handles.h"
+#include "engine/scan/scan_statistics.h"
 #include "platform/window_ports.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -42,11 +44,11 @@ struct ListingCounts {
 
 // What one scan builds and reads on its own threads, made when the scan
 // begins and handed to each of its steps (the walk, the CRC pass, the
-// listing): its settings, its two trees and the texts of their members, the
-// listing's counts and where it writes. What other threads and windows read
-// of a scan (its statistics, its stop request and text, its phase, the
-// directory it is in) stays in the shared records (engine_state.h,
-// scan_statistics.h, worker_table.h).
+// listing): its settings, its two trees and the texts of their members, its
+// phase, the listing's counts and drive totals, and where it writes. What
+// other threads and windows read of a scan (its statistics, its stop request
+// and text, the directory it is in) stays in the shared records
+// (engine_state.h, scan_statistics.h, worker_table.h).
 struct ScanContext {
     ScanContext(const SettingsHolder& settings, const ScanPorts& ports);
     ScanContext(const ScanContext&) = delete;
@@ -60,6 +62,10 @@ struct ScanContext {
     // The walk's handles of the members' folders, for the CRC pass's opens.
     FolderHandles folderHandles;
     ListingCounts counts;
+    // 1 while the walk fills the first tree, 2 in the CRC pass: the walk's
+    // inserting side reads it.
+    std::atomic<int16_t> phase{0};
+    DriveStatistics driveTotals; // what the listing lists, per drive
     std::time_t startTime = 0;
     std::time_t endTime = 0;
 

@@ -212,7 +212,7 @@ void showUpdatingStatus(const ScanPorts& ports) {
 void startTheScan(ScanContext& scan) {
     scanStats.clearForScan();
     clearMemoryFailure();
-    scanPhase = 1;
+    scan.phase = 1;
     scan.ports.setProgress(0, 0);
     scan.startTime = std::time(nullptr);
     scan.ports.addLine("/****** Scan Started " + timeText(scan.startTime) + " ******/");
@@ -232,7 +232,7 @@ void beginTheSortedList(ScanContext& scan) {
     scan.counts.nextGroupNumber = 1;
     scan.counts.nextEntryNumber = 1;
     abortCount = 0;
-    driveStats.clear();
+    scan.driveTotals.clear();
 }
 
 // Pass two: the possible duplicates are read, and the groups of equal CRCs
@@ -240,7 +240,7 @@ void beginTheSortedList(ScanContext& scan) {
 void compareByCrcAndListTheGroups(ScanContext& scan) {
     const ScanList list{scan.ports.list};
     scan.counts.pass1Duplicates = scanStats.duplicates.load();
-    scanPhase = 2;
+    scan.phase = 2;
     scan.counts.linesExpected = 1;
     scanStats.duplicates = 0;
     list.clear();
@@ -266,7 +266,7 @@ void listTheGroups(ScanContext& scan) {
 
 void listTheTotals(ScanContext& scan) {
     scan.ports.setProgress(1, 1);
-    listDriveTotals(scan.ports, driveStats);
+    listDriveTotals(scan.ports, scan.driveTotals);
     scan.ports.showStatistics(0);
     scan.ports.showStatus(tagSummaryText());
     scan.clearTrees();

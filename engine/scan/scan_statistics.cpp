@@ -1,7 +1,6 @@
 #include "engine/scan/scan_statistics.h"
 
 ScanStatistics scanStats;
-DriveStatistics driveStats;
 
 void ScanStatistics::clearForScan() {
     // The deleted counters run over the whole run of the program.

@@ -35,4 +35,3 @@ struct DriveStatistics {
 };
 
 extern ScanStatistics scanStats;
-extern DriveStatistics driveStats;

@@ -9,7 +9,6 @@
 extern SharedText stopReason;              // the last line of a stopped scan
 extern std::atomic<int16_t> abortCount;    // Abort commands since last zeroed
 extern std::atomic<int16_t> finderClosing; // the main window is closing
-extern std::atomic<int16_t> scanPhase;     // 1 walk and first tree, 2 CRC pass
 
 // Where the walk is: written by the scan's threads, read by the progress
 // thread. The rest of a scan's data is its own (scan_context.h).

@@ -144,7 +144,7 @@ protected:
         ScanContext& scan = scan_.emplace(settings, ScanPorts{nullptr, &list, nullptr, nullptr});
         finderClosing = 0;
         abortCount = 0;
-        scanPhase = 1;
+        scan.phase = 1;
         scanStats.duplicates = 0;
         for (const Group& group : groups)
             for (const Member& member : group.members) {
@@ -158,7 +158,7 @@ protected:
                     node->last->identity = {status.st_dev, status.st_ino};
             }
         scan.counts.pass1Duplicates = scanStats.duplicates.load();
-        scanPhase = 2;
+        scan.phase = 2;
         scanStats.duplicates = 0;
         scan.counts.linesExpected = 1;
         if (plain) {
@@ -176,7 +176,6 @@ protected:
         list.addAsLast("/****** Sorted List ******/");
         scan.counts.nextGroupNumber = scan.counts.nextEntryNumber = 1;
         scan.counts.linesAdded = 0;
-        driveStats.clear();
         scanStats.smallGroupsHidden = scanStats.largeGroupsHidden = scanStats.nonCrossHidden = 0;
         listCrcGroups(scan);
         outcome.lines = list.lines();

@@ -25,14 +25,11 @@ protected:
         settings_.sameSize = 1;
         settings_.stopCount = 0;
         scanStats.duplicates = 0;
-        scanPhase = 1;
+        scan_.phase = 1;
         workerTable.clearAll();
         workerTable.scanThread = workerTable.progressThread = 1;
     }
-    void TearDown() override {
-        workerTable.clearAll();
-        scanPhase = 0;
-    }
+    void TearDown() override { workerTable.clearAll(); }
     void add(const std::string& key, const std::string& path, int64_t size = 1) {
         insertFile(scan_, root_, key, path, size, " 1-Jan-2020 00:00:00", 0);
     }

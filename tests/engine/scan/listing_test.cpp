@@ -134,8 +134,7 @@ protected:
         settings_.minDupsInGroup = 2;
         settings_.maxDupsInGroup = 100000;
         scanStats.duplicates = 0;
-        scanPhase = 1;
-        driveStats.clear();
+        scan_.phase = 1;
         list_.addAsLast("/****** Sorted List ******/");
     }
     // A group of the first tree, or of the one given.
@@ -163,8 +162,8 @@ TEST_F(Listing, FullInTheMiddleOfAGroup) {
     EXPECT_EQ(lines[5], "/* Group 2 (4 - 40003) */");
     EXPECT_EQ(lines[32700], entryLine(date, 10, CrcColumn::none, 0, "C:\\F32694"));
     EXPECT_EQ(lines[32701], "/* List Box Is FULL */");
-    EXPECT_EQ(driveStats.files['C' - 'A'], 32698);
-    EXPECT_EQ(driveStats.bytes['C' - 'A'], 326980);
+    EXPECT_EQ(scan_.driveTotals.files['C' - 'A'], 32698);
+    EXPECT_EQ(scan_.driveTotals.bytes['C' - 'A'], 326980);
 }
 
 TEST_F(Listing, CrcListingHoldsOneLineMore) {
