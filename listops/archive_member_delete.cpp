@@ -13,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/child_process.h"
 #include "platform/drive_entry.h"
+#include "platform/owned_descriptor.h"
 
 #include <atomic>
 #include <cerrno>
@@ -82,26 +83,6 @@ bool endsWithZip(const std::string& name) {
 bool stopRequested(const MemberDeleteSettings& settings) {
     return settings.stopRequested && settings.stopRequested();
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // A folder of ours beside the archive, where the zip program writes the new
 // archive: on the archive's own file system, so that the new one takes the
@@ -197,7 +178,7 @@ private:
 struct CheckedArchive {
     DriveEntry entry;
     struct stat status {};
-    Descriptor input{-1};
+    OwnedDescriptor input;
 };
 
 // Opens the archive's name in its folder, only as the regular file it is.
@@ -614,7 +595,7 @@ MemberDeleteResult deleteArchiveMember(const ListedMember& member,
     std::vector<LogEntry> zipFailure;
     const ZipOutcome zipped =
         writeArchiveWithout(archive, work, member, unlessRefused, result, zipFailure);
-    Descriptor written(-1);
+    OwnedDescriptor written;
     struct stat made {};
     Listing after;
     bool afterListed = false;

@@ -12,6 +12,7 @@
 #include "platform/child_process.h"
 #include "platform/drive_entry.h"
 #include "platform/file_facts.h"
+#include "platform/owned_descriptor.h"
 #include "platform/threads.h"
 
 #include <cerrno>
@@ -26,21 +27,6 @@ namespace {
 std::string descriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
-
-class OpenArchive {
-public:
-    explicit OpenArchive(int fd) : fd_(fd) {}
-    ~OpenArchive() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenArchive(const OpenArchive&) = delete;
-    OpenArchive& operator=(const OpenArchive&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool isFoundFile(const struct stat& status, const FileIdentity& identity) {
     return S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_dev) == identity.device &&
@@ -224,7 +210,7 @@ void listArchiveMembers(const std::string& program, const std::string& arguments
                         int nameColumn, const UnzipListingParser::MemberSink& sink,
                         const ChildWatch& watch) {
     int error = 0;
-    const OpenArchive archive(openFoundArchive(archivePath, identity, error));
+    const OwnedDescriptor archive(openFoundArchive(archivePath, identity, error));
     if (archive.fd() < 0) {
         logError(unzipArchiveReplaced, program, arguments, error);
         return;
