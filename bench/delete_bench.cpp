@@ -15,7 +15,7 @@
 
 #include "engine/list/list_lines.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"

@@ -6,7 +6,7 @@
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/programs/start_program.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/threads.h"

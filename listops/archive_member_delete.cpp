@@ -4,11 +4,11 @@
 
 #include "engine/list/entry_line.h"
 #include "engine/messages/error_log.h"
+#include "engine/scan/walk/zip_lister.h"
+#include "engine/scan/walk/zip_member.h"
 #include "engine/text/text_helpers.h"
 #include "engine/zip/zip_delete.h"
-#include "engine/zip/zip_lister.h"
 #include "engine/zip/zip_listing.h"
-#include "engine/zip/zip_member.h"
 #include "engine/zip/zip_session.h"
 #include "platform/ascii.h"
 #include "platform/child_process.h"

@@ -15,12 +15,12 @@
 #include "engine/messages/error_log.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
+#include "engine/profile/unzip_name_column.h"
 #include "engine/profile/worker_settings.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "engine/text/text_helpers.h"
-#include "engine/zip/zip_listing.h"
 
 #include <functional>
 #include <optional>

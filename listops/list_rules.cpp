@@ -1,6 +1,6 @@
 #include "listops/list_rules.h"
 
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "platform/ascii.h"
 
 namespace {

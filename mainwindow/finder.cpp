@@ -3,7 +3,7 @@
 
 #include "dialogs/search_d.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/scan_control.h"
+#include "engine/scan/control/scan_control.h"
 #include "engine/state/window_refs.h"
 #include "resources/images.h"
 #include "uicl/retire.h"

@@ -5,7 +5,7 @@
 #include "engine/messages/drive_map_notes.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/folder_handles.h"
+#include "engine/scan/members/folder_handles.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/drive_map.h"

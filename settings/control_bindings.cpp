@@ -3,8 +3,8 @@
 #include "settings/control_bindings.h"
 #include "settings/settings.h"
 
+#include "engine/profile/unzip_name_column.h"
 #include "engine/text/date_helpers.h"
-#include "engine/zip/zip_listing.h"
 #include "uicl/button.h"
 #include "uicl/entry_field.h"
 #include "uicl/multi_line_edit.h"

@@ -14,12 +14,8 @@ std::string statisticsLineShown(const std::string& text);
 
 // Writes a StatusLine into statusText.
 void showStatus(const std::string& text);
-// Writes the StatisticsLine into statisticsText; a non-zero flag, with the CRC
-// pass to follow, calls the duplicates "Possible".
-void showStatistics(int possible);
 // Writes the TagSummary as the StatusLine.
 void showTagSummary();
 
 // The texts themselves.
-std::string statisticsLineText(int possible);
 std::string tagSummaryText();

@@ -2,7 +2,7 @@
 
 #include "engine/profile/settings_keys.h"
 #include "engine/profile/settings_rules.h"
-#include "engine/zip/zip_listing.h"
+#include "engine/profile/unzip_name_column.h"
 #include "platform/profile.h"
 #include "platform/program_dir.h"
 

@@ -1,6 +1,5 @@
 #include "engine/zip/zip_listing.h"
 
-#include "engine/profile/settings_holder.h"
 #include "platform/ascii.h"
 
 #include <cstdlib>
@@ -26,19 +25,6 @@ void PipeLineReader::endOfData() {
         sink_(line_);
         line_.clear();
     }
-}
-
-int unzipNameColumnFor(const std::string& zipView) {
-    std::string upper = zipView;
-    for (char& c : upper)
-        c = upperAscii(c);
-    return upper.find("PKUNZIP.EXE") != std::string::npos ? pkunzipNameColumn
-                                                          : unzipNameColumnDefault;
-}
-
-void setUnzipColumn() {
-    if (settingsHolder != nullptr)
-        settingsHolder->unzipNameColumn = unzipNameColumnFor(settingsHolder->zipView);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/profile/unzip_name_column.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,17 +28,6 @@ private:
     LineSink sink_;
     std::string line_;
 };
-
-// The name column of the PKUNZIP layout; every other lister gets the name
-// after its seven fields.
-inline constexpr int pkunzipNameColumn = 61;
-inline constexpr int unzipNameColumnDefault = 58;
-
-// The name column for an unzip program: 61 when its name holds "PKUNZIP.EXE"
-// in any case, else 58.
-int unzipNameColumnFor(const std::string& zipView);
-// Sets SettingsHolder::unzipNameColumn from SettingsHolder::zipView.
-void setUnzipColumn();
 
 struct UnzipMember {
     int64_t length = 0; // uncompressed

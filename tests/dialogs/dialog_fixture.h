@@ -4,7 +4,7 @@
 // message boxes answered from a script. A plain frame stands in for the main
 // window: it owns the boxes and receives the forwarded commands.
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/memory_ports.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/scan_control.h"
-#include "engine/scan/scan_events.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_events.h"
+#include "engine/scan/context/scan_statistics.h"
+#include "engine/scan/control/scan_control.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"

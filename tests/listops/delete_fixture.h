@@ -2,8 +2,8 @@
 #include "list_fixture.h"
 
 #include "engine/list/list_lines.h"
+#include "engine/scan/walk/zip_member.h"
 #include "engine/zip/zip_listing.h"
-#include "engine/zip/zip_member.h"
 
 #include "tests/engine/mapped_drives.h"
 #include "tests/engine/temp_files.h"

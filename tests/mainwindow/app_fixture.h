@@ -9,8 +9,8 @@
 #include "tests/fixture_date.h"
 
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/scan_control.h"
-#include "engine/scan/scan_events.h"
+#include "engine/scan/context/scan_events.h"
+#include "engine/scan/control/scan_control.h"
 #include "engine/state/engine_state.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"

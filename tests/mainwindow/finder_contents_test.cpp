@@ -6,7 +6,8 @@
 #include "engine/list/contents_file.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
+#include "engine/scan/context/statistics_line.h"
 
 #include <chrono>
 #include <csignal>

@@ -3,7 +3,7 @@
 // it has caught up. (How long they take: bench/twinsift-window-waits.)
 #include "tests/mainwindow/finder_fixture.h"
 
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "listops/list_workers.h"
 #include "platform/message_box.h"

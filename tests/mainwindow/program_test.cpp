@@ -3,7 +3,8 @@
 #include "tests/mainwindow/app_fixture.h"
 
 #include "engine/list/status_lines.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
+#include "engine/scan/context/statistics_line.h"
 #include "uicl/exception.h"
 #include "uicl/simulate.h"
 

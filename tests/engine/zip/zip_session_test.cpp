@@ -1,4 +1,4 @@
-#include "engine/zip/zip_lister.h"
+#include "engine/scan/walk/zip_lister.h"
 #include "engine/zip/zip_session.h"
 
 #include "tests/engine/zip/archive_bytes.h"

@@ -6,7 +6,7 @@
 #include "dialogs/info.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
 #include "listops/entry_path.h"
 #include "resources/command_ids.h"
 #include "tests/platform/scoped_env.h"

@@ -8,8 +8,8 @@
 #include "resources/command_ids.h"
 
 #include "engine/list/status_lines.h"
-#include "engine/scan/crc32.h"
-#include "engine/scan/scan_statistics.h"
+#include "engine/scan/context/scan_statistics.h"
+#include "engine/scan/members/crc32.h"
 #include "uicl/notebook.h"
 #include "uicl/simulate.h"
 

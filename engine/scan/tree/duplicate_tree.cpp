@@ -1,0 +1,788 @@
+#include "engine/scan/tree/duplicate_tree.h"
+#include "engine/profile/settings_holder.h"
+#include "engine/scan/context/scan_context.h"
+#include "engine/scan/context/scan_statistics.h"
+#include "engine/scan/context/scan_stop.h"
+#include "engine/scan/tree/group_linker.h"
+#include "engine/state/engine_state.h"
+#include "engine/text/date_helpers.h"
+#include "platform/ascii.h"
+#include "platform/unicode_text.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Unsigned, so that bytes of UTF-8 names sort after ASCII.
+inline unsigned char foldByte(char c) {
+    return static_cast<unsigned char>(lowerAscii(c));
+}
+
+// What keys are compared by, one unit at a time from `at`: an ASCII byte
+// folded; in a key that is valid UTF-8 a character folded; in any other key a
+// byte of 128 or above as itself, placed after every character so that it
+// never equals one.
+inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
+    const auto byte = static_cast<unsigned char>(key[at]);
+    if (byte < 0x80) {
+        ++at;
+        return foldByte(static_cast<char>(byte));
+    }
+    if (validUtf8)
+        return foldCase(decodeUtf8(key, at));
+    ++at;
+    return 0x110000u + byte;
+}
+
+// ASCII bytes folded to lower case, eight at a time: a byte from 'A' to 'Z'
+// gains the 0x20 bit. Every byte must be below 0x80.
+inline uint64_t foldAsciiWord(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t fromA = bytes + (0x80 - 'A') * ones;       // high bit: at least 'A'
+    const uint64_t pastZ = bytes + (0x80 - 'Z' - 1) * ones;   // high bit: past 'Z'
+    return bytes | (((fromA & ~pastZ) & (0x80 * ones)) >> 2); // 0x80 >> 2 is 0x20
+}
+
+// Hashes the units compareKeys compares, eight ASCII ones to a word, so that
+// keys equal without regard to case hash alike whatever bytes spell them (a
+// Kelvin sign and a 'k' are one unit).
+class KeyHasher {
+public:
+    // Eight ASCII units at once, at the start of a word.
+    void addAsciiWord(uint64_t word) {
+        mix(word);
+        units_ += 8;
+    }
+    void addUnit(uint32_t unit) {
+        ++units_;
+        if (unit < 0x80) {
+            word_ |= uint64_t{unit} << (8 * inWord_);
+            if (++inWord_ == 8)
+                flushWord();
+            return;
+        }
+        flushWord(); // a unit beyond ASCII ends the word, and is one of its own
+        mix(0x100000000ull | unit);
+    }
+    uint64_t finish() {
+        flushWord();
+        return hash_ ^ units_;
+    }
+
+private:
+    void mix(uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        hash_ ^= hash_ >> 29;
+    }
+    void flushWord() {
+        if (inWord_ == 0)
+            return;
+        mix(word_);
+        word_ = 0;
+        inWord_ = 0;
+    }
+
+    uint64_t hash_ = 14695981039346656037ull;
+    uint64_t word_ = 0;
+    unsigned inWord_ = 0;
+    uint64_t units_ = 0;
+};
+
+struct FoldedLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return compareKeys(a, b) < 0; }
+};
+
+// A member's path, hashed and compared as the text its folder and name make
+// together, without putting it together.
+struct PathHash {
+    const MemberTexts* texts;
+    size_t operator()(const FileEntry* entry) const {
+        uint64_t hash = 14695981039346656037ull;
+        for (std::string_view part :
+             {texts->folders.text(entry->folder), texts->names.text(entry->name)})
+            for (char c : part)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+struct PathEqual {
+    const MemberTexts* texts;
+    bool operator()(const FileEntry* a, const FileEntry* b) const {
+        return a->samePath(*texts, *b);
+    }
+};
+
+// Up to this many members the same-path test reads the chain; above it a
+// group keeps a set of its paths (groups of thousands of empty files are
+// common, and a chain walk per insert would make them quadratic).
+constexpr int32_t linearPathLimit = 16;
+
+// A new group hangs by plain descent from the root, so the tree's shape, and
+// with it the list order, stays exact. Keys that arrive sorted make the tree a chain; once a
+// descent is this deep the tree gets an ordered look-up that finds the place in log time instead.
+constexpr int deepDescent = 64;
+
+// The groups of a tree by the folded hash of their keys: open addressing
+// over pairs of hash and node, so that a look-up reads one slot and the key
+// only where the hashes agree, with no allocation per group. The walk
+// computes the hash on its reading side and hands it in.
+class GroupIndex {
+public:
+    GroupNode* find(std::string_view key, uint64_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = spread(hash) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.node == nullptr)
+                return nullptr;
+            if (slot.hash == hash && compareKeys(slot.node->key, key) == 0)
+                return slot.node;
+        }
+    }
+    // Makes room for one more, so that add cannot fail. May throw
+    // std::bad_alloc; the index is unchanged then.
+    void reserveOne() {
+        if ((used_ + 1) * 4 > slots_.size() * 3)
+            grow();
+    }
+    // After reserveOne: a node whose key no other node of the index has.
+    void add(GroupNode* node, uint64_t hash) {
+        place(slots_, {hash, node});
+        ++used_;
+    }
+    void prefetch(uint64_t hash) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[spread(hash) & (slots_.size() - 1)]);
+    }
+    // The node a look-up of `hash` will most likely compare its key with,
+    // found among the first few slots without reading any key; none when
+    // those hold no such hash.
+    const GroupNode* likelyNode(uint64_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        constexpr int slotsLooked = 4;
+        const size_t mask = slots_.size() - 1;
+        size_t at = spread(hash) & mask;
+        for (int looked = 0; looked < slotsLooked; ++looked, at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.node == nullptr)
+                return nullptr;
+            if (slot.hash == hash)
+                return slot.node;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        GroupNode* node = nullptr;
+    };
+    // The low bits of the folded hash are mixed once more before masking.
+    static size_t spread(uint64_t hash) {
+        hash ^= hash >> 29;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+    static void place(std::vector<Slot>& slots, const Slot& slot) {
+        const size_t mask = slots.size() - 1;
+        size_t at = spread(slot.hash) & mask;
+        while (slots[at].node != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    void grow() {
+        std::vector<Slot> bigger(slots_.empty() ? 1024 : slots_.size() * 2);
+        for (const Slot& slot : slots_)
+            if (slot.node != nullptr)
+                place(bigger, slot);
+        slots_.swap(bigger);
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+} // namespace
+
+// The insert's look-up, beside the tree and never instead of it: the tree's
+// shape stays exactly the one that plain descending builds. A key finds its
+// group through the hash; a new key finds the node it hangs from by
+// descending, or, in a tree that has degenerated, through the ordered map:
+// plain descending hangs it below its in-order neighbour that was inserted
+// later, which is the one whose side towards the new key is free.
+struct TreeIndex {
+    GroupIndex groups;                                          // by the nodes' keys
+    std::map<std::string_view, GroupNode*, FoldedLess> ordered; // only once the tree is deep
+    bool deep = false;
+    std::unordered_map<const GroupNode*, std::unordered_set<const FileEntry*, PathHash, PathEqual>>
+        paths;
+};
+
+uint64_t foldedKeyHash(std::string_view key) {
+    KeyHasher hasher;
+    size_t at = 0;
+    // Keys are mostly ASCII (sizes, dates, names): a word at a time.
+    while (at + 8 <= key.size()) {
+        uint64_t bytes;
+        std::memcpy(&bytes, key.data() + at, 8);
+        if ((bytes & 0x8080808080808080ull) != 0)
+            break;
+        hasher.addAsciiWord(foldAsciiWord(bytes));
+        at += 8;
+    }
+    if (at < key.size()) {
+        bool valid = true;
+        for (size_t i = at; i < key.size(); ++i)
+            if (static_cast<unsigned char>(key[i]) >= 0x80) {
+                valid = isValidUtf8(key);
+                break;
+            }
+        while (at < key.size())
+            hasher.addUnit(keyUnit(key, at, valid));
+    }
+    return hasher.finish();
+}
+
+int compareKeys(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    size_t i = 0;
+    // Keys share long prefixes (the zero-padded sizes): skip equal ASCII bytes
+    // a word at a time; bytes that are equal are equal folded too.
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y || (x & 0x8080808080808080ull) != 0)
+            break;
+        i += 8;
+    }
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break; // a character of a name beyond ASCII: compared by its units
+        const unsigned char fx = foldByte(static_cast<char>(x));
+        const unsigned char fy = foldByte(static_cast<char>(y));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    if (i == n)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // Everything before i was ASCII on both sides: i starts a unit in both.
+    const bool validA = isValidUtf8(a);
+    const bool validB = isValidUtf8(b);
+    size_t atA = i, atB = i;
+    while (atA < a.size() && atB < b.size()) {
+        const uint32_t x = keyUnit(a, atA, validA);
+        const uint32_t y = keyUnit(b, atB, validB);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (atA == a.size() && atB == b.size())
+        return 0;
+    return atA == a.size() ? -1 : 1;
+}
+
+namespace {
+
+// The walk's date in 32 bits, as the file system's own date words are:
+// seconds in two-second units, minutes, hours, day, month and the year from
+// 1980, each in the bits it needs. A date outside them (before 1980, after
+// 2107) is kept as text instead.
+struct DateBits {
+    int FileDateTime::*field;
+    unsigned shift;
+    unsigned bits;
+};
+// clang-format off
+constexpr DateBits dateBits[] = {
+    {&FileDateTime::twoSeconds, 0,  5},
+    {&FileDateTime::minutes,    5,  6},
+    {&FileDateTime::hours,      11, 5},
+    {&FileDateTime::day,        16, 5},
+    {&FileDateTime::month,      21, 4},
+    {&FileDateTime::year1980,   25, 7},
+};
+// clang-format on
+
+bool packDate(const FileDateTime& date, uint32_t& packed) {
+    packed = 0;
+    for (const DateBits& part : dateBits) {
+        const int value = date.*part.field;
+        if (value < 0 || value >= (1 << part.bits))
+            return false;
+        packed |= static_cast<uint32_t>(value) << part.shift;
+    }
+    return true;
+}
+
+FileDateTime unpackDate(uint32_t packed) {
+    FileDateTime date;
+    for (const DateBits& part : dateBits)
+        date.*part.field = static_cast<int>((packed >> part.shift) & ((1u << part.bits) - 1));
+    return date;
+}
+
+std::string_view cutDateText(std::string_view text) {
+    return text.substr(0, FileEntry::dateTextSize - 1);
+}
+
+// Where a path's folder ends: after the first "->" of an archive member, after
+// the last backslash of a file. Any place gives the same path back; this one
+// lets the members of a folder share it.
+size_t folderEnd(std::string_view path, bool archiveMember) {
+    if (archiveMember) {
+        const size_t arrow = path.find("->");
+        if (arrow != std::string_view::npos)
+            return arrow + 2;
+    }
+    const size_t backslash = path.rfind('\\');
+    return backslash == std::string_view::npos ? 0 : backslash + 1;
+}
+
+// A member's facts from its whole path and its date text.
+FileEntry memberOf(MemberTexts& texts, std::string_view path, int64_t size,
+                   std::string_view dateText, uint32_t crc, bool archiveMember) {
+    FileEntry entry;
+    const size_t split = folderEnd(path, archiveMember);
+    entry.folder = texts.folders.folderOf(path.substr(0, split));
+    entry.name = texts.names.keep(path.substr(split));
+    entry.size = size;
+    entry.crc = crc;
+    entry.archiveMember = archiveMember;
+    entry.date = texts.names.keep(cutDateText(dateText));
+    entry.dateIsText = true;
+    return entry;
+}
+
+} // namespace
+
+std::string FileEntry::path(const MemberTexts& texts) const {
+    std::string text;
+    appendPath(texts, text);
+    return text;
+}
+
+void FileEntry::appendPath(const MemberTexts& texts, std::string& text) const {
+    text += texts.folders.text(folder);
+    text += texts.names.text(name);
+}
+
+bool FileEntry::hasPath(const MemberTexts& texts, std::string_view path) const {
+    const std::string_view folderText = texts.folders.text(folder);
+    const std::string_view nameText = texts.names.text(name);
+    return path.size() == folderText.size() + nameText.size() &&
+           path.substr(0, folderText.size()) == folderText &&
+           path.substr(folderText.size()) == nameText;
+}
+
+bool FileEntry::samePath(const MemberTexts& texts, const FileEntry& other) const {
+    const TextArena& names = texts.names;
+    if (folder == other.folder)
+        return name == other.name || names.text(name) == names.text(other.name);
+    std::string_view folderA = texts.folders.text(folder), nameA = names.text(name);
+    std::string_view folderB = texts.folders.text(other.folder), nameB = names.text(other.name);
+    if (folderA.size() + nameA.size() != folderB.size() + nameB.size())
+        return false;
+    if (folderA.size() > folderB.size()) {
+        std::swap(folderA, folderB);
+        std::swap(nameA, nameB);
+    }
+    // The longer folder runs into the other one's name.
+    const size_t overlap = folderB.size() - folderA.size();
+    return folderB.substr(0, folderA.size()) == folderA &&
+           nameA.substr(0, overlap) == folderB.substr(folderA.size()) &&
+           nameA.substr(overlap) == nameB;
+}
+
+char FileEntry::pathStart(const MemberTexts& texts) const {
+    const std::string_view folderText = texts.folders.text(folder);
+    if (!folderText.empty())
+        return folderText[0];
+    const std::string_view nameText = texts.names.text(name);
+    return nameText.empty() ? '\0' : nameText[0];
+}
+
+std::string FileEntry::dateText(const MemberTexts& texts) const {
+    if (dateIsText)
+        return std::string(texts.names.text(date));
+    std::string text = formatFileDate(unpackDate(date));
+    text.resize(cutDateText(text).size()); // cut in place: no second copy per listed entry
+    return text;
+}
+
+FileEntry* FileEntry::append(MemberTexts& texts, FileEntry& first, std::string_view path,
+                             int64_t size, std::string_view dateText, uint32_t crc) {
+    FileEntry* lastEntry = &first;
+    while (lastEntry->next != nullptr)
+        lastEntry = lastEntry->next;
+    auto* entry = new FileEntry(memberOf(texts, path, size, dateText, crc, false));
+    lastEntry->next = entry;
+    return entry;
+}
+
+void FileEntry::clear(FileEntry& entry) {
+    entry.folder = FolderTable::none;
+    entry.name = TextArena::none;
+    FileEntry* next = entry.next;
+    entry.next = nullptr;
+    while (next != nullptr) {
+        FileEntry* following = next->next;
+        delete next;
+        next = following;
+    }
+}
+
+GroupNode::~GroupNode() {
+    clear();
+}
+
+void GroupNode::clear() {
+    // Flatten the subtrees by rotations and delete as we go: no recursion and
+    // no stack however deep the tree is.
+    GroupNode* node = less;
+    GroupNode* rest = greater;
+    less = greater = nullptr;
+    for (GroupNode* subtree : {node, rest}) {
+        GroupNode* current = subtree;
+        while (current != nullptr) {
+            if (current->less != nullptr) {
+                GroupNode* left = current->less;
+                current->less = left->greater;
+                left->greater = current;
+                current = left;
+            } else {
+                GroupNode* next = current->greater;
+                current->greater = nullptr;
+                delete current;
+                current = next;
+            }
+        }
+    }
+    key = {};
+    FileEntry::clear(entries);
+    entries = FileEntry();
+    count = 0;
+    last = nullptr;
+}
+
+GroupTree::~GroupTree() {
+    clear();
+}
+
+void GroupTree::clear() {
+    dropTreeIndex(*this);
+    GroupNode::clear();
+    keys.clear();
+}
+
+void GroupTree::swapContents(GroupTree& other) {
+    std::swap(key, other.key);
+    std::swap(less, other.less);
+    std::swap(greater, other.greater);
+    std::swap(count, other.count);
+    std::swap(index, other.index);
+    std::swap(entries, other.entries);
+    keys.swap(other.keys);
+    // A one-member group's last member is its embedded first one.
+    FileEntry* mine = other.last == &other.entries ? &entries : other.last;
+    FileEntry* theirs = last == &entries ? &other.entries : last;
+    last = mine;
+    other.last = theirs;
+}
+
+void dropTreeIndex(GroupTree& root) {
+    delete root.index;
+    root.index = nullptr;
+}
+
+namespace {
+
+bool holdsPath(const MemberTexts& texts, TreeIndex& index, GroupNode& group,
+               const FileEntry& member) {
+    if (group.count <= linearPathLimit) {
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            if (entry->samePath(texts, member))
+                return true;
+        return false;
+    }
+    auto& paths =
+        index.paths.try_emplace(&group, 0, PathHash{&texts}, PathEqual{&texts}).first->second;
+    if (paths.empty())
+        for (const FileEntry* entry = &group.entries; entry != nullptr; entry = entry->next)
+            paths.insert(entry);
+    return paths.count(&member) != 0;
+}
+
+void fillEmpty(GroupNode& node, TextArena& keys, std::string_view key, const FileEntry& member) {
+    node.key = keys.text(keys.keep(key));
+    node.entries = member;
+    node.entries.next = nullptr;
+    node.less = node.greater = nullptr;
+    node.last = &node.entries;
+    node.count = 1;
+}
+
+} // namespace
+
+namespace {
+
+// The insert's look-up of a tree, made on the first insert into a tree that
+// was filled before it existed (or after it was dropped).
+TreeIndex& indexOf(GroupTree& root) {
+    if (root.index != nullptr)
+        return *root.index;
+    auto* index = new TreeIndex;
+    root.index = index;
+    std::vector<GroupNode*> stack{&root};
+    while (!stack.empty()) {
+        GroupNode* node = stack.back();
+        stack.pop_back();
+        if (!node->empty()) {
+            index->groups.reserveOne();
+            index->groups.add(node, foldedKeyHash(node->key));
+        }
+        if (node->less)
+            stack.push_back(node->less);
+        if (node->greater)
+            stack.push_back(node->greater);
+    }
+    return *index;
+}
+
+// A member for a group that has the key already; it counts as a duplicate.
+GroupNode* addMember(ScanContext& scan, TreeIndex& index, GroupNode& group, const FileEntry& member,
+                     bool limited) {
+    const SettingsHolder& settings = scan.settings;
+    const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (limited && duplicates >= settings.stopCount)
+        stopAtDuplicateLimit(duplicates, settings.stopCount);
+    auto* entry = new FileEntry(member);
+    entry->next = nullptr;
+    FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = entry;
+    group.last = entry;
+    group.count += 1;
+    if (group.count > linearPathLimit) {
+        auto set = index.paths.find(&group);
+        if (set != index.paths.end())
+            set->second.insert(entry);
+    }
+    scan.counts.linesExpected += group.count == 2 ? 3 : 1;
+    if (scan.phase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0)
+        scan.ports.setProgress(duplicates % settings.stopCount, settings.stopCount);
+    return &group;
+}
+
+// Where a new group's node hangs: the parent and which side of it.
+struct NewNodePlace {
+    GroupNode* parent = nullptr;
+    bool asGreater = false;
+};
+
+NewNodePlace placeByDescent(GroupNode& root, std::string_view key, int& depth) {
+    NewNodePlace place;
+    place.parent = &root;
+    for (;;) {
+        place.asGreater = compareKeys(key, place.parent->key) > 0;
+        GroupNode* child = place.asGreater ? place.parent->greater : place.parent->less;
+        if (child == nullptr)
+            return place;
+        place.parent = child;
+        ++depth;
+    }
+}
+
+NewNodePlace placeOfNewGroup(TreeIndex& index, GroupNode& root, std::string_view key) {
+    if (index.deep) {
+        auto at = index.ordered.lower_bound(key);
+        if (at != index.ordered.begin()) {
+            GroupNode* predecessor = std::prev(at)->second;
+            if (predecessor->greater == nullptr)
+                return {predecessor, true};
+        }
+        if (at != index.ordered.end() && at->second->less == nullptr)
+            return {at->second, false}; // the successor, whose less side is free
+    }
+    int depth = 0;
+    const NewNodePlace place = placeByDescent(root, key, depth);
+    if (depth > deepDescent && !index.deep) {
+        // The groups linked so far, from the tree itself: the look-up may
+        // already hold groups made since, which a linker has yet to link.
+        std::vector<GroupNode*> stack{&root};
+        while (!stack.empty()) {
+            GroupNode* node = stack.back();
+            stack.pop_back();
+            index.ordered.emplace(node->key, node);
+            for (GroupNode* child : {node->less, node->greater})
+                if (child != nullptr)
+                    stack.push_back(child);
+        }
+        index.deep = true;
+    }
+    return place;
+}
+
+GroupNode* addGroup(TreeIndex& index, GroupTree& root, std::string_view key, uint64_t keyHash,
+                    const FileEntry& member) {
+    index.groups.reserveOne();
+    if (root.linker != nullptr)
+        root.linker->reserveOne();
+    auto node = std::make_unique<GroupNode>();
+    fillEmpty(*node, root.keys, key, member);
+    GroupNode* made = node.release();
+    index.groups.add(made, keyHash);
+    if (root.linker != nullptr)
+        root.linker->post(made);
+    else
+        linkNewGroup(root, *made);
+    return made;
+}
+
+} // namespace
+
+void linkNewGroup(GroupTree& root, GroupNode& node) {
+    TreeIndex& index = *root.index; // the group was made through it
+    NewNodePlace place;
+    try {
+        place = placeOfNewGroup(index, root, node.key);
+        if (index.deep)
+            index.ordered.emplace(node.key, &node);
+    } catch (const std::bad_alloc&) {
+        // Without the ordered look-up, plain descending finds the same place
+        // and needs no memory; the look-up is made again when it is next needed.
+        index.ordered.clear();
+        index.deep = false;
+        int depth = 0;
+        place = placeByDescent(root, node.key, depth);
+        reportMemoryFailure();
+    }
+    (place.asGreater ? place.parent->greater : place.parent->less) = &node;
+}
+
+namespace {
+
+// Files of one key form a group, a node of the tree by key; the same file
+// found twice is one member. Nothing enters once the duplicate limit is
+// reached (without a CRC pass, which reads the limit itself) or memory ran
+// out. `memberToAdd` gives the member's facts, kept once the limits let it
+// in: a member found twice leaves its texts behind, unused.
+template <class MemberToAdd>
+GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
+                      MemberToAdd&& memberToAdd, bool pathIsNew) {
+    const SettingsHolder& settings = scan.settings;
+    const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
+    if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
+        return nullptr;
+    try {
+        const FileEntry member = memberToAdd();
+        if (root.empty()) {
+            dropTreeIndex(root);
+            fillEmpty(root, root.keys, key, member);
+            return &root;
+        }
+        TreeIndex& index = indexOf(root);
+        GroupNode* found = index.groups.find(key, keyHash);
+        if (found == nullptr)
+            return addGroup(index, root, key, keyHash, member);
+        GroupNode& group = *found;
+        if (!pathIsNew && holdsPath(scan.texts, index, group, member))
+            return nullptr;
+        return addMember(scan, index, group, member, limited);
+    } catch (const std::bad_alloc&) {
+        reportMemoryFailure();
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void insertFile(ScanContext& scan, GroupTree& root, std::string_view key, std::string_view path,
+                int64_t size, std::string_view dateText, uint32_t crc, bool archiveMember) {
+    insertFileInto(scan, root, key, path, size, dateText, crc, archiveMember);
+}
+
+GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view key,
+                          std::string_view path, int64_t size, std::string_view dateText,
+                          uint32_t crc, bool archiveMember) {
+    return insertInto(
+        scan, root, key, foldedKeyHash(key),
+        [&] { return memberOf(scan.texts, path, size, dateText, crc, archiveMember); }, false);
+}
+
+GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
+                         std::string_view folder, std::string_view name, int64_t size,
+                         const FileDateTime& date, const FileIdentity& identity, uint32_t stamp) {
+    return insertInto(
+        scan, root, key, keyHash,
+        [&] {
+            FileEntry entry;
+            entry.folder = scan.texts.folders.folderOf(folder);
+            entry.name = scan.texts.names.keep(name);
+            entry.size = size;
+            entry.identity = identity;
+            entry.readStamp = stamp;
+            if (!packDate(date, entry.date)) {
+                entry.date = scan.texts.names.keep(cutDateText(formatFileDate(date)));
+                entry.dateIsText = true;
+            }
+            return entry;
+        },
+        true);
+}
+
+GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
+                        const FileEntry& member) {
+    return insertInto(
+        scan, root, key, foldedKeyHash(key),
+        [&] {
+            FileEntry entry = member;
+            entry.next = nullptr;
+            entry.evidence = 0;
+            return entry;
+        },
+        false);
+}
+
+void prefetchGroupOf(const GroupTree& root, uint64_t keyHash, GroupPrefetch step) {
+    if (root.index == nullptr)
+        return;
+    const GroupIndex& groups = root.index->groups;
+    switch (step) {
+    case GroupPrefetch::slot:
+        groups.prefetch(keyHash);
+        break;
+    case GroupPrefetch::node:
+        if (const GroupNode* node = groups.likelyNode(keyHash))
+            __builtin_prefetch(node);
+        break;
+    case GroupPrefetch::keyAndLastMember:
+        if (const GroupNode* node = groups.likelyNode(keyHash)) {
+            __builtin_prefetch(node->key.data());
+            if (node->last != nullptr)
+                __builtin_prefetch(node->last);
+        }
+        break;
+    }
+}
+
+bool membersOnSeveralDrives(const MemberTexts& texts, const GroupNode& node) {
+    const char first = node.entries.pathStart(texts);
+    for (const FileEntry* entry = node.entries.next; entry != nullptr; entry = entry->next) {
+        const char start = entry->pathStart(texts);
+        if (start != '\0' && start != first)
+            return true;
+    }
+    return false;
+}
