@@ -200,8 +200,8 @@ Clock::rep abortWhenDue() {
     if (workerTable.scanRunning.load() == 0)
         return 0;
     const Clock::rep at = now();
-    stopReason.set("/* Aborted By User */");
-    abortCount += 1;
+    stopRequests.reason.set("/* Aborted By User */");
+    stopRequests.aborts += 1;
     CritSecGuard guard;
     workerTable.requestStop();
     return at;

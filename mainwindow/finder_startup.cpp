@@ -33,9 +33,9 @@ constexpr int abortSettleMs = 50;
 } // namespace
 
 void Finder::startUp() {
-    abortCount = 0;
+    stopRequests.aborts = 0;
     needSearchDialog = 1;
-    finderClosing = 0;
+    stopRequests.closing = 0;
     setIcon(resid::frameIcon);
     scanStats.taggedCount = 0;
     scanStats.taggedBytes = 0;
@@ -78,14 +78,14 @@ void Finder::startScan() {
 }
 
 void Finder::abortWork() {
-    abortCount += 1;
+    stopRequests.aborts += 1;
     if (workerTable.scanThread == 0 && workerTable.progressThread == 0 &&
         workerTable.listThread == 0 && workerTable.writerThread == 0) {
         // Nothing to stop: a plain tone, whatever the error-beep setting says.
         beep(250, 200);
         return;
     }
-    stopReason.set("/* Aborted By User */");
+    stopRequests.reason.set("/* Aborted By User */");
     stopWorkers();
     setProgress(0, 0);
     // A worker that was between two progress updates may still make its last
@@ -111,6 +111,6 @@ void Finder::stopWorkersOnClose() {
     // For the rest of the run: no busy or end-of-job boxes, and the CRC pass
     // and the listing return at once.
     workerTable.report = 0;
-    finderClosing = 1;
+    stopRequests.closing = 1;
     stopWorkers();
 }

@@ -5,12 +5,27 @@
 #include <cstdint>
 #include <string>
 
-// Flags and texts shared by the main window and the scan.
-extern SharedText stopReason;              // the last line of a stopped scan
-extern std::atomic<int16_t> abortCount;    // Abort commands since last zeroed
-extern std::atomic<int16_t> finderClosing; // the main window is closing
+// Why the workers are asked to stop, besides the worker table's slots
+// (worker_table.h), which tell each to stop.
+struct StopRequests {
+    // The last line of a stopped scan: written by the window's Abort and by the
+    // scan's own stop rules (scan_stop.h), read by the scan thread as it ends.
+    SharedText reason;
+    // Abort commands since last zeroed: counted by the window's Abort, zeroed
+    // as a scan begins and as it lists, read by the scan's threads (the walk's
+    // feed, the CRC pass and its readers, the listing).
+    std::atomic<int16_t> aborts{0};
+    // The main window is closing: set by the window, read by the scan's
+    // threads, which then list nothing more.
+    std::atomic<int16_t> closing{0};
+};
+extern StopRequests stopRequests;
 
-// Where the walk is: written by the scan's threads, read by the progress
-// thread. The rest of a scan's data is its own (scan_context.h).
-extern SharedText currentDir;
-extern std::atomic<const std::string*> currentMask; // one of the file masks, or none
+// Where the walk is, for the status line: written by the walk (and
+// emptied as a scan begins), read by the scan's progress thread. The rest of
+// a scan's data is its own (scan_context.h).
+struct WalkPosition {
+    SharedText directory;
+    std::atomic<const std::string*> mask{nullptr}; // one of the file masks, or none
+};
+extern WalkPosition walkPosition;

@@ -82,8 +82,8 @@ protected:
         finder = &core;
         workerTable.reset();
         workerTable.report = 0;
-        finderClosing = 0;
-        abortCount = 0;
+        stopRequests.closing = 0;
+        stopRequests.aborts = 0;
         active = this;
         setScanEventHook(&ScanFixture::listenWhenAsked);
         setEndOfScanPauseMsForTests(0);
@@ -169,8 +169,8 @@ protected:
 
     // What the main window's Abort does.
     static void abortScan() {
-        stopReason.set("/* Aborted By User */");
-        abortCount += 1;
+        stopRequests.reason.set("/* Aborted By User */");
+        stopRequests.aborts += 1;
         CritSecGuard guard;
         workerTable.requestStop();
     }

@@ -145,7 +145,7 @@ protected:
         delete settingsHolder;
         settingsHolder = nullptr;
         workerTable.reset();
-        finderClosing = 0;
+        stopRequests.closing = 0;
         driveMap().set(oldMap_);
         if (hadHome_) {
             setenv("TWINSIFT_HOME", oldHome_.c_str(), 1);

@@ -20,8 +20,8 @@ class AppStart : public AppTest {};
 
 TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
     writeScanProfile();
-    abortCount = 3;
-    finderClosing = 1;
+    stopRequests.aborts = 3;
+    stopRequests.closing = 1;
     needSearchDialog = 0;
     scanStats.taggedCount = 4;
     scanStats.deletedBytes = int64_t{5} << 33;
@@ -29,8 +29,8 @@ TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
     workerTable.listThread = 77;
     start();
 
-    EXPECT_EQ(abortCount, 0);
-    EXPECT_EQ(finderClosing, 0);
+    EXPECT_EQ(stopRequests.aborts, 0);
+    EXPECT_EQ(stopRequests.closing, 0);
     EXPECT_EQ(needSearchDialog, 1);
     EXPECT_EQ(scanStats.taggedCount, 0);
     EXPECT_EQ(scanStats.deletedBytes, 0);
@@ -197,7 +197,7 @@ TEST_F(AppStart, ClosingAnIdleWindowSoundsTheAbortToneAndEndsQuietly) {
     EXPECT_TRUE(window_->isClosed());
     EXPECT_EQ(recordedTones(), (std::vector<Tone>{{250, 200}}));
     EXPECT_EQ(workerTable.report, 0u);
-    EXPECT_EQ(finderClosing, 1);
+    EXPECT_EQ(stopRequests.closing, 1);
     EXPECT_EQ(window_->flyText->owner(), nullptr);
     EXPECT_TRUE(recordedMessageBoxes().empty());
     EXPECT_TRUE(fs::exists(iniPath()));

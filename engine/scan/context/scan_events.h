@@ -6,7 +6,7 @@
 // walk's reading thread, with every file found before it counted and inserted;
 // the others on the scan thread).
 enum class ScanEvent : uint8_t {
-    directoryEntered, // the walk has made a directory current and read currentDir
+    directoryEntered, // the walk has made a directory current and read walkPosition.directory
     walkDone,         // the drive loop has ended
     crcPassReading,   // the CRC pass has started its reads (only with sameCrc)
     crcPassDone,      // the CRC pass has ended (only with sameCrc)

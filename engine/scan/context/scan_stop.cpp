@@ -25,7 +25,7 @@ void reportMemoryFailure() {
     delete[] memoryReserve.exchange(nullptr);
     memoryFailure_.store(true);
     try {
-        stopReason.set("/* Memory Error !!! */");
+        stopRequests.reason.set("/* Memory Error !!! */");
     } catch (const std::bad_alloc&) {
         // The scan's last line falls back on the text itself (memoryFailed()).
     }
@@ -37,7 +37,7 @@ void stopAtDuplicateLimit(int32_t duplicates, int32_t limit) {
     char text[96];
     std::snprintf(text, sizeof text, "/* Stopped %ld Duplicates Found (Limit = %ld) */",
                   static_cast<long>(duplicates), static_cast<long>(limit));
-    stopReason.set(text);
+    stopRequests.reason.set(text);
     CritSecGuard guard;
     workerTable.requestStop();
 }

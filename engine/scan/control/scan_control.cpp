@@ -67,7 +67,7 @@ std::string numbered(const char* format, long a, long b) {
 // The last line of a stopped scan; after a memory failure whose text could
 // not even be stored, that text itself.
 std::string stopLine() {
-    std::string text = stopReason.get();
+    std::string text = stopRequests.reason.get();
     if (text.empty() && memoryFailed())
         return "/* Memory Error !!! */";
     return text;
@@ -92,7 +92,7 @@ std::string scanTimeLine(std::time_t start, std::time_t end) {
 void beginScan() {
     if (workerTable.isBusy())
         return;
-    abortCount = 0;
+    stopRequests.aborts = 0;
     workerTable.clearAll();
     if (listBox != nullptr) {
         listBox->removeAll();
@@ -108,8 +108,8 @@ void beginScan() {
     } catch (const std::bad_alloc&) {
         return;
     }
-    currentMask.store(settings != nullptr ? &settings->fileMasks[0] : nullptr);
-    currentDir.set(std::string());
+    walkPosition.mask.store(settings != nullptr ? &settings->fileMasks[0] : nullptr);
+    walkPosition.directory.set(std::string());
 
     {
         std::lock_guard lock(progressControl.mutex);
@@ -150,8 +150,8 @@ void progressWorker() {
         lock.unlock();
         try {
             showStatistics(possible);
-            std::string text = currentDir.get().substr(0, 1023);
-            if (const std::string* mask = currentMask.load()) {
+            std::string text = walkPosition.directory.get().substr(0, 1023);
+            if (const std::string* mask = walkPosition.mask.load()) {
                 if (text.size() != 1 && (text.empty() || text.back() != '\\'))
                     text += '\\';
                 text += *mask;
@@ -239,7 +239,7 @@ void beginTheSortedList(ScanContext& scan) {
     scan.ports.addLine("/****** Sorted List ******/");
     scan.counts.nextGroupNumber = 1;
     scan.counts.nextEntryNumber = 1;
-    abortCount = 0;
+    stopRequests.aborts = 0;
     scan.driveTotals.clear();
 }
 

@@ -322,7 +322,7 @@ void CrcHelperPool::stop() {
         helper.join();
     helpers_.clear();
     helperCount_.store(0, std::memory_order_release);
-    if (finderClosing.load() == 0)
+    if (stopRequests.closing.load() == 0)
         cancel_.store(false);
 }
 

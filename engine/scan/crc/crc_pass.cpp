@@ -68,8 +68,8 @@ public:
         : scan_(scan), settings_(scan.settings),
           useEvidence_(settings_.minDupsInGroup >= 2 && settings_.maxDupsInGroup >= 1) {
         reader_.stop = [this] {
-            return abortCount.load(std::memory_order_relaxed) != 0 ||
-                   finderClosing.load(std::memory_order_relaxed) != 0 || memoryFailed() ||
+            return stopRequests.aborts.load(std::memory_order_relaxed) != 0 ||
+                   stopRequests.closing.load(std::memory_order_relaxed) != 0 || memoryFailed() ||
                    pool_.cancelled();
         };
     }
@@ -148,7 +148,7 @@ private:
     }
 
     bool mayEnter() const {
-        if (finderClosing.load() != 0 || abortCount.load() != 0 || memoryFailed())
+        if (stopRequests.closing.load() != 0 || stopRequests.aborts.load() != 0 || memoryFailed())
             return false;
         return !(settings_.stopCount > 0 &&
                  scanStats.duplicates.load(std::memory_order_relaxed) >= settings_.stopCount);
@@ -159,7 +159,7 @@ private:
     void visit(GroupNode& node) {
         // With the main window closing the listing writes no group, so the
         // groups the pass is still inside of need no reading.
-        const bool closing = finderClosing.load() != 0;
+        const bool closing = stopRequests.closing.load() != 0;
         if (!qualifies(node) || closing) {
             if (closing && qualifies(node)) {
                 pool_.cancel(); // what the helpers read is thrown away
@@ -264,7 +264,7 @@ private:
     }
 
     void settleAside() {
-        if (finderClosing.load() != 0 || !shapeCouldShow())
+        if (stopRequests.closing.load() != 0 || !shapeCouldShow())
             return; // their absence shows nowhere
         rebuild();
     }

@@ -32,8 +32,8 @@ int64_t partsOf(int64_t done, int64_t whole) {
 }
 
 bool passIsStopping() {
-    return abortCount.load(std::memory_order_relaxed) != 0 ||
-           finderClosing.load(std::memory_order_relaxed) != 0;
+    return stopRequests.aborts.load(std::memory_order_relaxed) != 0 ||
+           stopRequests.closing.load(std::memory_order_relaxed) != 0;
 }
 
 } // namespace

@@ -36,7 +36,7 @@ public:
             if (!crcTreeLines_ && settings_.showCrc != 0)
                 files_.emplace(scan_.texts);
             walkDescending(
-                root, [&] { return finderClosing.load() == 0 && !full_ && !memoryFailed(); },
+                root, [&] { return stopRequests.closing.load() == 0 && !full_ && !memoryFailed(); },
                 [&](GroupNode& node) { visit(node); });
         } catch (const std::bad_alloc&) {
             reportMemoryFailure();
@@ -165,7 +165,7 @@ private:
     bool full_ = false;
     std::optional<MemberFiles> files_; // with the CRC column only
     std::string path_;                 // of the entry being listed
-    const ReadStopTest closing_ = [] { return finderClosing.load() != 0; };
+    const ReadStopTest closing_ = [] { return stopRequests.closing.load() != 0; };
 };
 
 } // namespace

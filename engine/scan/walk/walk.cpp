@@ -261,7 +261,7 @@ bool enterDirectory(Reader& reader, std::vector<Level>& levels, DirectoryListing
                     std::string directory, std::string name, uint32_t number) {
     if (!reader.going())
         return false;
-    currentDir.set(directory);
+    walkPosition.directory.set(directory);
     if (scanEventHookSet())
         reader.feed.settle(); // a hook sees the counts and the tree as far as the walk is
     reportScanEvent(ScanEvent::directoryEntered);
@@ -297,7 +297,7 @@ class FeedSink final : public FileSink {
 public:
     FeedSink(Reader& reader, const std::string& directory, const std::shared_ptr<DirHandle>& handle)
         : reader_(reader), directory_(directory), handle_(handle) {}
-    void maskBegins(const std::string* mask) override { currentMask.store(mask); }
+    void maskBegins(const std::string* mask) override { walkPosition.mask.store(mask); }
     void fileExcluded() override { reader_.feed.add(WalkStep::Kind::fileExcluded); }
     void fileFound(std::string_view name, uint64_t size, const FileDateTime& date,
                    const FileIdentity& identity, uint32_t stamp) override {
@@ -355,7 +355,7 @@ void examineFiles(Reader& reader, std::vector<Level>& levels) {
     std::string directory = level.directory;
     if (directory.empty() || directory.back() != '\\')
         directory += '\\';
-    currentDir.set(directory);
+    walkPosition.directory.set(directory);
     if (!reader.context.rules.examinesFilesOf(directory))
         return;
     reader.feed.add(WalkStep::Kind::directoryScanned);
@@ -414,7 +414,8 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
                 std::string directory = childDirectory(parent, name);
                 if (!enterDirectory(reader, levels, std::move(*listing), std::move(directory),
                                     std::move(name), number))
-                    currentDir.set(parent); // left at once: back as the recursion would be
+                    walkPosition.directory.set(
+                        parent); // left at once: back as the recursion would be
                 else
                     giveBackDescriptors(levels, held);
             }
@@ -425,7 +426,7 @@ void readTree(Reader& reader, DirHandle handle, std::string start) {
         levels.pop_back();
         if (!levels.empty()) {
             reader.path.pop_back();
-            currentDir.set(levels.back().directory);
+            walkPosition.directory.set(levels.back().directory);
         }
     }
 }

@@ -117,7 +117,7 @@ TEST_F(AppScan, AbortDuringTheWalkEndsTheScanWithTheStopReason) {
     EXPECT_EQ(boxTitles(), (std::vector<std::string>{"Aborted"}));
     EXPECT_EQ(recordedMessageBoxes()[0].text, "Scan Stopped");
     // The walk's end zeroed the count that the Abort raised.
-    EXPECT_EQ(abortCount, 0);
+    EXPECT_EQ(stopRequests.aborts, 0);
     for (const Tone& tone : recordedTones()) {
         EXPECT_NE(tone, (Tone{250, 200})) << "Abort during a scan is no idle tone";
     }
@@ -204,11 +204,11 @@ TEST_F(AppScan, WhileALargeFileIsReadTheBarFollowsAndTheLineNamesTheFile) {
 TEST_F(AppScan, AbortWithNothingRunningOnlySoundsTheTone) {
     writeScanProfile();
     start();
-    stopReason.set("/* earlier */");
+    stopRequests.reason.set("/* earlier */");
     window_->abortButton->click();
     EXPECT_EQ(recordedTones(), (std::vector<Tone>{{250, 200}}));
-    EXPECT_EQ(stopReason.get(), "/* earlier */");
-    EXPECT_EQ(abortCount, 1);
+    EXPECT_EQ(stopRequests.reason.get(), "/* earlier */");
+    EXPECT_EQ(stopRequests.aborts, 1);
     EXPECT_TRUE(recordedMessageBoxes().empty());
 }
 
@@ -298,7 +298,7 @@ TEST_F(AppScan, ClosingDuringTheScanShowsNoBoxSkipsTheListingAndEnds) {
     window_->close();
     EXPECT_TRUE(window_->isClosed());
     EXPECT_EQ(workerTable.report, 0u);
-    EXPECT_EQ(finderClosing, 1);
+    EXPECT_EQ(stopRequests.closing, 1);
     // The profile is written before anything is stopped.
     EXPECT_NE(profileText().find("\nW="), std::string::npos) << profileText();
     ScanGate::instance().release();

@@ -447,7 +447,7 @@ TEST_F(Scan, AbortDuringTheWalkEndsTheWalkButNotTheCrcPass) {
     onEvent = [&](ScanEvent event) {
         if (event != ScanEvent::directoryEntered)
             return;
-        const std::string directory = currentDir.get();
+        const std::string directory = walkPosition.directory.get();
         if (directory == "C:\\s1" || directory == "C:\\s2") {
             siblings.push_back(directory);
             if (siblings.size() == 2)
@@ -515,7 +515,7 @@ TEST_P(ScanReadFrom, AbortTakesEffectWhileALargeFileIsRead) {
     };
     setBetweenBlocksHook([](int) {
         reading = true;
-        (void)waitUntil([] { return abortCount.load() != 0; }, std::chrono::seconds(60));
+        (void)waitUntil([] { return stopRequests.aborts.load() != 0; }, std::chrono::seconds(60));
     });
     beginScan();
     ASSERT_TRUE(waitUntil([&] { return reading || workerTable.scanRunning.load() == 0; },
@@ -887,7 +887,7 @@ TEST_F(Scan, ClosingDuringTheCrcPassListsNoGroupAndEnds) {
             // What the main window's close does: abort, then the quiet stop.
             abortScan();
             workerTable.report = 0;
-            finderClosing = 1;
+            stopRequests.closing = 1;
             CritSecGuard guard;
             workerTable.requestStop();
         }
@@ -1076,7 +1076,7 @@ TEST_F(Scan, ProgressThreadShowsDirectoryMaskAndCounters) {
     write("c/a", "same");
     std::string shown, counted;
     onEvent = [&](ScanEvent event) {
-        if (event != ScanEvent::directoryEntered || currentDir.get() != "C:\\sub")
+        if (event != ScanEvent::directoryEntered || walkPosition.directory.get() != "C:\\sub")
             return;
         // The progress thread refreshes every 110 ms; wait for it here, on
         // the scan thread, with a bound.
@@ -1100,12 +1100,12 @@ TEST_F(Scan, ClosingTheWindowSkipsPassAndListingButNotTheClosingLines) {
     onEvent = [&](ScanEvent event) {
         if (event == ScanEvent::walkDone) {
             workerTable.report = 0;
-            finderClosing = 1;
+            stopRequests.closing = 1;
             abortScan();
         }
     };
     const Lines lines = scanBody();
-    finderClosing = 0;
+    stopRequests.closing = 0;
     EXPECT_EQ(lines, (Lines{"/****** Sorted List ******/", "/* Aborted By User */"}));
 }
 

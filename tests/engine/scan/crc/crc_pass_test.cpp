@@ -71,7 +71,7 @@ std::string crcKey(std::string_view key, uint32_t crc) {
 // whole on this thread; a file that cannot be read is in no group.
 void plainPass(ScanContext& scan, GroupNode& node) {
     const SettingsHolder& s = scan.settings;
-    if (finderClosing != 0 || abortCount != 0)
+    if (stopRequests.closing != 0 || stopRequests.aborts != 0)
         return;
     if (s.stopCount > 0 && scanStats.duplicates.load() >= s.stopCount)
         return;
@@ -142,8 +142,8 @@ protected:
 
     Outcome run(const std::vector<Group>& groups, bool plain) {
         ScanContext& scan = scan_.emplace(settings, ScanPorts{nullptr, &list, nullptr, nullptr});
-        finderClosing = 0;
-        abortCount = 0;
+        stopRequests.closing = 0;
+        stopRequests.aborts = 0;
         scan.phase = 1;
         scanStats.duplicates = 0;
         for (const Group& group : groups)

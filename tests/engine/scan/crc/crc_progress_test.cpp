@@ -27,11 +27,11 @@ protected:
     void SetUp() override {
         TempFiles::SetUp();
         scanStats.clearForScan();
-        abortCount = 0;
+        stopRequests.aborts = 0;
     }
     void TearDown() override {
         scanStats.clearForScan();
-        abortCount = 0;
+        stopRequests.aborts = 0;
         TempFiles::TearDown();
     }
 
@@ -122,7 +122,7 @@ TEST_F(CrcProgress, ThePassEndMovesTheBarUnlessItWasAborted) {
         CrcPassProgress progress(to, texts, 1);
         progress.willTake(1000);
         progress.start();
-        abortCount = aborted ? 1 : 0;
+        stopRequests.aborts = aborted ? 1 : 0;
         progress.tookGroup(1000);
         progress.stop();
         const std::vector<int> moves = aborted ? std::vector<int>{0} : std::vector<int>{0, 32};

@@ -223,7 +223,7 @@ TEST_F(DuplicateTree, DuplicateLimitAddsTheLastAndStops) {
         add("G", "C:\\" + std::to_string(i));
     EXPECT_EQ(scanStats.duplicates.load(), 100);
     EXPECT_EQ(membersOf("G").size(), 101u);
-    EXPECT_EQ(stopReason.get(), "/* Stopped 100 Duplicates Found (Limit = 100) */");
+    EXPECT_EQ(stopRequests.reason.get(), "/* Stopped 100 Duplicates Found (Limit = 100) */");
     EXPECT_EQ(workerTable.scanThread.load(), 0u);
     EXPECT_EQ(workerTable.progressThread.load(), 0u);
     add("NEW", "C:\\N"); // nothing more enters, not even a new group

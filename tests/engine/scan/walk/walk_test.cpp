@@ -66,7 +66,7 @@ TEST_F(Walk, WithoutIncludePatternsNothingIsExaminedButAllIsWalked) {
     std::vector<std::string> entered;
     onEvent = [&](ScanEvent event) {
         if (event == ScanEvent::directoryEntered)
-            entered.push_back(currentDir.get());
+            entered.push_back(walkPosition.directory.get());
     };
     EXPECT_EQ(listedPaths(), Lines{});
     EXPECT_EQ(count(scanStats.dirsScanned), 0);
@@ -356,7 +356,7 @@ TEST_F(Walk, ADirectoryRenamedDuringTheWalkLosesNothingAfterIt) {
     bool renamed = false;
     onEvent = [&](ScanEvent event) {
         if (event == ScanEvent::directoryEntered && !renamed &&
-            currentDir.get().rfind("C:\\a\\", 0) == 0) {
+            walkPosition.directory.get().rfind("C:\\a\\", 0) == 0) {
             renamed = true;
             std::filesystem::rename(host("c/a"), host("c/renamed"));
         }
@@ -377,7 +377,7 @@ TEST_F(Walk, ADirectorySwappedForALinkIsNotFollowedOutOfTheDrive) {
     bool swapped = false;
     onEvent = [&](ScanEvent event) {
         if (event == ScanEvent::directoryEntered && !swapped &&
-            currentDir.get().rfind("C:\\p\\", 0) == 0) {
+            walkPosition.directory.get().rfind("C:\\p\\", 0) == 0) {
             swapped = true;
             std::filesystem::rename(host("c/p"), host("c/p-old"));
             std::filesystem::create_directory_symlink(host("outside"), host("c/p"));
