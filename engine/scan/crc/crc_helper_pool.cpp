@@ -1,11 +1,11 @@
 #include "engine/scan/crc/crc_helper_pool.h"
 
 #include "engine/scan/context/scan_context.h"
-#include "engine/scan/context/scan_stop.h"
 #include "engine/scan/crc/crc_progress.h"
 #include "engine/scan/crc/crc_readers.h"
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/state/engine_state.h"
+#include "engine/state/scan_stop.h"
 #include "engine/state/window_refs.h"
 #include "platform/open_file_limit.h"
 #include "platform/thread_descriptors.h"

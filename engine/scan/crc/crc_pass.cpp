@@ -1,10 +1,10 @@
 #include "engine/scan/crc/crc_pass.h"
 
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_events.h"
 #include "engine/scan/context/scan_statistics.h"
-#include "engine/scan/context/scan_stop.h"
 #include "engine/scan/crc/crc_helper_pool.h"
 #include "engine/scan/crc/crc_progress.h"
 #include "engine/scan/crc/crc_readers.h"
@@ -13,6 +13,7 @@
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/scan/tree/group_tree_walk.h"
 #include "engine/state/engine_state.h"
+#include "engine/state/scan_stop.h"
 
 #include <algorithm>
 #include <atomic>

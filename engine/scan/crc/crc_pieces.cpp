@@ -1,9 +1,9 @@
 #include "engine/scan/crc/crc_pieces.h"
 
-#include "engine/scan/context/scan_stop.h"
 #include "engine/scan/crc/crc_progress.h"
 #include "engine/scan/members/member_file.h"
 #include "engine/scan/tree/duplicate_tree.h"
+#include "engine/state/scan_stop.h"
 
 #include <new>
 

@@ -4,12 +4,12 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_statistics.h"
-#include "engine/scan/context/scan_stop.h"
 #include "engine/scan/members/crc32.h"
 #include "engine/scan/members/member_file.h"
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/scan/tree/group_tree_walk.h"
 #include "engine/state/engine_state.h"
+#include "engine/state/scan_stop.h"
 
 #include <cstdio>
 #include <new>

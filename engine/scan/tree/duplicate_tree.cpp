@@ -1,10 +1,5 @@
 #include "engine/scan/tree/duplicate_tree.h"
-#include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_context.h"
-#include "engine/scan/context/scan_statistics.h"
-#include "engine/scan/context/scan_stop.h"
-#include "engine/scan/tree/group_linker.h"
-#include "engine/state/engine_state.h"
+#include "engine/state/scan_stop.h"
 #include "engine/text/date_helpers.h"
 #include "platform/ascii.h"
 #include "platform/unicode_text.h"
@@ -17,82 +12,13 @@
 #include <unordered_set>
 #include <vector>
 
+// A member takes one slot of the trees' pool, a node two side by side.
+static_assert(sizeof(FileEntry) == treePool::slotBytes, "a member is one slot");
+static_assert(sizeof(GroupNode) <= 2 * treePool::slotBytes, "a node is two slots");
+static_assert(alignof(FileEntry) <= treePool::slotAlignment &&
+              alignof(GroupNode) <= treePool::slotAlignment);
+
 namespace {
-
-// Unsigned, so that bytes of UTF-8 names sort after ASCII.
-inline unsigned char foldByte(char c) {
-    return static_cast<unsigned char>(lowerAscii(c));
-}
-
-// What keys are compared by, one unit at a time from `at`: an ASCII byte
-// folded; in a key that is valid UTF-8 a character folded; in any other key a
-// byte of 128 or above as itself, placed after every character so that it
-// never equals one.
-inline uint32_t keyUnit(std::string_view key, size_t& at, bool validUtf8) {
-    const auto byte = static_cast<unsigned char>(key[at]);
-    if (byte < 0x80) {
-        ++at;
-        return foldByte(static_cast<char>(byte));
-    }
-    if (validUtf8)
-        return foldCase(decodeUtf8(key, at));
-    ++at;
-    return 0x110000u + byte;
-}
-
-// ASCII bytes folded to lower case, eight at a time: a byte from 'A' to 'Z'
-// gains the 0x20 bit. Every byte must be below 0x80.
-inline uint64_t foldAsciiWord(uint64_t bytes) {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    const uint64_t fromA = bytes + (0x80 - 'A') * ones;       // high bit: at least 'A'
-    const uint64_t pastZ = bytes + (0x80 - 'Z' - 1) * ones;   // high bit: past 'Z'
-    return bytes | (((fromA & ~pastZ) & (0x80 * ones)) >> 2); // 0x80 >> 2 is 0x20
-}
-
-// Hashes the units compareKeys compares, eight ASCII ones to a word, so that
-// keys equal without regard to case hash alike whatever bytes spell them (a
-// Kelvin sign and a 'k' are one unit).
-class KeyHasher {
-public:
-    // Eight ASCII units at once, at the start of a word.
-    void addAsciiWord(uint64_t word) {
-        mix(word);
-        units_ += 8;
-    }
-    void addUnit(uint32_t unit) {
-        ++units_;
-        if (unit < 0x80) {
-            word_ |= uint64_t{unit} << (8 * inWord_);
-            if (++inWord_ == 8)
-                flushWord();
-            return;
-        }
-        flushWord(); // a unit beyond ASCII ends the word, and is one of its own
-        mix(0x100000000ull | unit);
-    }
-    uint64_t finish() {
-        flushWord();
-        return hash_ ^ units_;
-    }
-
-private:
-    void mix(uint64_t word) {
-        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
-        hash_ ^= hash_ >> 29;
-    }
-    void flushWord() {
-        if (inWord_ == 0)
-            return;
-        mix(word_);
-        word_ = 0;
-        inWord_ = 0;
-    }
-
-    uint64_t hash_ = 14695981039346656037ull;
-    uint64_t word_ = 0;
-    unsigned inWord_ = 0;
-    uint64_t units_ = 0;
-};
 
 struct FoldedLess {
     using is_transparent = void;
@@ -227,71 +153,6 @@ struct TreeIndex {
         paths;
 };
 
-uint64_t foldedKeyHash(std::string_view key) {
-    KeyHasher hasher;
-    size_t at = 0;
-    // Keys are mostly ASCII (sizes, dates, names): a word at a time.
-    while (at + 8 <= key.size()) {
-        uint64_t bytes;
-        std::memcpy(&bytes, key.data() + at, 8);
-        if ((bytes & 0x8080808080808080ull) != 0)
-            break;
-        hasher.addAsciiWord(foldAsciiWord(bytes));
-        at += 8;
-    }
-    if (at < key.size()) {
-        bool valid = true;
-        for (size_t i = at; i < key.size(); ++i)
-            if (static_cast<unsigned char>(key[i]) >= 0x80) {
-                valid = isValidUtf8(key);
-                break;
-            }
-        while (at < key.size())
-            hasher.addUnit(keyUnit(key, at, valid));
-    }
-    return hasher.finish();
-}
-
-int compareKeys(std::string_view a, std::string_view b) {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    size_t i = 0;
-    // Keys share long prefixes (the zero-padded sizes): skip equal ASCII bytes
-    // a word at a time; bytes that are equal are equal folded too.
-    while (i + 8 <= n) {
-        uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y || (x & 0x8080808080808080ull) != 0)
-            break;
-        i += 8;
-    }
-    for (; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if ((x | y) >= 0x80)
-            break; // a character of a name beyond ASCII: compared by its units
-        const unsigned char fx = foldByte(static_cast<char>(x));
-        const unsigned char fy = foldByte(static_cast<char>(y));
-        if (fx != fy)
-            return fx < fy ? -1 : 1;
-    }
-    if (i == n)
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    // Everything before i was ASCII on both sides: i starts a unit in both.
-    const bool validA = isValidUtf8(a);
-    const bool validB = isValidUtf8(b);
-    size_t atA = i, atB = i;
-    while (atA < a.size() && atB < b.size()) {
-        const uint32_t x = keyUnit(a, atA, validA);
-        const uint32_t y = keyUnit(b, atB, validB);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    if (atA == a.size() && atB == b.size())
-        return 0;
-    return atA == a.size() ? -1 : 1;
-}
-
 namespace {
 
 // The walk's date in 32 bits, as the file system's own date words are:
@@ -349,9 +210,10 @@ size_t folderEnd(std::string_view path, bool archiveMember) {
     return backslash == std::string_view::npos ? 0 : backslash + 1;
 }
 
-// A member's facts from its whole path and its date text.
-FileEntry memberOf(MemberTexts& texts, std::string_view path, int64_t size,
-                   std::string_view dateText, uint32_t crc, bool archiveMember) {
+} // namespace
+
+FileEntry FileEntry::of(MemberTexts& texts, std::string_view path, int64_t size,
+                        std::string_view dateText, uint32_t crc, bool archiveMember) {
     FileEntry entry;
     const size_t split = folderEnd(path, archiveMember);
     entry.folder = texts.folders.folderOf(path.substr(0, split));
@@ -364,7 +226,21 @@ FileEntry memberOf(MemberTexts& texts, std::string_view path, int64_t size,
     return entry;
 }
 
-} // namespace
+FileEntry FileEntry::found(MemberTexts& texts, std::string_view folder, std::string_view name,
+                           int64_t size, const FileDateTime& date, const FileIdentity& identity,
+                           uint32_t stamp) {
+    FileEntry entry;
+    entry.folder = texts.folders.folderOf(folder);
+    entry.name = texts.names.keep(name);
+    entry.size = size;
+    entry.identity = identity;
+    entry.readStamp = stamp;
+    if (!packDate(date, entry.date)) {
+        entry.date = texts.names.keep(cutDateText(formatFileDate(date)));
+        entry.dateIsText = true;
+    }
+    return entry;
+}
 
 std::string FileEntry::path(const MemberTexts& texts) const {
     std::string text;
@@ -425,7 +301,7 @@ FileEntry* FileEntry::append(MemberTexts& texts, FileEntry& first, std::string_v
     FileEntry* lastEntry = &first;
     while (lastEntry->next != nullptr)
         lastEntry = lastEntry->next;
-    auto* entry = new FileEntry(memberOf(texts, path, size, dateText, crc, false));
+    auto* entry = new FileEntry(FileEntry::of(texts, path, size, dateText, crc, false));
     lastEntry->next = entry;
     return entry;
 }
@@ -559,13 +435,8 @@ TreeIndex& indexOf(GroupTree& root) {
     return *index;
 }
 
-// A member for a group that has the key already; it counts as a duplicate.
-GroupNode* addMember(ScanContext& scan, TreeIndex& index, GroupNode& group, const FileEntry& member,
-                     bool limited) {
-    const SettingsHolder& settings = scan.settings;
-    const int32_t duplicates = scanStats.duplicates.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (limited && duplicates >= settings.stopCount)
-        stopAtDuplicateLimit(duplicates, settings.stopCount);
+// A member for a group that has the key already.
+GroupNode* addMember(TreeIndex& index, GroupNode& group, const FileEntry& member) {
     auto* entry = new FileEntry(member);
     entry->next = nullptr;
     FileEntry* tail = group.last != nullptr ? group.last : &group.entries;
@@ -579,9 +450,6 @@ GroupNode* addMember(ScanContext& scan, TreeIndex& index, GroupNode& group, cons
         if (set != index.paths.end())
             set->second.insert(entry);
     }
-    scan.counts.linesExpected += group.count == 2 ? 3 : 1;
-    if (scan.phase.load(std::memory_order_relaxed) == 1 && settings.stopCount > 0)
-        scan.ports.setProgress(duplicates % settings.stopCount, settings.stopCount);
     return &group;
 }
 
@@ -671,88 +539,20 @@ void linkNewGroup(GroupTree& root, GroupNode& node) {
     (place.asGreater ? place.parent->greater : place.parent->less) = &node;
 }
 
-namespace {
-
-// Files of one key form a group, a node of the tree by key; the same file
-// found twice is one member. Nothing enters once the duplicate limit is
-// reached (without a CRC pass, which reads the limit itself) or memory ran
-// out. `memberToAdd` gives the member's facts, kept once the limits let it
-// in: a member found twice leaves its texts behind, unused.
-template <class MemberToAdd>
-GroupNode* insertInto(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
-                      MemberToAdd&& memberToAdd, bool pathIsNew) {
-    const SettingsHolder& settings = scan.settings;
-    const bool limited = settings.sameCrc == 0 && settings.stopCount > 0;
-    if (limited && scanStats.duplicates.load(std::memory_order_relaxed) >= settings.stopCount)
-        return nullptr;
-    try {
-        const FileEntry member = memberToAdd();
-        if (root.empty()) {
-            dropTreeIndex(root);
-            fillEmpty(root, root.keys, key, member);
-            return &root;
-        }
-        TreeIndex& index = indexOf(root);
-        GroupNode* found = index.groups.find(key, keyHash);
-        if (found == nullptr)
-            return addGroup(index, root, key, keyHash, member);
-        GroupNode& group = *found;
-        if (!pathIsNew && holdsPath(scan.texts, index, group, member))
-            return nullptr;
-        return addMember(scan, index, group, member, limited);
-    } catch (const std::bad_alloc&) {
-        reportMemoryFailure();
-        return nullptr;
+Placed placeMember(GroupTree& root, const MemberTexts& texts, std::string_view key,
+                   uint64_t keyHash, const FileEntry& member, bool pathIsNew) {
+    if (root.empty()) {
+        dropTreeIndex(root);
+        fillEmpty(root, root.keys, key, member);
+        return {&root, false};
     }
-}
-
-} // namespace
-
-void insertFile(ScanContext& scan, GroupTree& root, std::string_view key, std::string_view path,
-                int64_t size, std::string_view dateText, uint32_t crc, bool archiveMember) {
-    insertFileInto(scan, root, key, path, size, dateText, crc, archiveMember);
-}
-
-GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view key,
-                          std::string_view path, int64_t size, std::string_view dateText,
-                          uint32_t crc, bool archiveMember) {
-    return insertInto(
-        scan, root, key, foldedKeyHash(key),
-        [&] { return memberOf(scan.texts, path, size, dateText, crc, archiveMember); }, false);
-}
-
-GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
-                         std::string_view folder, std::string_view name, int64_t size,
-                         const FileDateTime& date, const FileIdentity& identity, uint32_t stamp) {
-    return insertInto(
-        scan, root, key, keyHash,
-        [&] {
-            FileEntry entry;
-            entry.folder = scan.texts.folders.folderOf(folder);
-            entry.name = scan.texts.names.keep(name);
-            entry.size = size;
-            entry.identity = identity;
-            entry.readStamp = stamp;
-            if (!packDate(date, entry.date)) {
-                entry.date = scan.texts.names.keep(cutDateText(formatFileDate(date)));
-                entry.dateIsText = true;
-            }
-            return entry;
-        },
-        true);
-}
-
-GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
-                        const FileEntry& member) {
-    return insertInto(
-        scan, root, key, foldedKeyHash(key),
-        [&] {
-            FileEntry entry = member;
-            entry.next = nullptr;
-            entry.evidence = 0;
-            return entry;
-        },
-        false);
+    TreeIndex& index = indexOf(root);
+    GroupNode* found = index.groups.find(key, keyHash);
+    if (found == nullptr)
+        return {addGroup(index, root, key, keyHash, member), false};
+    if (!pathIsNew && holdsPath(texts, index, *found, member))
+        return {};
+    return {addMember(index, *found, member), true};
 }
 
 void prefetchGroupOf(const GroupTree& root, uint64_t keyHash, GroupPrefetch step) {

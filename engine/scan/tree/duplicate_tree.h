@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scan/tree/folder_table.h"
+#include "engine/scan/tree/sort_key.h"
 #include "engine/scan/tree/text_arena.h"
 #include "engine/scan/tree/tree_pool.h"
 #include "platform/dir_handle.h"
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-struct ScanContext;
 
 // Where the members of a scan keep their paths: the folders, each once, and
 // the names (and the dates given as text). Both trees of a scan share them,
@@ -77,10 +76,34 @@ struct FileEntry {
     // Frees the entry's path and deletes every entry after it; the entry
     // itself stays, with no path.
     static void clear(FileEntry& entry);
+
+    // A member's facts, its texts kept in `texts`: from its whole path and
+    // its date text (crc given, for an archive member the listing's)...
+    static FileEntry of(MemberTexts& texts, std::string_view path, int64_t size,
+                        std::string_view dateText, uint32_t crc, bool archiveMember);
+    // ...or from what the walk found of a file in `folder` ("C:\DIR\"): its
+    // date kept as found and `stamp` as its readStamp.
+    static FileEntry found(MemberTexts& texts, std::string_view folder, std::string_view name,
+                           int64_t size, const FileDateTime& date, const FileIdentity& identity,
+                           uint32_t stamp);
 };
 
 struct TreeIndex;
-class GroupLinker;
+struct GroupNode;
+
+// What an insert hands its new groups to while a tree has a linker
+// (group_linker.h), which hangs them in the tree on a thread of its own.
+class NewGroupPost {
+public:
+    // On the inserting side: makes room for one more group, so that post
+    // cannot fail. May throw std::bad_alloc; nothing is lost then.
+    virtual void reserveOne() = 0;
+    // A group made (and in the look-up) but not yet linked.
+    virtual void post(GroupNode* node) = 0;
+
+protected:
+    ~NewGroupPost() = default;
+};
 
 // One group of files with the same key, and the node of a binary search tree
 // of groups. The tree is not balanced: its shape is the one the inserts give,
@@ -116,7 +139,7 @@ struct GroupTree : GroupNode {
     TreeIndex* index = nullptr;
     TextArena keys;
     // While set, the tree's new groups are linked by it (group_linker.h).
-    GroupLinker* linker = nullptr;
+    NewGroupPost* linker = nullptr;
 
     GroupTree() = default;
     ~GroupTree();
@@ -130,37 +153,20 @@ struct GroupTree : GroupNode {
     void swapContents(GroupTree& other);
 };
 
-// Key order, without regard to case: ASCII letters folded to lower case; in a
-// key that is valid UTF-8 its characters compared, every letter with a
-// simple case mapping folded; in any other key its other bytes as they are.
-// The sign gives the subtree (negative: less).
-int compareKeys(std::string_view a, std::string_view b);
+// Where a member went under its key (placeMember).
+struct Placed {
+    GroupNode* group = nullptr; // nullptr: its group holds the same path already
+    bool joined = false;        // it joined a group that had the key: a duplicate
+};
 
-// The hash of a key that keys equal by compareKeys share: what the inserts
-// look a group up by.
-uint64_t foldedKeyHash(std::string_view key);
-
-// Inserts one file or member under its key into one of the scan's trees,
-// its texts kept in the scan's MemberTexts. A key equal to a group's (without
-// regard to case) joins that group unless the group already holds the same
-// path (compared exactly); joining counts a duplicate and the lines the
-// listing will take. `archiveMember` marks a ZIP member (its crc is the
-// listing's).
-void insertFile(ScanContext& scan, GroupTree& root, std::string_view key, std::string_view path,
-                int64_t size, std::string_view dateText, uint32_t crc, bool archiveMember = false);
-
-// The same, telling which group took the member (nullptr: none did).
-GroupNode* insertFileInto(ScanContext& scan, GroupTree& root, std::string_view key,
-                          std::string_view path, int64_t size, std::string_view dateText,
-                          uint32_t crc, bool archiveMember = false);
-
-// The same for a file the walk found in `folder` ("C:\DIR\") that no member
-// of the tree can be (the walk knows each file it has inserted by its device
-// and inode): no same-path test. Its date is kept as found, and `stamp` as
-// its readStamp; `keyHash` is foldedKeyHash(key), made where the key was.
-GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view key, uint64_t keyHash,
-                         std::string_view folder, std::string_view name, int64_t size,
-                         const FileDateTime& date, const FileIdentity& identity, uint32_t stamp);
+// Puts a member under its key into a tree: into the group whose key is equal
+// (without regard to case) unless that group already holds the same path
+// (compared exactly; `pathIsNew` spares the test for a file no member can
+// be), else into a new group. `keyHash` is foldedKeyHash(key). Throws
+// std::bad_alloc, having placed nothing, when memory runs out. The scan's
+// inserts (group_inserts.h) count what it places.
+Placed placeMember(GroupTree& root, const MemberTexts& texts, std::string_view key,
+                   uint64_t keyHash, const FileEntry& member, bool pathIsNew);
 
 // Brings what an insert under a key of this hash reads into the cache, ahead
 // of the insert, one step a call: the look-up's slot, then the group's node,
@@ -168,10 +174,6 @@ GroupNode* insertNewFile(ScanContext& scan, GroupTree& root, std::string_view ke
 // brought in, so a caller asks for them a few inserts apart, in this order.
 enum class GroupPrefetch : uint8_t { slot, node, keyAndLastMember };
 void prefetchGroupOf(const GroupTree& root, uint64_t keyHash, GroupPrefetch step);
-
-// A member of another tree of the scan, with its facts, under a new key.
-GroupNode* insertMember(ScanContext& scan, GroupTree& root, std::string_view key,
-                        const FileEntry& member);
 
 // Hangs a group made by an insert where descending from the root puts it
 // among the groups linked before it; the tree's linker calls it, in the

@@ -1,11 +1,10 @@
 #pragma once
+#include "engine/scan/tree/duplicate_tree.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct GroupNode;
-struct GroupTree;
 
 // Links the new groups of a tree into it on a thread of its own, in the
 // order they were made, while the inserting thread goes on with the next
@@ -18,18 +17,15 @@ struct GroupTree;
 // inserting thread inserts, and nothing walks the tree. When it ends, every
 // group it was handed is linked. Without a thread of its own, each group is
 // linked as it is made.
-class GroupLinker {
+class GroupLinker final : public NewGroupPost {
 public:
     explicit GroupLinker(GroupTree& tree);
     ~GroupLinker();
     GroupLinker(const GroupLinker&) = delete;
     GroupLinker& operator=(const GroupLinker&) = delete;
 
-    // On the inserting side: makes room for one more group, so that post
-    // cannot fail. May throw std::bad_alloc; nothing is lost then.
-    void reserveOne();
-    // A group made (and in the look-up) but not yet linked.
-    void post(GroupNode* node);
+    void reserveOne() override;
+    void post(GroupNode* node) override;
 
 private:
     static constexpr size_t groupsPerHandOver = 256;

@@ -1,7 +1,5 @@
 #include "engine/scan/tree/tree_pool.h"
 
-#include "engine/scan/tree/duplicate_tree.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +10,8 @@
 
 namespace {
 
-constexpr size_t slotSize = sizeof(FileEntry);
-static_assert(sizeof(GroupNode) <= 2 * slotSize, "a node is two slots");
-static_assert(slotSize % alignof(GroupNode) == 0 && slotSize % alignof(FileEntry) == 0);
+constexpr size_t slotSize = treePool::slotBytes;
+static_assert(slotSize % treePool::slotAlignment == 0);
 
 // Blocks of 256 KiB, aligned to their size, so that a slot finds its block
 // (and the block's record of which slots are free) from its address alone.
@@ -36,7 +33,7 @@ struct Block {
         return reinterpret_cast<std::byte*>(this) + sizeof(Block) + index * slotSize;
     }
 };
-static_assert(sizeof(Block) % alignof(GroupNode) == 0);
+static_assert(sizeof(Block) % treePool::slotAlignment == 0);
 static_assert(sizeof(Block) + slotsPerBlock * slotSize <= blockBytes);
 
 Block* blockOf(const void* room) {

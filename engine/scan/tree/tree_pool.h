@@ -15,6 +15,11 @@
 // Its blocks go back once nothing made in them is left, all but the first.
 namespace treePool {
 
+// A slot is a member's size (duplicate_tree.cpp holds the two to it), and
+// every slot lies on this alignment.
+inline constexpr size_t slotBytes = 56;
+inline constexpr size_t slotAlignment = 8;
+
 // Room for a member (one slot) or a node (two): `bytes` must fit in two
 // slots. Throws std::bad_alloc when no block can be had.
 void* take(size_t bytes);

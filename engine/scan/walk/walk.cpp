@@ -2,10 +2,10 @@
 
 #include "engine/messages/error_log.h"
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_events.h"
 #include "engine/scan/context/scan_statistics.h"
-#include "engine/scan/context/scan_stop.h"
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/scan/tree/group_linker.h"
 #include "engine/scan/walk/directory_read_ahead.h"
@@ -15,6 +15,7 @@
 #include "engine/scan/walk/walk_rules.h"
 #include "engine/scan/walk/zip_lister.h"
 #include "engine/state/engine_state.h"
+#include "engine/state/scan_stop.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "platform/ascii.h"
@@ -606,53 +607,6 @@ void walkDrives(WalkContext& context) {
 }
 
 } // namespace
-
-namespace {
-// Appends a number in decimal, at least `width` digits with leading zeros.
-void appendDigits(std::string& text, uint64_t value, int width) {
-    char digits[24];
-    int length = 0;
-    do {
-        digits[length++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (length < width)
-        digits[length++] = '0';
-    while (length > 0)
-        text += digits[--length];
-}
-} // namespace
-
-void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
-                  int64_t size, const FileDateTime& date) {
-    key.clear();
-    if (settings.sameSize != 0) {
-        if (size < 0) {
-            key += '-';
-            size = -size;
-        }
-        appendDigits(key, static_cast<uint64_t>(size), 19);
-        key += '?';
-    }
-    if (settings.sameName != 0)
-        key += name;
-    if (settings.sameDate != 0) {
-        key += '?';
-        auto field = [&](int value, int width) {
-            if (value < 0) {
-                key += '-';
-                value = -value;
-            }
-            appendDigits(key, static_cast<uint64_t>(value), width);
-        };
-        field(date.month, 2);
-        field(date.day, 2);
-        field(date.year1980 + 1980, 4);
-        field(date.hours, 2);
-        field(date.minutes, 2);
-        field(date.twoSeconds, 2);
-    }
-}
 
 void scanDrives(ScanContext& scan) {
     std::optional<WalkContext> made;

@@ -15,10 +15,3 @@ struct SettingsHolder;
 // Walks every selected drive C: to Z: from its root, then adds
 // "/****** Scan Done ******/" and makes the drive and directory current again.
 void scanDrives(ScanContext& scan);
-
-// The SortKey of a file into `key`: "%019lld?" with the size (19 digits hold
-// every 64-bit size, so the descending order still lists the largest files
-// first), the name, and "?%02d%02d%04d%02d%02d%02d" with the date, each part
-// only when its option is on.
-void buildSortKey(std::string& key, const SettingsHolder& settings, std::string_view name,
-                  int64_t size, const FileDateTime& date);

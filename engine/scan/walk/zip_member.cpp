@@ -1,6 +1,7 @@
 #include "engine/scan/walk/zip_member.h"
 
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/tree/duplicate_tree.h"

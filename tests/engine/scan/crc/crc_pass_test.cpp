@@ -1,5 +1,6 @@
 #include "engine/files/host_path.h"
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/crc/crc_pass.h"

@@ -1,6 +1,7 @@
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/context/statistics_line.h"

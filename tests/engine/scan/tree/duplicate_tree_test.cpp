@@ -1,4 +1,5 @@
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/tree/duplicate_tree.h"
@@ -345,53 +346,6 @@ TEST(TreeWalk, StopOnEnteringStillVisitsTheNodesItIsInside) {
     // Z stops the walk: T and M, whose greater subtrees were being walked,
     // are still visited; P and A are never entered.
     EXPECT_EQ(visited, (std::vector<std::string>{"Z", "T", "M"}));
-}
-
-} // namespace
-
-namespace {
-
-// Keys that are one key hash alike, whatever bytes spell them: the insert
-// finds a group by the hash first.
-TEST(FoldedKeyHash, KeysEqualWithoutRegardToCaseHashAlike) {
-    const std::string kelvin = "\xE2\x84\xAA"; // folds to 'k'
-    struct Pair {
-        std::string a, b;
-    };
-    // clang-format off
-    const Pair pairs[] = {
-        {"0000000000000012345?PHOTO.JPG", "0000000000000012345?photo.jpg"},
-        {kelvin + "ABCDEFGH",             "kabcdefgh"},
-        {"ABCDEFGH" + kelvin + "xyz",     "abcdefghKXYZ"},
-        {"\xCE\xA3\xCE\x91\xCE\xA3",      "\xCF\x83\xCE\xB1\xCF\x83"}, // Greek capitals and small
-        {"\xFF" "ABCDEFGHIJ",             "\xFF" "abcdefghij"},         // not UTF-8
-        {"",                              ""},
-    };
-    // clang-format on
-    for (const Pair& pair : pairs) {
-        SCOPED_TRACE(pair.b);
-        ASSERT_EQ(compareKeys(pair.a, pair.b), 0);
-        EXPECT_EQ(foldedKeyHash(pair.a), foldedKeyHash(pair.b));
-    }
-    // And mixed at random from letters that fold into one another.
-    const std::string pieces[] = {"k", "K", kelvin, "e", "E", "\xC3\xA9", "\xC3\x89", "x", "0"};
-    std::mt19937 random(11);
-    std::vector<std::string> keys;
-    for (int i = 0; i < 4000; ++i) {
-        std::string key;
-        for (int length = static_cast<int>(random() % 14); length > 0; --length)
-            key += pieces[random() % std::size(pieces)];
-        keys.push_back(key);
-    }
-    int equalPairs = 0;
-    for (size_t i = 0; i + 1 < keys.size(); ++i)
-        for (size_t j = i + 1; j < keys.size() && j < i + 40; ++j)
-            if (compareKeys(keys[i], keys[j]) == 0) {
-                ++equalPairs;
-                EXPECT_EQ(foldedKeyHash(keys[i]), foldedKeyHash(keys[j]))
-                    << keys[i] << " " << keys[j];
-            }
-    EXPECT_GT(equalPairs, 0);
 }
 
 } // namespace

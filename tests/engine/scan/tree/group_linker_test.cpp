@@ -1,4 +1,5 @@
 #include "engine/profile/settings_holder.h"
+#include "engine/scan/context/group_inserts.h"
 #include "engine/scan/context/scan_context.h"
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/scan/tree/group_linker.h"

@@ -741,38 +741,6 @@ TEST_F(Walk, PatternsAndNameKeysTakeUtf8NamesAsCharacters) {
     EXPECT_EQ(count(scanStats.dirsExcluded), 1);
 }
 
-TEST(SortKey, PartsInOrder) {
-    SettingsHolder settings;
-    FileDateTime date;
-    date.year1980 = 41;
-    date.month = 3;
-    date.day = 4;
-    date.hours = 5;
-    date.minutes = 6;
-    date.twoSeconds = 4;
-    std::string key;
-    settings.sameSize = 1;
-    settings.sameName = 1;
-    settings.sameDate = 1;
-    buildSortKey(key, settings, "Name.TXT", 3221225472, date);
-    EXPECT_EQ(key, "0000000003221225472?Name.TXT?03042021050604");
-    settings.sameName = settings.sameDate = 0;
-    buildSortKey(key, settings, "x", 9223372036854775807, date);
-    EXPECT_EQ(key, "9223372036854775807?");
-    settings.sameSize = 0;
-    buildSortKey(key, settings, "x", 1, date);
-    EXPECT_EQ(key, "");
-}
-
-TEST(SortKey, LargerSizesSortHigher) {
-    SettingsHolder settings;
-    settings.sameSize = 1;
-    std::string small, large;
-    buildSortKey(small, settings, "", 999999999, {});
-    buildSortKey(large, settings, "", 1000000000, {});
-    EXPECT_LT(small, large); // with nine digits these two came out the wrong way
-}
-
 TEST(ChosenDate, FallsBackToTheLastWrite) {
     FileDateTime none, access, write;
     access.month = 2;

@@ -1,4 +1,4 @@
-#include "engine/scan/context/scan_stop.h"
+#include "engine/state/scan_stop.h"
 
 #include "engine/state/engine_state.h"
 #include "engine/state/worker_table.h"
