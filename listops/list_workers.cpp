@@ -11,7 +11,6 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/worker_settings.h"
 #include "engine/scan/context/scan_statistics.h"
-#include "engine/scan/control/scan_control.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
 #include "platform/threads.h"

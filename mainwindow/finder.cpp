@@ -3,8 +3,8 @@
 
 #include "dialogs/search_d.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/control/scan_control.h"
 #include "engine/state/window_refs.h"
+#include "engine/state/worker_table.h"
 #include "resources/images.h"
 #include "uicl/retire.h"
 #include "uicl/ui_thread.h"

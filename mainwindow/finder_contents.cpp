@@ -12,7 +12,6 @@
 #include "engine/programs/start_program.h"
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/context/statistics_line.h"
-#include "engine/scan/control/scan_control.h"
 #include "engine/state/worker_table.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"

@@ -9,7 +9,6 @@
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_keys.h"
 #include "engine/profile/settings_profile.h"
-#include "engine/scan/control/scan_control.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "engine/zip/zip_listing.h"

@@ -1,5 +1,6 @@
 #include "engine/state/worker_table.h"
 
+#include "engine/profile/settings_holder.h"
 #include "platform/threads.h"
 
 WorkerTable workerTable;
@@ -54,4 +55,30 @@ WalkHelperSlot::~WalkHelperSlot() {
     CritSecGuard guard;
     if (slot_ != nullptr)
         *slot_ = 0;
+}
+
+void applyPriority() {
+    PriorityClass priority = PriorityClass::regular;
+    switch (settingsHolder != nullptr ? settingsHolder->currentPriority : 1) {
+    case 0:
+        priority = PriorityClass::idleTime;
+        break;
+    case 2:
+        priority = PriorityClass::foregroundServer;
+        break;
+    case 3:
+        priority = PriorityClass::timeCritical;
+        break;
+    default:
+        break;
+    }
+    CritSecGuard guard;
+    for (const auto* slot :
+         {&workerTable.scanThread, &workerTable.progressThread, &workerTable.listThread,
+          &workerTable.writerThread, &workerTable.walkReaderThread})
+        if (const uint32_t thread = slot->load(); thread != 0)
+            setThreadPriority(thread, priority);
+    for (const auto& slot : workerTable.walkReadAheadThreads)
+        if (const uint32_t thread = slot.load(); thread != 0)
+            setThreadPriority(thread, priority);
 }

@@ -36,6 +36,11 @@ public:
 
 extern WorkerTable workerTable;
 
+// Gives every running worker in the table the priority of
+// SettingsHolder::currentPriority. On the user-interface thread, which alone
+// reads the settings record (worker_settings.h).
+void applyPriority();
+
 // One of the walk's other threads in the worker table while it runs, so that
 // a change of priority during the walk reaches it too (it starts with the
 // walk's). Without a free slot the thread keeps the priority it started with.

@@ -389,29 +389,3 @@ void scanWorker() {
     workerTable.scanRunning.notify_all(); // for a caller that waits for the scan's end
     workerTable.scanThread = 0;
 }
-
-void applyPriority() {
-    PriorityClass priority = PriorityClass::regular;
-    switch (settingsHolder != nullptr ? settingsHolder->currentPriority : 1) {
-    case 0:
-        priority = PriorityClass::idleTime;
-        break;
-    case 2:
-        priority = PriorityClass::foregroundServer;
-        break;
-    case 3:
-        priority = PriorityClass::timeCritical;
-        break;
-    default:
-        break;
-    }
-    CritSecGuard guard;
-    for (const auto* slot :
-         {&workerTable.scanThread, &workerTable.progressThread, &workerTable.listThread,
-          &workerTable.writerThread, &workerTable.walkReaderThread})
-        if (const uint32_t thread = slot->load(); thread != 0)
-            setThreadPriority(thread, priority);
-    for (const auto& slot : workerTable.walkReadAheadThreads)
-        if (const uint32_t thread = slot.load(); thread != 0)
-            setThreadPriority(thread, priority);
-}

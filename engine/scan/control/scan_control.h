@@ -13,9 +13,6 @@ void beginScan();
 void scanWorker();
 void progressWorker();
 
-// Gives every running worker the priority of SettingsHolder::currentPriority.
-void applyPriority();
-
 // The stacks the threads get. Nothing in the scan recurses with the depth of
 // the tree or of a directory; the progress thread gets more than 32 KB, as
 // formatting and the window calls need it.

@@ -6,6 +6,7 @@
 #include "engine/list/status_lines.h"
 #include "engine/scan/members/crc32.h"
 #include "engine/scan/members/folder_handles.h"
+#include "engine/state/worker_table.h"
 #include "platform/beep.h"
 #include "platform/threads.h"
 #include "tests/platform/mount_namespace.h"
