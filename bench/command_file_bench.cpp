@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
     FinderCore core(&progress);
     SettingsHolder settings;
     settingsHolder = &settings;
-    listBox = &list;
     finder = &core;
     setMessageBoxPresenter(nullptr);
 
@@ -51,6 +50,7 @@ int main(int argc, char** argv) {
         (std::filesystem::temp_directory_path() / "twinsift-bench.cmd").string();
     std::filesystem::remove(name);
     CommandFileJob job;
+    job.lines = list.lines();
     job.fileName = name;
     job.lineTemplate = lineTemplate;
     job.groupLineStyle = "/* Group */";

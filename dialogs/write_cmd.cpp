@@ -257,8 +257,12 @@ void WriteCmd::writeFile() {
             }
         });
     };
-    // A writer that cannot be started has beeped; the window stays for another try.
-    (void)startCommandFileWriter(std::move(job));
+    // The writer writes the list's lines as they are now, though the list may
+    // change while it writes. A copy without the memory for it, or a writer
+    // that cannot be started, has beeped; the window stays for another try.
+    if (copyListLines(listBox, job.lines)) {
+        (void)startCommandFileWriter(std::move(job));
+    }
 
     rememberInHistory(*templateBox, templateBox->text(), settingsHolder->scripts);
 }

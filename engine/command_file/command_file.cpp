@@ -368,20 +368,20 @@ namespace {
 
 enum class Written { whole, failed };
 
-// The header and the list's lines, each expanded and written as it comes, so that the writer holds
-// a few lines at a time whatever the list and the template make of them.
+// The header and the job's lines, each expanded and written as it comes, so that the writer holds
+// the text of a few lines at a time whatever the template makes of them.
 Written writeListLines(const CommandFileJob& job, CommandFileTarget& target) {
-    const int n = listBox != nullptr ? listBox->count() : 0;
+    const long n = static_cast<long>(job.lines.size());
     std::string out = commandFileHeader(currentTimeText());
     out.reserve(2 * writeAhead);
     EntryParts parts;
-    for (int i = 0; i < n; ++i) {
+    for (long i = 0; i < n; ++i) {
         if (stopRequested()) {
             break;
         }
         setProgress(i, n);
-        appendListLine(listBox->itemText(i), job.lineTemplate, job.taggedOnly, job.groupLineStyle,
-                       parts, out);
+        appendListLine(job.lines[static_cast<size_t>(i)], job.lineTemplate, job.taggedOnly,
+                       job.groupLineStyle, parts, out);
         if (out.size() >= writeAhead) {
             if (!target.write(out)) {
                 return Written::failed; // a full disk: the rest would fail too
@@ -393,6 +393,24 @@ Written writeListLines(const CommandFileJob& job, CommandFileTarget& target) {
 }
 
 } // namespace
+
+bool copyListLines(ListBoxPort* list, std::vector<std::string>& lines) {
+    try {
+        std::vector<std::string> copy;
+        if (list != nullptr) {
+            const int n = list->count();
+            copy.reserve(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                copy.push_back(list->itemText(i));
+            }
+        }
+        lines = std::move(copy);
+        return true;
+    } catch (const std::bad_alloc&) {
+        errorBeep();
+        return false;
+    }
+}
 
 void writeRexxWorker(const CommandFileJob& job) {
     // The slot is cleared last on every way out, so the list counts as busy

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/message_box.h"
+#include "platform/window_ports.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,9 @@ std::string commandFileBody(const std::vector<std::string>& lines, std::string_v
 
 // What the writer takes from the command-file window that starts it.
 struct CommandFileJob {
+    // The list's lines as they were when the window started the writer
+    // (copyListLines): the writer writes these, whatever the list becomes.
+    std::vector<std::string> lines;
     std::string fileName;
     std::string lineTemplate;
     bool taggedOnly = false;
@@ -69,11 +73,16 @@ struct CommandFileJob {
     std::function<void()> closeWindow;
 };
 
+// Copies the lines of `list` (none for nullptr) into `lines`, on the thread
+// that owns the list while nothing else changes it. False, with the error
+// beep and `lines` as it was, when there is not the memory for the copy.
+[[nodiscard]] bool copyListLines(ListBoxPort* list, std::vector<std::string>& lines);
+
 // The writer's thread: asks about an existing file, opens it, closes the
-// window, writes the header and a line per qualifying list line (looking at
-// its slot `workerTable.writerThread` before each), shows the closing box,
-// and clears the slot last. Reads the list through `listBox` and moves the
-// progress bar through `finder`.
+// window, writes the header and a line per qualifying line of `job.lines`
+// (looking at its slot `workerTable.writerThread` before each), shows the
+// closing box, and clears the slot last. It never reads the list box; it
+// moves the progress bar through `finder`.
 void writeRexxWorker(const CommandFileJob& job);
 // Starts the writer's thread in the slot `workerTable.writerThread`. False,
 // with the error beep, when the thread cannot be made: nothing is written and

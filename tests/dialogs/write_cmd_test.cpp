@@ -1,6 +1,7 @@
 // The command-file window: what it shows when it opens, where it opens, its
 // pop-up templates, its file dialog, the busy refusals, and OK Write, which
-// starts the writer, keeps the template history and lets the writer close it.
+// starts the writer on the list as it stands, keeps the template history and
+// lets the writer close it.
 #include "dialog_fixture.h"
 #include "screenshot_fixture.h"
 
@@ -303,6 +304,54 @@ TEST_F(WriteCmdTest, OkWriteWritesClosesTheWindowAndMovesTheTemplateToTheTop) {
     EXPECT_EQ(settings.scripts[3], "C");
     EXPECT_EQ(settings.scripts[4], "E");
     EXPECT_EQ(settings.scripts[5], "");
+}
+
+// Answers the writer's question about the existing file with Overwrite, and
+// first changes the list meanwhile, as the user may while the writer runs.
+class ListChangingPresenter : public MessageBoxPresenter {
+public:
+    explicit ListChangingPresenter(MemoryListBox& list) : list_(list) {}
+    uint32_t present(const MessageBoxRequest& request) override {
+        if (request.title != "Overwrite OR Append To Existing File ?")
+            return boxbutton::ok;
+        list_.setItemText(1, "*" + list_.itemText(1).substr(1)); // tagged now
+        list_.setItemText(2, " " + list_.itemText(2).substr(1)); // no longer tagged
+        list_.addAsLast(" 5-Jan-1998 12:00:02 1 - C:\\ADDED.TXT");
+        list_.remove(0);
+        return boxbutton::overwrite;
+    }
+
+private:
+    MemoryListBox& list_;
+};
+
+TEST_F(WriteCmdTest, TheWriterWritesTheListAsItWasWhenOkWriteWasPressed) {
+    list.addAsLast("/* Group 1 (1 - 2) */");
+    list.addAsLast("  5-Jan-1998 12:00:02    12,345 - C:\\DOCS\\REPORT.TXT");
+    list.addAsLast("*25-Dec-1998 12:34          312 - C:\\Gift.Zip->Inside.Txt");
+    scanStats.taggedCount = 1;
+    const MappedDrives drives({{'C', "/"}});
+    std::ofstream(outPath()) << "old\n";
+    ListChangingPresenter presenter(list);
+    setMessageBoxPresenter(&presenter);
+    const struct Uninstall {
+        ~Uninstall() { setMessageBoxPresenter(nullptr); }
+    } uninstall;
+    WriteCmd* w = open<WriteCmd>();
+    ASSERT_TRUE(w->taggedOnlyBox->isSelected());
+    w->templateBox->setText("%L%P%F%E");
+    w->groupStyleBox->setText("/* Group */");
+    realinput::click(*w->okWriteButton);
+    ASSERT_TRUE(waitForWriter());
+    app().processEvents();
+    EXPECT_EQ(boxTitles(), (std::vector<std::string>{"Overwrite OR Append To Existing File ?",
+                                                     "Done Writing File"}));
+    ASSERT_EQ(list.count(), 3) << "the list changed while the writer ran";
+    EXPECT_EQ(list.itemText(0)[0], '*');
+
+    const std::string text = read(outPath());
+    const size_t body = text.find("*/\n") + 3;
+    EXPECT_EQ(text.substr(body), "\n/* Group 1 (1 - 2) */\n/Gift.Zip\n");
 }
 
 TEST_F(WriteCmdTest, TheWindowStaysOpenWhenTheFileIsNotWritten) {

@@ -1,6 +1,7 @@
 // The command file: the template language over every code, the entry-line
-// fields, the header box's bytes, the four group-line styles, and the writer
-// with its questions, its stop request and its closing boxes.
+// fields, the header box's bytes, the four group-line styles, the copy of the
+// list's lines that the writer is given, and the writer with its questions,
+// its stop request and its closing boxes.
 #include "engine/command_file/command_file.h"
 
 #include "engine/profile/settings_holder.h"
@@ -255,13 +256,15 @@ TEST_F(CommandFileBody, EachGroupLineStyle) {
     }
 }
 
-// The writer against an in-memory list, with scripted boxes.
+// The writer against the lines of an in-memory list, with scripted boxes.
+// The lines reach it in its job only, as the window copies them: the list box
+// of the program is none.
 class CommandFileWriter : public TempFiles {
 protected:
     void SetUp() override {
         TempFiles::SetUp();
         settingsHolder = &settings;
-        listBox = &list;
+        listBox = nullptr;
         finder = &core;
         workerTable.reset();
         setMessageBoxPresenter(nullptr);
@@ -284,6 +287,7 @@ protected:
         j.window = &windowHandle;
         j.mainWindow = &mainHandle;
         j.closeWindow = [this] { ++closes; };
+        EXPECT_TRUE(copyListLines(&list, j.lines));
         return j;
     }
     void run(const CommandFileJob& j) {
@@ -530,33 +534,90 @@ TEST_F(CommandFileWriter, ItsMemoryStaysBoundedWhateverTheListAndTemplateMake) {
     EXPECT_EQ(leftovers, 1u) << "no temporary file is left behind";
 }
 
-// A list that asks the writer to stop when a given line is read, as the main
-// window's Abort does while the writer runs.
-class StoppingList : public MemoryListBox {
+using CopyListLines = CommandFileWriter;
+
+TEST_F(CopyListLines, TakesEveryLineAsItIsAndNoneWithoutAList) {
+    // Bytes that are no UTF-8, an empty line and a short one stay as they are.
+    const std::vector<std::string> lines = {group1, "", "short", plainEntry,
+                                            " 5-Jan-1998 12:00:02 1 - C:\\\xff\xfe.TXT"};
+    fill(lines);
+    std::vector<std::string> copy = {"left over"};
+    ASSERT_TRUE(copyListLines(&list, copy));
+    EXPECT_EQ(copy, lines);
+    ASSERT_TRUE(copyListLines(nullptr, copy));
+    EXPECT_EQ(copy, std::vector<std::string>{});
+}
+
+// Without the memory for the copy the window gets false and the error beep,
+// and no writer starts; the process goes on.
+TEST_F(CopyListLines, WithoutTheMemoryForTheCopyBeepsAndKeepsWhatItHad) {
+    if (!addressSpaceLimitWorks)
+        GTEST_SKIP() << "no address-space limit under the address or thread sanitizer";
+    settings.enableErrorBeep = 1;
+    // 64 lines of 1 MiB each, the copy 16 times what the limit leaves.
+    fill(std::vector<std::string>(64, std::string(1 << 20, 'x')));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(30);
+        ::malloc_trim(0);
+        ::mallopt(M_ARENA_MAX, 1);
+        std::vector<std::string> copy = {"kept"};
+        clearRecordedTones();
+        const rlimit limit{addressSpaceInUse() + (size_t(4) << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const bool copied = copyListLines(&list, copy);
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &unlimited);
+        ::_exit(!copied && copy == std::vector<std::string>{"kept"} &&
+                        recordedTones() == std::vector<Tone>{{201, 250}}
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A progress bar of a tick per line that asks the writer to stop when its arm
+// reaches a given line, as the main window's Abort does while the writer runs.
+class StoppingProgress : public MemoryProgress {
 public:
-    int stopAt = -1;
-    std::string itemText(int index) override {
-        if (index == stopAt) {
+    StoppingProgress(int ticks, int stopAt) : MemoryProgress(ticks), stopAt_(stopAt) {}
+    void moveArmToTick(int tick) override {
+        if (tick == stopAt_) {
             workerTable.writerThread = 0;
         }
-        return MemoryListBox::itemText(index);
+        MemoryProgress::moveArmToTick(tick);
     }
+
+private:
+    int stopAt_;
 };
 
 TEST_F(CommandFileWriter, AbortEndsTheFileEarlyAndSaysSo) {
-    StoppingList stopping;
-    for (int i = 0; i < 10000; ++i) {
-        stopping.addAsLast(" 5-Jan-1998 12:00:02 1 - C:\\F" + std::to_string(i) + ".TXT");
+    constexpr int lines = 10000;
+    for (int i = 0; i < lines; ++i) {
+        list.addAsLast(" 5-Jan-1998 12:00:02 1 - C:\\F" + std::to_string(i) + ".TXT");
     }
-    stopping.stopAt = 1234;
-    listBox = &stopping;
+    StoppingProgress stopping(lines + 1, 1234);
+    FinderCore stoppingCore(&stopping);
+    finder = &stoppingCore;
     const CommandFileJob j = job("out.cmd");
     run(j);
     const std::string body = withoutHeader(read(j.fileName));
-    // Line 1234 was read after the request: it is the last one written.
+    // The bar moved to line 1234 after the last check: it is the last one written.
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1235);
     EXPECT_NE(body.find("/F1234.TXT\n"), std::string::npos);
     EXPECT_EQ(body.find("/F1235.TXT"), std::string::npos);
+    // Line i of the lines moves the arm to tick i; the end fills the bar.
+    std::vector<int> moves;
+    for (int i = 0; i <= 1234; ++i) {
+        moves.push_back(i);
+    }
+    moves.push_back(lines);
+    EXPECT_EQ(stopping.moves(), moves);
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "Aborted");
     EXPECT_EQ(recordedMessageBoxes()[0].text, ".Cmd File Is Incomplete");
