@@ -6,6 +6,7 @@
 
 #include "dialogs/write_cmd.h"
 #include "engine/command_file/command_file.h"
+#include "engine/list/list_counters.h"
 #include "tests/engine/mapped_drives.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/real_input.h"
@@ -82,7 +83,7 @@ TEST_F(WriteCmdTest, OpensWithTheDefaultFileTheStyleAndTheTemplateHistory) {
 
 TEST_F(WriteCmdTest, TaggedOnlyIsOfferedOnlyWhenSomethingIsTagged) {
     for (int tagged : {0, 1}) {
-        scanStats.taggedCount = tagged;
+        listCounters.restore({tagged, 0, 0, 0});
         WriteCmd* w = open<WriteCmd>();
         EXPECT_EQ(w->taggedOnlyBox->isEnabled(), tagged != 0);
         EXPECT_EQ(w->taggedOnlyBox->isSelected(), tagged != 0);
