@@ -13,9 +13,9 @@
 #include "listops/list_work.h"
 #include "listops/list_workers.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
             entryLine(dateText, int64_t(fs::file_size(path)), CrcColumn::none, 0, drivePath);
         line[0] = '*';
         lines.push_back(line);
-        scanStats.taggedCount += 1;
-        scanStats.taggedBytes += int64_t(fs::file_size(path));
+        listCounters.tag(int64_t(fs::file_size(path)));
     }
 
     SettingsHolder settings;
@@ -171,7 +170,7 @@ int main(int argc, char** argv) {
     for (const auto& item : fs::recursive_directory_iterator(root))
         left += item.is_regular_file();
     std::printf("%d tagged files, %d deleted, %d left on the disk: %.3f s (%.1f us a file)\n",
-                files, int(scanStats.deletedCount.load()), left, seconds,
+                files, int(listCounters.deletedCount()), left, seconds,
                 seconds * 1e6 / (files > 0 ? files : 1));
     listBox = nullptr;
     statusText = nullptr;

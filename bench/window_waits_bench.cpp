@@ -10,9 +10,9 @@
 //
 //   twinsift-window-waits [--runs R]   (best of R runs, default 3)
 
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "listops/list_workers.h"
@@ -205,15 +205,14 @@ int main(int argc, char** argv) {
     int tagged[3] = {0, 0, 0};
     for (int run = 0; run < runs; ++run) {
         fillList(*window.listBox);
-        scanStats.taggedCount = 0;
-        scanStats.taggedBytes = 0;
+        listCounters.clearTags();
         measure(command(CommandId::tagAllDeletedEntries), listIdle, figures[0]);
-        tagged[0] = scanStats.taggedCount;
+        tagged[0] = listCounters.taggedCount();
         measure(command(CommandId::untagAll), listIdle, figures[1]);
-        tagged[1] = scanStats.taggedCount;
+        tagged[1] = listCounters.taggedCount();
         // The untagged lines begin with a blank: tag by search offers them.
         measure(tagBySearch, listIdle, figures[2]);
-        tagged[2] = scanStats.taggedCount;
+        tagged[2] = listCounters.taggedCount();
         measure(command(CommandId::untagAll), listIdle, figures[1]);
         // Saved and restored while the list is full, then removed.
         measure(command(CommandId::saveContents), listIdle, figures[4]);

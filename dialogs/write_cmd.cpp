@@ -3,10 +3,10 @@
 #include "dialogs/history.h"
 #include "dialogs/remembered_place.h"
 #include "engine/command_file/command_file.h"
+#include "engine/list/list_counters.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/programs/start_program.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/threads.h"
@@ -215,7 +215,7 @@ void WriteCmd::enableOtherNotifiers() {
 
 void WriteCmd::restoreDialog() {
     moveToRememberedPlace(*this, writeCmdPosition);
-    const bool anyTagged = scanStats.taggedCount.load() != 0;
+    const bool anyTagged = listCounters.taggedCount() != 0;
     taggedOnlyBox->enable(anyTagged);
     taggedOnlyBox->select(anyTagged);
     fileNameField->setText(programDirectory() + "TwinsOut.Cmd");

@@ -3,12 +3,12 @@
 #include "listops/archive_member_delete.h"
 #include "listops/deletion_log.h"
 #include "listops/entry_path.h"
-#include "listops/list_rules.h"
 #include "listops/list_walk.h"
 #include "listops/list_workers.h"
 #include "listops/plain_file_delete.h"
 
 #include "engine/list/entry_line.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/error_beep.h"
@@ -17,7 +17,6 @@
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/unzip_name_column.h"
 #include "engine/profile/worker_settings.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/date_helpers.h"
 #include "engine/text/text_helpers.h"
@@ -92,7 +91,7 @@ bool settleLine(ListWork work, const EntryToDelete& entry) {
     ListBoxPort& list = *work.list;
     std::string text = list.itemText(entry.line);
     if (!text.empty() && text[0] == entrymark::tagged)
-        uncountTag(entry.size);
+        listCounters.untag(entry.size);
     const SettingsHolder* settings = currentSettings();
     if (settings == nullptr || settings->entryDelete == 0) {
         if (!text.empty()) {
@@ -142,8 +141,7 @@ bool deleteEntryFileUnless(ListWork work, const EntryToDelete& entry, uint32_t l
         errorBeep();
         showOkBox(work.owner(), "Can Not Log Deletion Of File", "Warning", logFailureIcon);
     }
-    scanStats.deletedBytes += entry.size;
-    scanStats.deletedCount += 1;
+    listCounters.countDeletion(entry.size);
     showTagSummary();
     return true;
 }

@@ -1,6 +1,5 @@
 #include "listops/list_rules.h"
 
-#include "engine/scan/context/scan_statistics.h"
 #include "platform/ascii.h"
 
 namespace {
@@ -17,16 +16,6 @@ std::string upperText(std::string_view text) {
 }
 
 } // namespace
-
-void countTag(int64_t size) {
-    scanStats.taggedBytes += size;
-    scanStats.taggedCount += 1;
-}
-
-void uncountTag(int64_t size) {
-    scanStats.taggedBytes -= size;
-    scanStats.taggedCount -= 1;
-}
 
 bool removeHeaderOfEmptiedGroup(ListBoxPort& list, int removed) {
     if (removed < 2 || removed >= list.count())

@@ -2,17 +2,11 @@
 #include "platform/line_search.h"
 #include "platform/window_ports.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 // The rules of the result list that the main window's commands on one line
 // and the list workers over the whole list both follow.
-
-// A tag counts in the statistics: the entry's size in the tagged bytes, one
-// in the tagged entries.
-void countTag(int64_t size);
-void uncountTag(int64_t size);
 
 // After the line at `removed` was taken out: a group header followed by
 // another "/* " line has lost its last member, and goes too (from

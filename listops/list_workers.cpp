@@ -4,13 +4,13 @@
 #include "listops/list_walk.h"
 
 #include "engine/list/entry_line.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/error_beep.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/profile/worker_settings.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
 #include "platform/threads.h"
@@ -42,8 +42,8 @@ protected:
     const char* endTitle() const override { return "Tag Complete"; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, entrymark::tagged));
-        countTag(entryLineSize(line));
-        const int32_t tagged = scanStats.taggedCount;
+        listCounters.tag(entryLineSize(line));
+        const int32_t tagged = listCounters.taggedCount();
         if (tagged < 10 || tagged % 20 == 7) {
             showTagSummary();
             work_.setProgress(found_, lineCount_);
@@ -57,7 +57,7 @@ public:
 
 protected:
     Search search() const override { return {"*"}; }
-    bool cannotStart() override { return scanStats.taggedCount == 0; }
+    bool cannotStart() override { return listCounters.taggedCount() == 0; }
     void startFailure() override { beepAndEmptyProgress(); }
     bool lineTest(const std::string& line) const override { return line[0] == entrymark::tagged; }
     const char* question() const override { return "Untag This Entry?"; }
@@ -66,8 +66,8 @@ protected:
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, entrymark::plain));
-        uncountTag(entryLineSize(line));
-        bool refresh = scanStats.taggedCount < 10;
+        listCounters.untag(entryLineSize(line));
+        bool refresh = listCounters.taggedCount() < 10;
         if (!refresh) {
             refresh = sinceBox_ % 20 == 0;
             sinceBox_ += 1;
@@ -97,7 +97,7 @@ protected:
     bool recountLines() const override { return true; }
     void act(const std::string& line) override {
         if (line[0] == entrymark::tagged) {
-            uncountTag(entryLineSize(line));
+            listCounters.untag(entryLineSize(line));
             showTagSummary();
         }
         list().remove(found_);
@@ -146,7 +146,7 @@ protected:
     void boxAnswered() override { sinceBox_ = 0; }
     void act(const std::string& line) override {
         list().setItemText(found_, withMark(line, entrymark::tagged));
-        countTag(entryLineSize(line));
+        listCounters.tag(entryLineSize(line));
         if (sinceBox_ % 10 == 0) {
             showTagSummary();
             list().enableUpdate(true);
@@ -195,7 +195,7 @@ const ListCommand tagBySearch        {tagBySearchWorker,   false, 0,            
 
 bool startListCommand(const ListCommand& command, ListWork work,
                       void (*reportBusy)(WindowHandle owner, const std::string& operation)) {
-    if (command.needsTagged && scanStats.taggedCount < 1) {
+    if (command.needsTagged && listCounters.taggedCount() < 1) {
         errorBeep();
         if (workerTable.isReporting())
             showOkBox(work.owner(), "No Tagged Entries", "Notice", boxicon::information);

@@ -5,6 +5,7 @@
 #include "mainwindow/list_busy.h"
 
 #include "engine/list/contents_file.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/error_beep.h"
 #include "engine/messages/message_boxes.h"
@@ -27,9 +28,10 @@ namespace {
 // The counters in file order.
 contents::Counters currentCounters() {
     const ScanStatistics& s = scanStats;
-    return {s.dirsScanned, s.filesExamined, s.filesExcluded, s.dirsExcluded,
-            s.zipsListed,  s.zipMembers,    s.duplicates,    s.taggedCount,
-            s.taggedBytes, s.deletedCount,  s.deletedBytes};
+    const ListTotals list = listCounters.totals();
+    return {s.dirsScanned,    s.filesExamined,   s.filesExcluded,  s.dirsExcluded,
+            s.zipsListed,     s.zipMembers,      s.duplicates,     list.taggedCount,
+            list.taggedBytes, list.deletedCount, list.deletedBytes};
 }
 
 void setCounters(const contents::Counters& c) {
@@ -41,10 +43,9 @@ void setCounters(const contents::Counters& c) {
     s.zipsListed = static_cast<int32_t>(c[4]);
     s.zipMembers = static_cast<int32_t>(c[5]);
     s.duplicates = static_cast<int32_t>(c[6]);
-    s.taggedCount = static_cast<int32_t>(c[7]);
-    s.taggedBytes = c[8];
-    s.deletedCount = static_cast<int32_t>(c[9]);
-    s.deletedBytes = c[10];
+    listCounters.restore(
+        {static_cast<int32_t>(c[contents::taggedCountAt]), c[contents::taggedBytesAt],
+         static_cast<int32_t>(c[contents::deletedCountAt]), c[contents::deletedBytesAt]});
 }
 
 // Both commands fill or read a whole list; a full one takes a while. They run

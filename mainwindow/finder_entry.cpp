@@ -10,13 +10,13 @@
 #include "engine/files/file_type.h"
 #include "engine/files/host_path.h"
 #include "engine/list/entry_line.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/error_beep.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
 #include "engine/programs/start_program.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
 #include "listops/entry_path.h"
@@ -50,7 +50,7 @@ bool refusedWhileBusy(Finder& f, const char* operation) {
 }
 
 void untag(const std::string& line) {
-    uncountTag(entryLineSize(line));
+    listCounters.untag(entryLineSize(line));
     showTagSummary();
 }
 
@@ -99,10 +99,10 @@ void Finder::toggleEntryTag() {
     const int64_t size = entryLineSize(line);
     if (!line.empty() && line[0] == entrymark::plain) {
         line[0] = entrymark::tagged;
-        countTag(size);
+        listCounters.tag(size);
     } else if (!line.empty() && line[0] == entrymark::tagged) {
         line[0] = entrymark::plain;
-        uncountTag(size);
+        listCounters.untag(size);
     }
     listBox->setItemText(index, line);
     showTagSummary();

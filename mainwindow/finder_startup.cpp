@@ -3,10 +3,10 @@
 #include "mainwindow/finder.h"
 #include "mainwindow/list_busy.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/context/statistics_line.h"
 #include "engine/scan/control/scan_control.h"
 #include "engine/state/engine_state.h"
@@ -37,10 +37,7 @@ void Finder::startUp() {
     needSearchDialog = 1;
     stopRequests.closing = 0;
     setIcon(resid::frameIcon);
-    scanStats.taggedCount = 0;
-    scanStats.taggedBytes = 0;
-    scanStats.deletedCount = 0;
-    scanStats.deletedBytes = 0;
+    listCounters.clear();
     workerTable.reset();
     // The engine and the workers reach this window only through these.
     ::finder = this;

@@ -1,16 +1,9 @@
 #include "engine/list/status_lines.h"
-#include "engine/scan/context/scan_statistics.h"
+#include "engine/list/list_counters.h"
 #include "engine/state/window_refs.h"
 #include "engine/text/text_helpers.h"
 
 namespace {
-int32_t read(const std::atomic<int32_t>& counter) {
-    return counter.load(std::memory_order_relaxed);
-}
-int64_t read(const std::atomic<int64_t>& counter) {
-    return counter.load(std::memory_order_relaxed);
-}
-
 // "N File(s) <what> (B bytes)": the count alone is plain for 0 and 1.
 std::string countPart(int32_t count, int64_t bytes, const char* what) {
     std::string text = count == 1 ? "1 File " : formatWithCommas(count) + " Files ";
@@ -37,8 +30,9 @@ void showStatus(const std::string& text) {
 }
 
 std::string tagSummaryText() {
-    return countPart(read(scanStats.taggedCount), read(scanStats.taggedBytes), "Tagged") + ", " +
-           countPart(read(scanStats.deletedCount), read(scanStats.deletedBytes), "Deleted");
+    const ListTotals totals = listCounters.totals();
+    return countPart(totals.taggedCount, totals.taggedBytes, "Tagged") + ", " +
+           countPart(totals.deletedCount, totals.deletedBytes, "Deleted");
 }
 
 void showTagSummary() {

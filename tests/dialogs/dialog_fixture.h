@@ -3,8 +3,8 @@
 // settings record, an in-memory list, a temporary program directory and
 // message boxes answered from a script. A plain frame stands in for the main
 // window: it owns the boxes and receives the forwarded commands.
+#include "engine/list/list_counters.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "platform/memory_ports.h"
@@ -59,7 +59,7 @@ protected:
         main_->enableNotification();
         finder = main_.get();
         workerTable.reset();
-        scanStats.taggedCount = 0;
+        listCounters.clearTags();
         setMessageBoxPresenter(nullptr);
         scriptMessageBoxAnswers({});
         clearRecordedMessageBoxes();
@@ -74,7 +74,7 @@ protected:
         listBox = nullptr;
         settingsHolder = nullptr;
         workerTable.reset();
-        scanStats.taggedCount = 0;
+        listCounters.clearTags();
         std::error_code ignored;
         fs::remove_all(home_, ignored);
     }

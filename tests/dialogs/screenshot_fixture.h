@@ -9,6 +9,7 @@
 // TWINSIFT_SHOW_MS sets how long the window stays (default 6000 ms).
 #include "tests/dialogs/dialog_fixture.h"
 
+#include "engine/list/list_counters.h"
 #include "platform/drive_map.h"
 
 #include <cstdlib>
@@ -28,7 +29,7 @@ protected:
         settings.keys[0] = "PICTURES";
         settings.keys[1] = ".JPG";
         settings.keyNots[0] = "BACKUP";
-        scanStats.taggedCount = 1;
+        listCounters.tag(0);
         oldMap_ = driveMap().mappings();
         fs::create_directories(home_ / "c" / "TOOLS" / "BIN");
         std::ofstream(home_ / "c" / "TOOLS" / "BIN" / "X.EXE", std::ios::binary) << "MZ\x01\x02";

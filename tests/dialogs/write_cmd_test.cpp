@@ -7,6 +7,7 @@
 
 #include "dialogs/write_cmd.h"
 #include "engine/command_file/command_file.h"
+#include "engine/list/list_counters.h"
 #include "tests/engine/mapped_drives.h"
 #include "tests/platform/scoped_env.h"
 #include "tests/real_input.h"
@@ -83,7 +84,7 @@ TEST_F(WriteCmdTest, OpensWithTheDefaultFileTheStyleAndTheTemplateHistory) {
 
 TEST_F(WriteCmdTest, TaggedOnlyIsOfferedOnlyWhenSomethingIsTagged) {
     for (int tagged : {0, 1}) {
-        scanStats.taggedCount = tagged;
+        listCounters.restore({tagged, 0, 0, 0});
         WriteCmd* w = open<WriteCmd>();
         EXPECT_EQ(w->taggedOnlyBox->isEnabled(), tagged != 0);
         EXPECT_EQ(w->taggedOnlyBox->isSelected(), tagged != 0);
@@ -329,7 +330,7 @@ TEST_F(WriteCmdTest, TheWriterWritesTheListAsItWasWhenOkWriteWasPressed) {
     list.addAsLast("/* Group 1 (1 - 2) */");
     list.addAsLast("  5-Jan-1998 12:00:02    12,345 - C:\\DOCS\\REPORT.TXT");
     list.addAsLast("*25-Dec-1998 12:34          312 - C:\\Gift.Zip->Inside.Txt");
-    scanStats.taggedCount = 1;
+    listCounters.restore({1, 0, 0, 0});
     const MappedDrives drives({{'C', "/"}});
     std::ofstream(outPath()) << "old\n";
     ListChangingPresenter presenter(list);

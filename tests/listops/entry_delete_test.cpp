@@ -2,6 +2,7 @@
 
 #include "listops/entry_delete.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "tests/platform/ordinary_user.h"
 
@@ -50,10 +51,10 @@ TEST_F(SingleDelete, MarkModeDeletesTheFileMarksTheLineAndLogsIt) {
     EXPECT_FALSE(fs::exists(host("A/one.txt")));
     EXPECT_TRUE(fs::exists(host("B/two.txt")));
     EXPECT_EQ(list.itemText(2), "D" + lines[2].substr(1));
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
-    EXPECT_EQ(scanStats.deletedBytes.load(), 5);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.taggedBytes(), 0);
+    EXPECT_EQ(listCounters.deletedCount(), 1);
+    EXPECT_EQ(listCounters.deletedBytes(), 5);
     EXPECT_EQ(status.text(), statusLineText("0 Files Tagged (0 bytes), 1 File Deleted (5 bytes)"));
     EXPECT_EQ(withoutDates(deletionLog()), logHeader + logEntry("            5", "C:\\A\\one.txt"));
 
@@ -61,7 +62,7 @@ TEST_F(SingleDelete, MarkModeDeletesTheFileMarksTheLineAndLogsIt) {
     deleteLine(4);
     EXPECT_EQ(withoutDates(deletionLog()), logHeader + logEntry("            5", "C:\\A\\one.txt") +
                                                logEntry("    1,234,567", "C:\\B\\big.txt"));
-    EXPECT_EQ(scanStats.deletedBytes.load(), 1234572);
+    EXPECT_EQ(listCounters.deletedBytes(), 1234572);
     EXPECT_FALSE(beeped());
 
     // An entry already deleted beeps and changes nothing.
@@ -69,7 +70,7 @@ TEST_F(SingleDelete, MarkModeDeletesTheFileMarksTheLineAndLogsIt) {
     deleteLine(2);
     EXPECT_TRUE(beeped());
     EXPECT_EQ(deletionLog(), logBefore);
-    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+    EXPECT_EQ(listCounters.deletedCount(), 2);
 }
 
 TEST_F(SingleDelete, TheHeaderComesBackOnlyAfterTheLogWasRemoved) {
@@ -102,7 +103,7 @@ TEST_F(SingleDelete, RemoveModeRemovesTheLineAndSelectsTheNext) {
     EXPECT_FALSE(fs::exists(host("a")));
     EXPECT_FALSE(fs::exists(host("c")));
     EXPECT_TRUE(fs::exists(host("b")));
-    EXPECT_EQ(scanStats.deletedCount.load(), 2);
+    EXPECT_EQ(listCounters.deletedCount(), 2);
 }
 
 TEST_F(SingleDelete, ConfirmDeleteAsksWithThePath) {
@@ -138,7 +139,7 @@ TEST_F(SingleDelete, LinesWithoutAFileDoNothing) {
         EXPECT_EQ(list.lines(), lines);
     }
     EXPECT_TRUE(fs::exists(host("zero")));
-    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_EQ(listCounters.deletedCount(), 0);
 }
 
 TEST_F(SingleDelete, AFileChangedSinceTheScanIsRefused) {
@@ -184,8 +185,8 @@ TEST_F(SingleDelete, AFileChangedSinceTheScanIsRefused) {
         deleteLine(1);
         EXPECT_TRUE(beeped());
         EXPECT_EQ(list.lines(), lines);
-        EXPECT_EQ(scanStats.taggedCount.load(), 1);
-        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        EXPECT_EQ(listCounters.taggedCount(), 1);
+        EXPECT_EQ(listCounters.deletedCount(), 0);
         if (c.left != nullptr) {
             EXPECT_TRUE(fs::exists(host(c.left)));
         }
@@ -208,7 +209,7 @@ TEST_F(SingleDelete, AFileThatCannotBeRemovedStaysWithItsLine) {
         clearRecordedTones();
         deleteSelectedEntry(work());
         return fs::exists(host("locked/f")) && list.lines() == lines &&
-               scanStats.deletedCount.load() == 0 && beeped() && !fs::exists(home_ / "DELETED.LOG");
+               listCounters.deletedCount() == 0 && beeped() && !fs::exists(home_ / "DELETED.LOG");
     }));
     fs::permissions(host("locked"), fs::perms(0755));
 }
@@ -219,8 +220,8 @@ TEST_F(SingleDelete, ALogThatCannotBeWrittenLeavesTheDeleteStanding) {
     deleteLine(1);
     EXPECT_FALSE(fs::exists(host("a")));
     EXPECT_EQ(list.itemText(1)[0], 'D');
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
-    EXPECT_EQ(scanStats.deletedBytes.load(), 3);
+    EXPECT_EQ(listCounters.deletedCount(), 1);
+    EXPECT_EQ(listCounters.deletedBytes(), 3);
     EXPECT_TRUE(beeped());
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].text, "Can Not Log Deletion Of File");
@@ -247,7 +248,7 @@ protected:
                     const std::vector<std::string>& logged) {
         EXPECT_TRUE(beeped());
         EXPECT_EQ(list.lines(), lines);
-        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        EXPECT_EQ(listCounters.deletedCount(), 0);
         EXPECT_EQ(readText(host("t.zip")), archive);
         for (const std::string& text : logged)
             EXPECT_NE(errorLog().find(text), std::string::npos) << text << "\n" << errorLog();
@@ -260,8 +261,8 @@ TEST_F(MemberDelete, TheZipProgramRemovesTheMemberAndTheLogShowsItsOutput) {
     deleteLine(1);
     EXPECT_EQ(members("t.zip"), std::vector<std::string>{"b.txt"});
     EXPECT_EQ(list.itemText(1)[0], 'D');
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.deletedCount(), 1);
     EXPECT_EQ(withoutDates(deletionLog()),
               logHeader + logEntry("            1", "C:\\t.zip->a.txt") +
                   "<date> zip -d \"C:\\t.zip\" \"a.txt\" deleting: a.txt\n\n");
@@ -377,11 +378,11 @@ TEST_P(BatchDelete, DeleteAllTaggedFiles) {
         EXPECT_FALSE(fs::exists(host(name))) << name;
     EXPECT_TRUE(fs::exists(host("p1")));
     EXPECT_TRUE(fs::exists(host("p2")));
-    EXPECT_EQ(scanStats.deletedCount.load(), int32_t(c.gone.size()));
+    EXPECT_EQ(listCounters.deletedCount(), int32_t(c.gone.size()));
     int32_t tagged = 0;
     for (const std::string& line : list.lines())
         tagged += line[0] == '*';
-    EXPECT_EQ(scanStats.taggedCount.load(), tagged);
+    EXPECT_EQ(listCounters.taggedCount(), tagged);
     EXPECT_EQ(boxesTitled("DELETE THIS FILE?").size(), c.answers.size());
 }
 
@@ -519,7 +520,7 @@ TEST_F(MemberDelete, AbortDuringABatchEndsTheRunningZipOrUnzipAndKeepsItsMember)
              {fs::path(pids), fs::path(armed), home_ / "TWINSIFT.ERR", home_ / "DELETED.LOG"})
             fs::remove(old);
         clearRecordedMessageBoxes();
-        scanStats.deletedCount = 0;
+        listCounters.clear();
         settings.zipDelete = script("hanging-zip", c.zip);
         settings.zipView = script("hanging-unzip", c.unzip);
         prepare(lines);
@@ -541,7 +542,7 @@ TEST_F(MemberDelete, AbortDuringABatchEndsTheRunningZipOrUnzipAndKeepsItsMember)
         EXPECT_EQ(readText(host("t.zip")), afterFirst);
         EXPECT_EQ(members("t.zip"), (std::vector<std::string>{"b.txt", "c.txt"}));
         EXPECT_EQ(shape(list.lines()), "/ Dt.zip->a.txt *t.zip->b.txt *t.zip->c.txt");
-        EXPECT_EQ(scanStats.deletedCount.load(), 1);
+        EXPECT_EQ(listCounters.deletedCount(), 1);
         EXPECT_EQ(boxesTitled("Delete Complete").at(0).text, "1 (of 2) Files Deleted");
         EXPECT_EQ(withoutDates(deletionLog()),
                   logHeader + logEntry("            1", "C:\\t.zip->a.txt") + "<date> " +
@@ -575,7 +576,7 @@ protected:
     void expectRefused(const Lines& lines, const std::string& reason) {
         EXPECT_TRUE(beeped());
         EXPECT_EQ(list.lines(), lines);
-        EXPECT_EQ(scanStats.deletedCount.load(), 0);
+        EXPECT_EQ(listCounters.deletedCount(), 0);
         EXPECT_NE(errorLog().find("'" + reason + "'"), std::string::npos) << errorLog();
         EXPECT_FALSE(fs::exists(home_ / "DELETED.LOG"));
         EXPECT_EQ(readText(outside_ / "dir/f"), "12345");
@@ -717,7 +718,7 @@ TEST_F(DeleteStaysOnItsDrive, AnArchiveSwappedWhileTheZipProgramStartsIsLeftAlon
         prepare({"/", memberEntry("z/t.zip", "m.txt")});
         deleteLine(1);
         EXPECT_EQ(readText(outside_ / "z/t.zip"), outsideBefore);
-        EXPECT_EQ(scanStats.deletedCount.load(), c.deleted ? 1 : 0);
+        EXPECT_EQ(listCounters.deletedCount(), c.deleted ? 1 : 0);
         if (c.deleted) {
             // The member went from the archive in the folder that was checked.
             EXPECT_EQ(members("../moved/t.zip"), std::vector<std::string>{"n.txt"});
@@ -735,7 +736,7 @@ TEST_F(SingleDelete, TheDateIsCheckedOnlyWhereTheListShowsTheLastWrite) {
     std::ofstream(host("f"), std::ios::binary) << "54321";
     deleteLine(1);
     EXPECT_FALSE(fs::exists(host("f")));
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(listCounters.deletedCount(), 1);
 }
 
 TEST_F(SingleDelete, AFileBeyondTheHostsPathLimitIsDeletedLikeAnyOther) {
@@ -756,7 +757,7 @@ TEST_F(SingleDelete, AFileBeyondTheHostsPathLimitIsDeletedLikeAnyOther) {
     setFixtureDate(fs::path("/proc/self/fd") / std::to_string(fd) / "deep.txt");
     prepare({"/", entry(' ', 5, path + "\\deep.txt")});
     deleteLine(1);
-    EXPECT_EQ(scanStats.deletedCount.load(), 1) << errorLog();
+    EXPECT_EQ(listCounters.deletedCount(), 1) << errorLog();
     EXPECT_NE(::faccessat(fd, "deep.txt", F_OK, AT_SYMLINK_NOFOLLOW), 0);
     ::close(fd);
     // The folders go from the bottom up: their paths are too long for remove_all.
@@ -789,7 +790,7 @@ TEST_F(SingleDelete, AnEntryThatTheFullDiskCutsShortIsNotLeftInTheLog) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(fs::exists(host("a"))); // the delete stands, and is counted
-    EXPECT_EQ(scanStats.deletedCount.load(), 1);
+    EXPECT_EQ(listCounters.deletedCount(), 1);
     EXPECT_EQ(list.itemText(1)[0], 'D');
     EXPECT_EQ(deletionLog(), before);
     ASSERT_EQ(boxesTitled("Warning").size(), 1u);

@@ -3,8 +3,8 @@
 #include "listops/list_workers.h"
 
 #include "engine/list/entry_line.h"
+#include "engine/list/list_counters.h"
 #include "engine/profile/settings_holder.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/state/window_refs.h"
 #include "engine/state/worker_table.h"
 #include "engine/text/text_helpers.h"
@@ -78,10 +78,7 @@ protected:
         statusText = &status;
         finder = &core;
         workerTable.reset(); // reporting: the end boxes are shown
-        scanStats.taggedCount = 0;
-        scanStats.taggedBytes = 0;
-        scanStats.deletedCount = 0;
-        scanStats.deletedBytes = 0;
+        listCounters.clear();
         setMessageBoxPresenter(nullptr);
         scriptMessageBoxAnswers({});
         clearRecordedMessageBoxes();
@@ -104,15 +101,10 @@ protected:
     // the toggles that made them would have.
     void prepare(const Lines& lines) {
         list.setLines(lines);
-        int32_t count = 0;
-        int64_t bytes = 0;
+        listCounters.clearTags();
         for (const std::string& line : lines)
-            if (!line.empty() && line[0] == '*') {
-                count += 1;
-                bytes += entryLineSize(line);
-            }
-        scanStats.taggedCount = count;
-        scanStats.taggedBytes = bytes;
+            if (!line.empty() && line[0] == '*')
+                listCounters.tag(entryLineSize(line));
     }
 
     // Starts the command as its menu item does and waits for its worker.

@@ -1,6 +1,5 @@
 #include "listops/list_rules.h"
 
-#include "engine/scan/context/scan_statistics.h"
 #include "platform/memory_ports.h"
 
 #include <gtest/gtest.h>
@@ -103,19 +102,6 @@ TEST(ListRules, HasNotIsFoundWithoutRegardToCaseAndAnEmptyPhraseNowhere) {
     EXPECT_TRUE(HasNotPhrase("").empty());
     // Find Next names the phrase with its ASCII letters in upper case.
     EXPECT_EQ(HasNotPhrase("old c:\\").upperCase(), "OLD C:\\");
-}
-
-TEST(ListRules, ATagCountsItsEntryAndItsSize) {
-    scanStats.taggedCount = 0;
-    scanStats.taggedBytes = 0;
-    countTag(3'000'000'000);
-    countTag(5);
-    uncountTag(5);
-    EXPECT_EQ(scanStats.taggedCount.load(), 1);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 3'000'000'000);
-    uncountTag(3'000'000'000);
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "list_fixture.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "platform/threads.h"
 
@@ -77,8 +78,8 @@ TEST_P(ListWorkers, WalkAnswersAndEndMessage) {
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].text, c.endText);
     EXPECT_EQ(ends[0].icon, boxicon::information);
-    EXPECT_EQ(scanStats.taggedCount.load(), c.taggedCount);
-    EXPECT_EQ(scanStats.taggedBytes.load(), c.taggedBytes);
+    EXPECT_EQ(listCounters.taggedCount(), c.taggedCount);
+    EXPECT_EQ(listCounters.taggedBytes(), c.taggedBytes);
     // The end shows the counters as they are, the list draws again and the
     // bar is full.
     EXPECT_EQ(status.text(), statusLineText(tagSummaryText()));
@@ -256,8 +257,8 @@ TEST_F(ListFixture, TagBySearchPassesOverTheHasNotLinesUncounted) {
     ASSERT_TRUE(run(listcommand::tagBySearch, {yes, no}));
     EXPECT_EQ(shape(list.lines()), "/ G1 *a.jpg .b.jpg .c.jpg .d.jpg");
     EXPECT_EQ(boxesTitled("Tag Complete").at(0).text, "1 (of 2) Entries Tagged");
-    EXPECT_EQ(scanStats.taggedCount.load(), 1);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 3);
+    EXPECT_EQ(listCounters.taggedCount(), 1);
+    EXPECT_EQ(listCounters.taggedBytes(), 3);
 }
 
 // Names are UTF-8: both phrases find their letters in any case, and the list
@@ -418,7 +419,7 @@ TEST_F(ListFixture, TaggedCountersFollowMixedOperations) {
             bytes += entryLineSize(line);
         }
     EXPECT_EQ(shape(list.lines()), "/ G1 *b1 .c1 G2 Db2 *c2 *d2 /");
-    EXPECT_EQ(scanStats.taggedCount.load(), count);
-    EXPECT_EQ(scanStats.taggedBytes.load(), bytes);
+    EXPECT_EQ(listCounters.taggedCount(), count);
+    EXPECT_EQ(listCounters.taggedBytes(), bytes);
     EXPECT_EQ(status.text(), statusLineText(tagSummaryText()));
 }

@@ -4,6 +4,7 @@
 #include "tests/mainwindow/app_fixture.h"
 
 #include "engine/list/contents_file.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/scan/context/scan_statistics.h"
@@ -73,16 +74,14 @@ protected:
         scanStats.zipMembers = base + 6;
         scanStats.duplicates = base + 7;
         // awkward() holds no tagged line: the tag counters must say so.
-        scanStats.taggedCount = 0;
-        scanStats.taggedBytes = 0;
-        scanStats.deletedCount = base + 10;
-        scanStats.deletedBytes = 6'000'000'000LL + base;
+        listCounters.restore({0, 0, base + 10, 6'000'000'000LL + base});
     }
     static std::vector<int64_t> counters() {
         const ScanStatistics& s = scanStats;
-        return {s.dirsScanned, s.filesExamined, s.filesExcluded, s.dirsExcluded,
-                s.zipsListed,  s.zipMembers,    s.duplicates,    s.taggedCount,
-                s.taggedBytes, s.deletedCount,  s.deletedBytes};
+        const ListTotals list = listCounters.totals();
+        return {s.dirsScanned,    s.filesExamined,   s.filesExcluded,  s.dirsExcluded,
+                s.zipsListed,     s.zipMembers,      s.duplicates,     list.taggedCount,
+                list.taggedBytes, list.deletedCount, list.deletedBytes};
     }
 
     // Lines with every pair, drive prefixes C: to Z:, trailing blanks and
@@ -185,7 +184,7 @@ TEST_F(ContentsTest, CountersTheLinesContradictGiveTheCorruptionLine) {
     writeFile(contents::fileName, contents::write(saved, stored));
     restore();
     EXPECT_EQ(lines(), saved) << "the same lines with their true counts come back";
-    EXPECT_EQ(scanStats.taggedCount, 12);
+    EXPECT_EQ(listCounters.taggedCount(), 12);
 }
 
 TEST_F(ContentsTest, RestoreWithoutASavedFileBeepsAndKeepsTheList) {

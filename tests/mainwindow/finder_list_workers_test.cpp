@@ -3,7 +3,7 @@
 // it has caught up. (How long they take: bench/twinsift-window-waits.)
 #include "tests/mainwindow/finder_fixture.h"
 
-#include "engine/scan/context/scan_statistics.h"
+#include "engine/list/list_counters.h"
 #include "engine/state/worker_table.h"
 #include "listops/list_workers.h"
 #include "platform/message_box.h"
@@ -35,8 +35,7 @@ void expectScreenShowsTheList(IListBox& list) {
 TEST_F(FinderTest, WalksOverAFullListWithYesToAll) {
     setMessageBoxPresenter(nullptr);
     workerTable.reset();
-    scanStats.taggedCount = 0;
-    scanStats.taggedBytes = 0;
+    listCounters.clearTags();
     finder->listBox->addAsLast("/****** Sorted List ******/");
     for (int i = 1; i < fullList; ++i)
         finder->listBox->addAsLast("D 4-Mar-2021 05:06:08     1,234 - C:\\DIR\\FILE" +
@@ -44,14 +43,14 @@ TEST_F(FinderTest, WalksOverAFullListWithYesToAll) {
     const int entries = fullList - 1;
 
     runWalk(*finder, listcommand::tagAllDeleted);
-    EXPECT_EQ(scanStats.taggedCount.load(), entries);
-    EXPECT_EQ(scanStats.taggedBytes.load(), int64_t(entries) * 1234);
+    EXPECT_EQ(listCounters.taggedCount(), entries);
+    EXPECT_EQ(listCounters.taggedBytes(), int64_t(entries) * 1234);
     EXPECT_EQ(finder->listBox->locateText("D", true, IListBox::prefix, 0), IListBox::notFound);
     expectScreenShowsTheList(*finder->listBox);
 
     runWalk(*finder, listcommand::untagAll);
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.taggedBytes(), 0);
     expectScreenShowsTheList(*finder->listBox);
 
     runWalk(*finder, listcommand::removeAllNonTagged);

@@ -2,8 +2,8 @@
 // Retry offered when the class library fails, and the close of an idle window.
 #include "tests/mainwindow/app_fixture.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/context/statistics_line.h"
 #include "uicl/exception.h"
 #include "uicl/simulate.h"
@@ -23,8 +23,7 @@ TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
     stopRequests.aborts = 3;
     stopRequests.closing = 1;
     needSearchDialog = 0;
-    scanStats.taggedCount = 4;
-    scanStats.deletedBytes = int64_t{5} << 33;
+    listCounters.restore({4, 0, 0, int64_t{5} << 33});
     workerTable.report = 0;
     workerTable.listThread = 77;
     start();
@@ -32,8 +31,8 @@ TEST_F(AppStart, StartUpLeavesEverythingReadyForTheFirstCommand) {
     EXPECT_EQ(stopRequests.aborts, 0);
     EXPECT_EQ(stopRequests.closing, 0);
     EXPECT_EQ(needSearchDialog, 1);
-    EXPECT_EQ(scanStats.taggedCount, 0);
-    EXPECT_EQ(scanStats.deletedBytes, 0);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.deletedBytes(), 0);
     EXPECT_EQ(workerTable.report, 1u);
     EXPECT_EQ(workerTable.listThread, 0u);
     EXPECT_EQ(window_->iconId(), 333u);

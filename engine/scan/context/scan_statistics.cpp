@@ -3,13 +3,10 @@
 ScanStatistics scanStats;
 
 void ScanStatistics::clearForScan() {
-    // The deleted counters run over the whole run of the program.
-    for (auto* counter :
-         {&dirsScanned, &filesExamined, &filesExcluded, &dirsExcluded, &zipsListed, &zipMembers,
-          &duplicates, &filesReachedTwice, &filesUnreadable, &dirsUnreadable, &nonCrossHidden,
-          &smallGroupsHidden, &largeGroupsHidden, &taggedCount})
+    for (auto* counter : {&dirsScanned, &filesExamined, &filesExcluded, &dirsExcluded, &zipsListed,
+                          &zipMembers, &duplicates, &filesReachedTwice, &filesUnreadable,
+                          &dirsUnreadable, &nonCrossHidden, &smallGroupsHidden, &largeGroupsHidden})
         counter->store(0, std::memory_order_relaxed);
-    taggedBytes.store(0, std::memory_order_relaxed);
 }
 
 void DriveStatistics::clear() {

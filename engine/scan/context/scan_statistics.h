@@ -19,12 +19,8 @@ struct ScanStatistics {
     std::atomic<int32_t> nonCrossHidden{0};
     std::atomic<int32_t> smallGroupsHidden{0};
     std::atomic<int32_t> largeGroupsHidden{0};
-    std::atomic<int32_t> taggedCount{0};
-    std::atomic<int64_t> taggedBytes{0};
-    std::atomic<int32_t> deletedCount{0};
-    std::atomic<int64_t> deletedBytes{0};
 
-    // Every counter but the two deleted ones, as a scan starts.
+    // Every counter, as a scan starts.
     void clearForScan();
 };
 

@@ -1,5 +1,6 @@
 #include "engine/scan/control/scan_control.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "engine/messages/message_boxes.h"
 #include "engine/profile/settings_holder.h"
@@ -99,6 +100,7 @@ void beginScan() {
         listBox->addAsLast("Please Wait -- Building Directory Tree");
     }
     scanStats.clearForScan();
+    listCounters.clearTags();
     // The scan's own copy: the user may apply the notebook while it runs.
     // Without the memory for it the scan does not start, as without its
     // thread: the list keeps its "Please Wait" line.
@@ -219,6 +221,7 @@ void showUpdatingStatus(const ScanPorts& ports) {
 
 void startTheScan(ScanContext& scan) {
     scanStats.clearForScan();
+    listCounters.clearTags();
     clearMemoryFailure();
     scan.phase = 1;
     scan.ports.setProgress(0, 0);

@@ -4,9 +4,9 @@
 #include "tests/mainwindow/app_fixture.h"
 
 #include "dialogs/info.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "listops/entry_path.h"
 #include "resources/command_ids.h"
 #include "tests/platform/scoped_env.h"
@@ -126,18 +126,18 @@ TEST_F(EntryTest, SelectedEntryPathGivesPathAndSizeOfEntriesOnly) {
 
 TEST_F(EntryTest, ToggleTagTwiceRestoresLineAndCounters) {
     fill(sample());
-    scanStats.taggedCount = 1;
-    scanStats.taggedBytes = 1024;
+    listCounters.clearTags();
+    listCounters.tag(1024);
     select(2);
     runCommand(CommandId::toggleEntryTag);
     EXPECT_EQ(window_->listBox->itemText(2)[0], '*');
-    EXPECT_EQ(scanStats.taggedCount, 2);
-    EXPECT_EQ(scanStats.taggedBytes, 2048);
+    EXPECT_EQ(listCounters.taggedCount(), 2);
+    EXPECT_EQ(listCounters.taggedBytes(), 2048);
     EXPECT_EQ(status(), statusLineText(tagSummaryText()));
     runCommand(CommandId::toggleEntryTag);
     EXPECT_EQ(window_->listBox->itemText(2), sample()[2]);
-    EXPECT_EQ(scanStats.taggedCount, 1);
-    EXPECT_EQ(scanStats.taggedBytes, 1024);
+    EXPECT_EQ(listCounters.taggedCount(), 1);
+    EXPECT_EQ(listCounters.taggedBytes(), 1024);
     EXPECT_EQ(beeps(), 0u);
 }
 
@@ -150,7 +150,7 @@ TEST_F(EntryTest, ToggleTagLeavesDeletedAndCommentLinesAsTheyAre) {
         select(line);
         runCommand(CommandId::toggleEntryTag);
         EXPECT_EQ(window_->listBox->itemText(line), list[line]);
-        EXPECT_EQ(scanStats.taggedCount, 0);
+        EXPECT_EQ(listCounters.taggedCount(), 0);
         EXPECT_EQ(status(), statusLineText(tagSummaryText())) << "summary refreshed";
     }
     EXPECT_EQ(beeps(), 0u);
@@ -163,8 +163,8 @@ TEST_F(EntryTest, ToggleTagLeavesDeletedAndCommentLinesAsTheyAre) {
 
 TEST_F(EntryTest, RemovingAGroupHeaderAsksThenTakesItsMembersAndTags) {
     fill(sample());
-    scanStats.taggedCount = 1;
-    scanStats.taggedBytes = 1024;
+    listCounters.clearTags();
+    listCounters.tag(1024);
     select(1);
     scriptMessageBoxAnswers({boxbutton::no});
     runCommand(CommandId::removeLineOrGroup);
@@ -177,8 +177,8 @@ TEST_F(EntryTest, RemovingAGroupHeaderAsksThenTakesItsMembersAndTags) {
     runCommand(CommandId::removeLineOrGroup);
     const Lines all = sample();
     EXPECT_EQ(lines(), (Lines{all[0], all[4], all[5], all[6]}));
-    EXPECT_EQ(scanStats.taggedCount, 0);
-    EXPECT_EQ(scanStats.taggedBytes, 0);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.taggedBytes(), 0);
     EXPECT_EQ(selection(), 1);
 }
 
@@ -191,12 +191,12 @@ TEST_F(EntryTest, RemovingTheOnlyMemberTakesItsHeaderToo) {
     EXPECT_TRUE(recordedMessageBoxes().empty()) << "an entry goes without a question";
 
     // A tagged member counts down the tags; its group keeps its other member.
-    scanStats.taggedCount = 1;
-    scanStats.taggedBytes = 1024;
+    listCounters.clearTags();
+    listCounters.tag(1024);
     select(3);
     runCommand(CommandId::removeLineOrGroup);
     EXPECT_EQ(lines(), (Lines{all[0], all[1], all[2], all[6]}));
-    EXPECT_EQ(scanStats.taggedCount, 0);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
     EXPECT_EQ(selection(), 3);
 }
 
@@ -513,8 +513,8 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
 
     fill(sample());
     // The counters the saved list carries agree with its one tagged line.
-    scanStats.taggedCount = 1;
-    scanStats.taggedBytes = 1024;
+    listCounters.clearTags();
+    listCounters.tag(1024);
     // Both run on a worker of their own.
     const auto listWorkerDone = [&] {
         const bool done = app().waitFor(

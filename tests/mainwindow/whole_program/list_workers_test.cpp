@@ -10,9 +10,9 @@
 #include "uicl/ui_thread.h"
 
 #include "engine/list/entry_line.h"
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
-#include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/walk/zip_member.h"
 #include "engine/text/text_helpers.h"
 #include "listops/list_workers.h"
@@ -69,8 +69,7 @@ protected:
         for (int line : lines) {
             const std::string text = window_->listBox->itemText(line);
             window_->listBox->setItemText(line, "*" + text.substr(1));
-            scanStats.taggedCount += 1;
-            scanStats.taggedBytes += entryLineSize(text);
+            listCounters.tag(entryLineSize(text));
         }
     }
 };
@@ -139,7 +138,7 @@ TEST_F(AppListWorkers, TheDeleteButtonAndEachPopUpItemDeleteOnce) {
                                    CommandSource::menu);
     EXPECT_FALSE(fs::exists(home_ / "c/sub/y.bin"));
     EXPECT_TRUE(fs::exists(home_ / "c/a.txt"));
-    EXPECT_EQ(scanStats.deletedCount.load(), 3);
+    EXPECT_EQ(listCounters.deletedCount(), 3);
 }
 
 TEST_F(AppListWorkers, ACommandWhileAWorkerWaitsShowsTheBusyBox) {
@@ -306,7 +305,7 @@ TEST_F(AppListWorkers, AZipThatPrintsOnHoldsNeitherTheWindowNorTheArchiveAndAbor
     app().processEvents();
     EXPECT_NE(::kill(zip, 0), 0) << "Abort left the zip program running";
     EXPECT_EQ(lines(), before);
-    EXPECT_EQ(scanStats.deletedCount.load(), 0);
+    EXPECT_EQ(listCounters.deletedCount(), 0);
     EXPECT_EQ(fileText(home_ / "c/t.zip"), archive);
     EXPECT_NE(fileText(home_ / "TWINSIFT.ERR").find("'Delete Stopped: Aborted By User'"),
               std::string::npos)

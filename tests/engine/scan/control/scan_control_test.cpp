@@ -3,6 +3,7 @@
 #include "tests/engine/page_cache.h"
 #include "tests/engine/scan_fixture.h"
 
+#include "engine/list/list_counters.h"
 #include "engine/list/status_lines.h"
 #include "engine/scan/members/crc32.h"
 #include "engine/scan/members/folder_handles.h"
@@ -1111,20 +1112,16 @@ TEST_F(Scan, ClosingTheWindowSkipsPassAndListingButNotTheClosingLines) {
 }
 
 TEST_F(Scan, DeletedCountersSurviveAScanTaggedOnesDoNot) {
-    scanStats.taggedCount = 3;
-    scanStats.taggedBytes = 30;
-    scanStats.deletedCount = 2;
-    scanStats.deletedBytes = 20;
+    listCounters.restore({3, 30, 2, 20});
     write("c/a", "same");
     scan();
-    EXPECT_EQ(scanStats.taggedCount.load(), 0);
-    EXPECT_EQ(scanStats.taggedBytes.load(), 0);
-    EXPECT_EQ(scanStats.deletedCount.load(), 2);
-    EXPECT_EQ(scanStats.deletedBytes.load(), 20);
+    EXPECT_EQ(listCounters.taggedCount(), 0);
+    EXPECT_EQ(listCounters.taggedBytes(), 0);
+    EXPECT_EQ(listCounters.deletedCount(), 2);
+    EXPECT_EQ(listCounters.deletedBytes(), 20);
     EXPECT_EQ(status.text(),
               statusLineText("0 Files Tagged (0 bytes), 2 Files Deleted (20 bytes)"));
-    scanStats.deletedCount = 0;
-    scanStats.deletedBytes = 0;
+    listCounters.clear();
 }
 
 TEST(ApplyPriority, ClassFromTheSetting) {

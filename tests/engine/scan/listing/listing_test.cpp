@@ -1,3 +1,4 @@
+#include "engine/list/list_counters.h"
 #include "engine/list/list_lines.h"
 #include "engine/list/status_lines.h"
 #include "engine/profile/settings_holder.h"
@@ -55,8 +56,7 @@ TEST(StatusLines, StatisticsAndTagSummary) {
     SettingsHolder* old = settingsHolder;
     settingsHolder = &settings;
     scanStats.clearForScan();
-    scanStats.deletedCount = 0;
-    scanStats.deletedBytes = 0;
+    listCounters.clear();
     scanStats.dirsScanned = 1024;
     scanStats.filesExamined = 18311;
     scanStats.duplicates = 96;
@@ -70,17 +70,13 @@ TEST(StatusLines, StatisticsAndTagSummary) {
     EXPECT_EQ(
         statisticsLineText(0),
         "1,024 Dirs, 2 ExDirs, 18,311 Files, 3,000 ExFiles, (12 Files In 0 Zips) 96  Duplicates");
-    scanStats.taggedCount = 1;
-    scanStats.taggedBytes = 2048;
+    listCounters.restore({1, 2048, 0, 0});
     EXPECT_EQ(tagSummaryText(), "1 File Tagged (2,048 bytes), 0 Files Deleted (0 bytes)");
-    scanStats.taggedCount = 1234;
-    scanStats.deletedCount = 1;
-    scanStats.deletedBytes = 3221225472;
+    listCounters.restore({1234, 2048, 1, 3221225472});
     EXPECT_EQ(tagSummaryText(),
               "1,234 Files Tagged (2,048 bytes), 1 File Deleted (3,221,225,472 bytes)");
     scanStats.clearForScan();
-    scanStats.deletedCount = 0;
-    scanStats.deletedBytes = 0;
+    listCounters.clear();
     settingsHolder = old;
 }
 
