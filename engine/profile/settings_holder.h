@@ -65,4 +65,8 @@ enum class DoubleClickAction : uint8_t {
     openFolder = 5,
 };
 
+// The program's settings as the profile and the notebook make them: read and
+// written on the user-interface thread alone (the windows, the notebook, the
+// starters of the workers); every worker reads a copy of its own
+// (worker_settings.h).
 extern SettingsHolder* settingsHolder;

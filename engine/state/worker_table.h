@@ -5,7 +5,10 @@
 #include <cstdint>
 
 // The worker-thread table. A thread's slot holds its id while it runs and is
-// also its keep-running flag: writing 0 asks that thread to stop.
+// also its keep-running flag: writing 0 asks that thread to stop. Filled by
+// the starters on the window's thread, cleared by Abort, by the window's
+// close and by each worker as it ends; read by every worker (whether to go
+// on) and by the window (whether a worker runs).
 class WorkerTable {
 public:
     WorkerTable() { reset(); }

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
-// Counters have one writer at a time; the progress thread reads them while
-// the scan writes, hence relaxed atomics.
+// What a scan counts as it goes. Written by the scan's threads (the walk and
+// its archive lister, the inserts, the CRC pass, the listing), one writer at a
+// time for each counter; read by the progress thread and the statistics line
+// while the scan writes, hence relaxed atomics; Save and Restore Contents on
+// the window's thread keep and set them when no scan runs.
 struct ScanStatistics {
     std::atomic<int32_t> dirsScanned{0};
     std::atomic<int32_t> filesExamined{0};
