@@ -138,6 +138,50 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder of a line of the map, "L: /abs/path" (trimmed, no comment): a
+// letter, a colon, blanks and an absolute directory; or nothing, with
+// `whyNot` saying why the line maps no drive.
+std::optional<std::string> rootOfLine(std::string_view v, std::string& whyNot) {
+    // "L: /abs/path": a letter, a colon, blanks, an absolute directory.
+    if (v.size() >= 2 && v[1] == ':' && !isLetter(v[0])) {
+        whyNot = "Unknown Drive Letter";
+        return std::nullopt;
+    }
+    if (v.size() < 2 || v[1] != ':') {
+        whyNot = "Not A Drive Letter And A Colon";
+        return std::nullopt;
+    }
+    if (v.size() == 2) {
+        whyNot = "No Folder After The Colon";
+        return std::nullopt;
+    }
+    if (!isBlank(v[2])) {
+        whyNot = "No Blank After The Colon";
+        return std::nullopt;
+    }
+    std::string_view rootText = v.substr(3);
+    while (!rootText.empty() && isBlank(rootText.front())) {
+        rootText.remove_prefix(1);
+    }
+    if (rootText.front() == '~') {
+        whyNot = "\"~\" Is Not Expanded, Write The Whole Path From /";
+        return std::nullopt;
+    }
+    if (rootText.front() != '/') {
+        whyNot = "Relative Path, Write The Whole Path From /";
+        return std::nullopt;
+    }
+    if (rootText.find('\0') != std::string_view::npos) {
+        whyNot = "A Zero Byte In The Path";
+        return std::nullopt;
+    }
+    auto root = cleanRoot(rootText);
+    if (!root) {
+        whyNot = "\".\" Or \"..\" In The Path";
+    }
+    return root;
+}
+
 } // namespace
 
 const char* driveFolderFault(int error) {
@@ -258,42 +302,10 @@ void DriveMap::loadText(const std::string& text) {
         auto notUsed = [&](std::string reason) {
             note({DriveMapNote::Kind::lineNotUsed, number, shownLine(v), std::move(reason), 0});
         };
-        // "L: /abs/path": a letter, a colon, blanks, an absolute directory.
-        if (v.size() >= 2 && v[1] == ':' && !isLetter(v[0])) {
-            notUsed("Unknown Drive Letter");
-            continue;
-        }
-        if (v.size() < 2 || v[1] != ':') {
-            notUsed("Not A Drive Letter And A Colon");
-            continue;
-        }
-        if (v.size() == 2) {
-            notUsed("No Folder After The Colon");
-            continue;
-        }
-        if (!isBlank(v[2])) {
-            notUsed("No Blank After The Colon");
-            continue;
-        }
-        std::string_view rootText = v.substr(3);
-        while (!rootText.empty() && isBlank(rootText.front())) {
-            rootText.remove_prefix(1);
-        }
-        if (rootText.front() == '~') {
-            notUsed("\"~\" Is Not Expanded, Write The Whole Path From /");
-            continue;
-        }
-        if (rootText.front() != '/') {
-            notUsed("Relative Path, Write The Whole Path From /");
-            continue;
-        }
-        if (rootText.find('\0') != std::string_view::npos) {
-            notUsed("A Zero Byte In The Path");
-            continue;
-        }
-        const auto root = cleanRoot(rootText);
+        std::string whyNot;
+        const auto root = rootOfLine(v, whyNot);
         if (!root) {
-            notUsed("\".\" Or \"..\" In The Path");
+            notUsed(std::move(whyNot));
             continue;
         }
         const char letter = upperAscii(v[0]);
