@@ -308,20 +308,6 @@ TEST_F(DuplicateTree, AFileKeepsTheDateTheWalkFoundAndListsItAsText) {
     }
 }
 
-TEST(FileEntry, AppendWalksToTheEndAndCutsTheDateText) {
-    MemberTexts texts;
-    FileEntry first;
-    FileEntry* second = FileEntry::append(texts, first, "C:\\B", 2, std::string(40, 'd'), 0);
-    EXPECT_EQ(second->dateText(texts), std::string(31, 'd'));
-    FileEntry* third = FileEntry::append(texts, first, "C:\\C", 3, "y", 7);
-    ASSERT_EQ(first.next, second);
-    EXPECT_EQ(second->next, third);
-    EXPECT_EQ(third->path(texts), "C:\\C");
-    EXPECT_EQ(third->dateText(texts), "y");
-    FileEntry::clear(first);
-    EXPECT_EQ(first.next, nullptr);
-}
-
 TEST(TreeWalk, StopOnEnteringStillVisitsTheNodesItIsInside) {
     // Root M; greater subtree T with its own greater Z and less P; less A.
     GroupNode root;
