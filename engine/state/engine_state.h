@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string>
 
+// The records more than one thread reads, each declared with its writers and
+// readers: the settings (settingsHolder, engine/profile/settings_holder.h),
+// the worker table (worker_table.h), the main window's references
+// (window_refs.h), the scan's counters (scanStats,
+// engine/scan/context/scan_statistics.h), the list's counters (listCounters,
+// engine/list/list_counters.h), and the two below. Everything else a scan
+// uses is its own (ScanContext, engine/scan/context/scan_context.h).
+
 // Why the workers are asked to stop, besides the worker table's slots
 // (worker_table.h), which tell each to stop.
 struct StopRequests {
