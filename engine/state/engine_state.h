@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// The records more than one thread reads, each declared with its writers and
+// The program's shared records, each declared with its writers and
 // readers: the settings (settingsHolder, engine/profile/settings_holder.h),
 // the worker table (worker_table.h), the main window's references
 // (window_refs.h), the scan's counters (scanStats,
