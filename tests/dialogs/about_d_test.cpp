@@ -57,7 +57,7 @@ TEST_F(AboutDTest, OnlyTheButtonRemembersThePlace) {
     EXPECT_EQ(a->position(), (IPoint{32, 32})) << "the first box of a run";
     EXPECT_EQ(a->size(), (ISize{492, 347}));
     a->moveTo({300, 200});
-    a->thankYouButton->click();
+    realinput::click(*a->thankYouButton);
     EXPECT_TRUE(a->isClosed());
     EXPECT_EQ(aboutPosition, (IPoint{300, 200}));
     app().processEvents();

@@ -3,6 +3,7 @@
 // the main window.
 #include "dialog_fixture.h"
 #include "screenshot_fixture.h"
+#include "tests/real_input.h"
 
 #include "dialogs/info.h"
 #include "platform/drive_map.h"
@@ -72,7 +73,7 @@ TEST_F(InfoTest, ShowsTheLinesInTheirColours) {
 
 TEST_F(InfoTest, CopyTextWithoutConfigSysGivesFiveLinesAndThreeEmpty) {
     Info* info = openInfo();
-    info->copyButton->click();
+    realinput::click(*info->copyButton);
     const std::string text = IClipboard().text();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
     EXPECT_EQ(text.rfind("C:\\TOOLS\\X.EXE\nBinary File", 0), 0u) << text;
@@ -116,16 +117,16 @@ TEST_F(InfoTest, FolderViewAndDeleteGoToTheMainWindow) {
     CommandLog log;
     log.handleNotificationsFor(*main_);
     Info* info = openInfo();
-    info->folderButton->click();
-    info->openButton->click();
-    info->deleteButton->click();
+    realinput::click(*info->folderButton);
+    realinput::click(*info->openButton);
+    realinput::click(*info->deleteButton);
     info->menuBar->chooseItem(15309);
     info->menuBar->chooseItem(15310);
     info->menuBar->chooseItem(15313);
     EXPECT_EQ(log.ids, (std::vector<unsigned long>{15042, 15045, 15353, 15042, 15045, 15353}));
     EXPECT_FALSE(info->isClosed()) << "the window stays open and its lines stay";
     EXPECT_EQ(info->fileNameText->text(), "C:\\TOOLS\\X.EXE");
-    info->exitButton->click();
+    realinput::click(*info->exitButton);
     EXPECT_TRUE(info->isClosed());
 }
 

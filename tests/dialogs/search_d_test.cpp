@@ -64,7 +64,7 @@ TEST_F(SearchDTest, CancelChangesNothing) {
     EventLog log;
     log.handleNotificationsFor(*d);
     d->hasBox->setText("typed");
-    d->cancelButton->click();
+    realinput::click(*d->cancelButton);
     EXPECT_TRUE(d->isClosed());
     EXPECT_EQ(settings.keys, before.keys);
     EXPECT_EQ(settings.keyNots, before.keyNots);
@@ -77,7 +77,7 @@ TEST_F(SearchDTest, FindNextMovesAPhraseFromTheHistoryToTheTop) {
     log.handleNotificationsFor(*d);
     d->hasBox->setText("K3"); // third in the history
     d->hasNotBox->setText("new not");
-    d->findNextButton->click();
+    realinput::click(*d->findNextButton);
     EXPECT_EQ(log.names, (std::vector<std::string>{"SearchD::findButtonClickEvent",
                                                    "SearchD::buttonRc", "IFrameWindow::close"}));
     EXPECT_EQ(settings.keys[0], "K3");
@@ -108,7 +108,7 @@ TEST_F(SearchDTest, EachChoiceSetsItsValueOnceAndCloses) {
         SearchD* d = open<SearchD>();
         EventLog log;
         log.handleNotificationsFor(*d);
-        (d->*c.button)->click();
+        realinput::click(*(d->*c.button));
         EXPECT_EQ(d->buttonRc(), c.value);
         EXPECT_EQ(log.names.front(), c.event);
         EXPECT_EQ(std::count(log.names.begin(), log.names.end(), "SearchD::buttonRc"), 1);
@@ -125,12 +125,12 @@ TEST_F(SearchDTest, EachChoiceSetsItsValueOnceAndCloses) {
 
 TEST_F(SearchDTest, ClearAllEmptiesTheHasHistoryOnly) {
     SearchD* d = open<SearchD>();
-    d->clearAllButton->click();
+    realinput::click(*d->clearAllButton);
     EXPECT_EQ(d->hasBox->count(), 0);
     EXPECT_EQ(d->hasBox->text(), "?");
     EXPECT_EQ(d->hasNotBox->count(), 19);
     EXPECT_EQ(d->hasNotBox->text(), "N0");
-    d->findNextButton->click();
+    realinput::click(*d->findNextButton);
     EXPECT_EQ(settings.keys[0], "?");
     EXPECT_EQ(settings.keys[1], "?");
     for (int i = 2; i < SettingsHolder::historyCount; ++i) {
@@ -220,7 +220,7 @@ TEST_F(SearchDTest, OpensWhereTheLastOneClosed) {
 
 TEST_F(SearchDTest, HelpOpensItsTopic) {
     SearchD* d = open<SearchD>();
-    d->helpButton->click();
+    realinput::click(*d->helpButton);
     EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Find/Tag Dialog"});
     d->close();
 }

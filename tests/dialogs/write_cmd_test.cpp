@@ -98,7 +98,7 @@ TEST_F(WriteCmdTest, AShortGroupStyleBecomesTheDefaultEvenWhenCancelled) {
         WriteCmd* w = open<WriteCmd>();
         EXPECT_EQ(settings.comments, "/* Group */");
         EXPECT_EQ(w->groupStyleBox->text(), "/* Group */");
-        w->cancelButton->click();
+        realinput::click(*w->cancelButton);
         app().processEvents();
         EXPECT_EQ(settings.comments, "/* Group */");
     }
@@ -211,7 +211,7 @@ TEST_F(WriteCmdTest, AFileChosenInTheFileDialogReplacesTheField) {
         return std::string("/tmp/picked.cmd");
     });
     WriteCmd* w = open<WriteCmd>();
-    w->filesButton->click();
+    realinput::click(*w->filesButton);
     EXPECT_EQ(saveAs, true);
     EXPECT_EQ(w->fileNameField->text(), "/tmp/picked.cmd");
     // Typing goes the other way.
@@ -261,7 +261,7 @@ TEST_F(WriteCmdTest, OkWriteRefusesWhileTheListIsBusy) {
         w->templateBox->setText("new");
         clearRecordedMessageBoxes();
         workerTable.*c.slot = 99;
-        w->okWriteButton->click();
+        realinput::click(*w->okWriteButton);
         workerTable.*c.slot = 0;
         ASSERT_EQ(recordedMessageBoxes().size(), 1u);
         EXPECT_EQ(recordedMessageBoxes()[0].text, c.text);
@@ -375,7 +375,7 @@ TEST_F(WriteCmdTest, TheWindowStaysOpenWhenTheFileIsNotWritten) {
         w->fileNameField->setText((home_ / c.name).string());
         clearRecordedMessageBoxes();
         scriptMessageBoxAnswers(c.answers);
-        w->okWriteButton->click();
+        realinput::click(*w->okWriteButton);
         ASSERT_TRUE(waitForWriter());
         app().processEvents();
         EXPECT_EQ(boxTitles(), c.titles) << c.name;
@@ -387,7 +387,7 @@ TEST_F(WriteCmdTest, TheWindowStaysOpenWhenTheFileIsNotWritten) {
 
 TEST_F(WriteCmdTest, HelpOpensItsTopic) {
     WriteCmd* w = open<WriteCmd>();
-    w->helpButton->click();
+    realinput::click(*w->helpButton);
     EXPECT_EQ(main_->helpTopics, std::vector<std::string>{"Write Rexx File"});
     w->close();
 }

@@ -3,6 +3,7 @@
 // part opens its window with the main window as owner, the fly-over help and
 // its check mark move together, and system commands reach their handler.
 #include "tests/mainwindow/app_fixture.h"
+#include "tests/real_input.h"
 
 #include "resources/command_ids.h"
 
@@ -83,7 +84,7 @@ template <auto Window> std::function<void(Finder&)> popup(CommandId command) {
     };
 }
 template <auto Button> std::function<void(Finder&)> click() {
-    return [](Finder& w) { (w.*Button)->click(); };
+    return [](Finder& w) { realinput::click(*(w.*Button)); };
 }
 template <auto Variable> IFrameWindow* heldBy(Finder& w) {
     return (w.*Variable)->window();
@@ -155,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, AppOpens, ::testing::ValuesIn(openCases),
 TEST_F(AppTest, ClosingTheFindTagDialogWithoutAChoiceOnlyClearsTheSearchFlag) {
     writeScanProfile();
     start();
+    probeSeen = {};
     FinderSearchTagFacFactory::bindPart<ProbePart>();
     ASSERT_EQ(needSearchDialog, 1);
     window_->raiseCommand(commandIn(window_->id(), findTag), CommandSource::menu);

@@ -20,6 +20,7 @@
 #include "uicl/static_text.h"
 
 #include "tests/platform/scoped_env.h"
+#include "tests/real_input.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,19 @@ protected:
         app().processEvents();
     }
     Settings& nb() { return *notebook_; }
+    // A click on a control of the notebook, as the user gives it: on a
+    // control of a page, after turning to that page.
+    void clickOnItsPage(IWindow& control) {
+        INotebook& book = *nb().notebook;
+        for (int page = 1; page <= book.pageCount(); ++page) {
+            for (const IWindow* w = &control; w != nullptr; w = w->parent()) {
+                if (w == book.pageWindow(page) && book.topPage() != page) {
+                    book.turnToPage(page);
+                }
+            }
+        }
+        realinput::click(control);
+    }
 
     fs::path iniPath() const { return home_ / "Twinsift.Ini"; }
     std::string profileText() const { return fileText(iniPath()); }

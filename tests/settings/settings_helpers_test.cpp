@@ -1,6 +1,7 @@
 // The notebook's page buttons, the comparison interlock, the drive probe, the
 // example lists, the help of the page on top, and which page and place the
 // notebook opens on.
+#include "tests/real_input.h"
 #include "tests/settings/notebook_fixture.h"
 
 #include "engine/state/window_refs.h"
@@ -67,7 +68,7 @@ TEST_P(Interlock, AtLeastNameOrCrcStaysSelectedAndCrcLocksSizeAndItsColumn) {
                          : c.clicks[i] == 'C' ? s.sameCrcBox
                          : c.clicks[i] == 'D' ? s.sameDateBox
                                               : s.sameSizeBox;
-        box->click();
+        clickOnItsPage(*box);
         EXPECT_EQ(compareState(s), c.after[i]) << "after click " << i + 1;
     }
 }
@@ -78,18 +79,18 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Interlock, ::testing::ValuesIn(interlockCase
 TEST_F(NotebookTest, SelectingCrcRaisesAMinimumSizeOfZeroToOne) {
     settings.minSize = 0;
     open();
-    nb().sameCrcBox->click();
+    clickOnItsPage(*nb().sameCrcBox);
     EXPECT_EQ(nb().minSizeSpin->value(), 1);
 }
 
 TEST_F(NotebookTest, TheInterlockRemembersNameAcrossOpenings) {
     settings.sameName = 1;
     open();
-    nb().sameDateBox->click(); // takes Name as selected
+    clickOnItsPage(*nb().sameDateBox); // takes Name as selected
     settings.sameName = 0;
     open();
     // Name now differs from what was taken and is clear: CRC is selected.
-    nb().sameDateBox->click();
+    clickOnItsPage(*nb().sameDateBox);
     EXPECT_TRUE(nb().sameCrcBox->isSelected());
 }
 
@@ -97,9 +98,9 @@ TEST_F(NotebookTest, CompareDefaultSetsTheBoxesThenLastWrittenAndLeavesTheLocks)
     settings.sameName = 0;
     settings.whichDate = 0;
     open();
-    nb().sameCrcBox->click();
+    clickOnItsPage(*nb().sameCrcBox);
     ASSERT_FALSE(nb().sameSizeBox->isEnabled());
-    nb().compareDefaultButton->click();
+    clickOnItsPage(*nb().compareDefaultButton);
     EXPECT_EQ(compareState(nb()), (CompareState{true, false, true, true, false, false}));
     EXPECT_FALSE(nb().sameDateBox->isSelected());
     EXPECT_TRUE(nb().lastWrittenRadio->isSelected());
@@ -115,10 +116,10 @@ TEST_F(NotebookTest, PageButtonsSetTheirControlsOnly) {
     settings.minDate = {5, 5, 2000};
     settings.maxDate = {6, 6, 2001};
     open();
-    nb().allSizesButton->click();
-    nb().groupsDefaultButton->click();
-    nb().stopMaximumButton->click();
-    nb().allDatesButton->click();
+    clickOnItsPage(*nb().allSizesButton);
+    clickOnItsPage(*nb().groupsDefaultButton);
+    clickOnItsPage(*nb().stopMaximumButton);
+    clickOnItsPage(*nb().allDatesButton);
     EXPECT_EQ(nb().minSizeSpin->value(), 0);
     EXPECT_EQ(nb().maxSizeSpin->value(), 0);
     EXPECT_EQ(nb().minDupsSpin->value(), 2);
@@ -144,7 +145,7 @@ TEST_F(NotebookTest, AllSelectsTheDrivesThatAnswerAndClearSelectsNone) {
     settings.crossHits = 1;
     open();
     nb().crossHitsBox->select();
-    nb().allDrivesButton->click();
+    clickOnItsPage(*nb().allDrivesButton);
     std::vector<int> selected;
     for (int n = 0; n < Settings::driveCount; ++n) {
         if (nb().driveBoxes[std::size_t(n)]->isSelected()) {
@@ -153,7 +154,7 @@ TEST_F(NotebookTest, AllSelectsTheDrivesThatAnswerAndClearSelectsNone) {
     }
     EXPECT_EQ(selected, (std::vector<int>{0, 2})) << "C: and E:";
     EXPECT_FALSE(nb().crossHitsBox->isSelected());
-    nb().clearDrivesButton->click();
+    clickOnItsPage(*nb().clearDrivesButton);
     for (ICheckBox* box : nb().driveBoxes) {
         EXPECT_FALSE(box->isSelected());
     }
@@ -283,7 +284,7 @@ TEST_F(NotebookTest, HelpOpensTheTopicOfThePageOnTop) {
     open();
     for (int page : {7, 1, 12}) {
         nb().notebook->turnToPage(page);
-        nb().helpButton->click();
+        realinput::click(*nb().helpButton);
     }
     ::finder = old;
     EXPECT_EQ(recorder.topics,
@@ -315,7 +316,7 @@ TEST_P(Pages, TheRequestedPageWinsOverTheRememberedOne) {
     if (c.appliedOn != 0) {
         open();
         nb().notebook->turnToPage(c.appliedOn);
-        nb().applyButton->click();
+        realinput::click(*nb().applyButton);
     }
     requestedPage = c.requested;
     open();
@@ -332,7 +333,7 @@ TEST_F(NotebookTest, CancelRemembersThePlaceButNotThePage) {
     EXPECT_EQ(first.x, 70) << "the default framing at the first opening";
     nb().moveTo({150, 120});
     nb().notebook->turnToPage(4);
-    nb().cancelButton->click();
+    realinput::click(*nb().cancelButton);
     EXPECT_TRUE(nb().isClosed());
     open();
     EXPECT_EQ(nb().position(), (IPoint{150, 120}));
@@ -343,7 +344,7 @@ TEST_F(NotebookTest, ApplyAppliesAndCloses) {
     settings.stopCount = 5;
     open();
     nb().stopCountSpin->setText("77");
-    nb().applyButton->click();
+    realinput::click(*nb().applyButton);
     EXPECT_TRUE(nb().isClosed());
     EXPECT_EQ(settings.stopCount, 77);
     EXPECT_EQ(settings.version, "2.50");
@@ -351,7 +352,7 @@ TEST_F(NotebookTest, ApplyAppliesAndCloses) {
     settings.stopCount = 5;
     open();
     nb().stopCountSpin->setText("77");
-    nb().cancelButton->click();
+    realinput::click(*nb().cancelButton);
     EXPECT_EQ(settings.stopCount, 5);
 }
 
@@ -364,13 +365,13 @@ TEST_F(NotebookTest, BrowseFillsTheUnzipFieldAndOpensOnTheTypedPath) {
     settings.zipView = "unzip.exe";
     settings.zipDelete = "zip.exe";
     open();
-    nb().browseButton->click();
+    clickOnItsPage(*nb().browseButton);
     EXPECT_EQ(nb().unzipPathField->text(), "/usr/bin/unzip");
     EXPECT_EQ(nb().zipPathField->text(), "zip.exe") << "the zip path has no tie";
     const std::string typed = (home_ / "my-unzip").string();
     { std::ofstream(typed) << "#!/bin/sh\n"; }
     nb().unzipPathField->setText(typed);
-    nb().browseButton->click(); // cancelled
+    clickOnItsPage(*nb().browseButton); // cancelled
     IVBFileDialog::setAnswerHook(nullptr);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].first, "unzip.exe");

@@ -342,7 +342,7 @@ TEST_F(NotebookTest, DISABLED_ShowsAPageForAScreenshot) {
     s.exDirList.edit->setText("?:\\*\\DLL\\\n?:\\OS2\\Install\\");
     if (std::getenv("TWINSIFT_BROWSE") != nullptr) {
         // The real file dialog over the Zip page.
-        uithread::post([&s] { s.browseButton->click(); });
+        uithread::post([this, &s] { clickOnItsPage(*s.browseButton); });
     }
     app().waitFor([] { return false; }, ms ? std::atoi(ms) : 3000);
 }

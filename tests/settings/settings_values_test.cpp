@@ -116,7 +116,7 @@ TEST_P(AttributeMasks, TheClickedButtonsMakeTheMaskAndTheMaskShowsThemAgain) {
     settings.fileAttr = 0x1234;
     open();
     for (std::size_t g = 0; g < 4; ++g) {
-        radios()[g][std::size_t(c.choice[g])]->click();
+        clickOnItsPage(*radios()[g][std::size_t(c.choice[g])]);
     }
     nb().apply();
     EXPECT_EQ(settings.fileAttr, c.mask);
@@ -279,7 +279,7 @@ TEST_F(NotebookTest, OneDriveTurnsTheCrossDriveOptionOffAndClearsItsBox) {
     settings.crossHits = 1;
     open();
     EXPECT_TRUE(nb().crossHitsBox->isSelected());
-    nb().driveBoxes[1]->click();
+    clickOnItsPage(*nb().driveBoxes[1]);
     nb().apply();
     EXPECT_EQ(settings.drives, 1u);
     EXPECT_EQ(settings.crossHits, 0);
@@ -298,8 +298,8 @@ TEST_F(NotebookTest, OkSaveWritesTheNotebooksKeysWithTheCurrentVersion) {
     settings.minDate = {3, 4, 1999};
     open();
     nb().clearDrives();
-    nb().driveBoxes[0]->click();
-    nb().driveBoxes[1]->click();
+    clickOnItsPage(*nb().driveBoxes[0]);
+    clickOnItsPage(*nb().driveBoxes[1]);
     nb().fileMaskList.edit->setText("*.JPG\n*.GIF");
     nb().minSizeSpin->setText("123456789");
     nb().applyAndSave();
@@ -341,7 +341,7 @@ TEST_F(NotebookTest, WhileAScanRunsOnlyVersionAndPrioritiesChangeAndNothingIsWri
     nb().windowPrioritySlider->moveArmToTick(2);
     nb().iconPrioritySlider->moveArmToTick(0);
     clearRecordedMessageBoxes();
-    nb().okSaveButton->click();
+    realinput::click(*nb().okSaveButton);
     ASSERT_EQ(recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(recordedMessageBoxes()[0].title, "List Box Is Busy");
     EXPECT_EQ(recordedMessageBoxes()[0].text,

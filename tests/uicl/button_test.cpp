@@ -1,5 +1,6 @@
 // Radio buttons and check boxes: one radio selected per group, and a check
 // box's state, like a field's text, read from a worker.
+#include "tests/real_input.h"
 #include "uicl/button.h"
 #include "uicl/combo_box.h"
 #include "uicl/entry_field.h"
@@ -22,9 +23,9 @@ TEST_F(ControlsTest, RadioButtonsSelectOnePerGroupBetweenGroupStarts) {
         radios.push_back(std::make_unique<IRadioButton>(10 + i, page.get(), page.get()));
         radios.back()->setGroup(i % 3 == 0);
     }
-    radios[1]->click();
-    radios[4]->click();
-    radios[2]->click();
+    realinput::click(*radios[1]);
+    realinput::click(*radios[4]);
+    realinput::click(*radios[2]);
     EXPECT_FALSE(radios[1]->isSelected());
     EXPECT_TRUE(radios[2]->isSelected());
     EXPECT_TRUE(radios[4]->isSelected());
@@ -37,7 +38,7 @@ TEST_F(ControlsTest, CheckBoxStateAndFieldTextsCanBeReadFromAWorker) {
     ICheckBox box(20, page.get(), page.get());
     IEntryField field(21, page.get(), page.get());
     IComboBox combo(22, page.get(), page.get(), IRectangle(10, 10, 200, 120));
-    box.click();
+    realinput::click(box);
     field.setText("C:\\TWINSOUT.CMD");
     combo.setText("DEL \"%L%P%F%E\"");
     bool selected = false;

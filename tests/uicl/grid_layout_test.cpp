@@ -1,5 +1,6 @@
 // Grids that size a page by its texts, the frame that grows to hold them,
 // and the edit and button behaviour the notebook's pages rely on.
+#include "tests/real_input.h"
 #include "uicl/application.h"
 #include "uicl/button.h"
 #include "uicl/canvas.h"
@@ -47,10 +48,10 @@ TEST(GridLayout, AClickedRadioButtonStaysSelected) {
     ICanvas page(1, nullptr, nullptr, IRectangle(0, 0, 200, 100));
     IRadioButton a(2, &page, &page), b(3, &page, &page);
     a.setGroup();
-    a.click();
-    a.click();
+    realinput::click(a);
+    realinput::click(a);
     EXPECT_TRUE(a.isSelected()) << "a second click does not clear it";
-    b.click();
+    realinput::click(b);
     EXPECT_FALSE(a.isSelected());
     EXPECT_TRUE(b.isSelected());
 }

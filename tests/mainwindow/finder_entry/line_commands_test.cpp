@@ -2,6 +2,7 @@
 // program: what they do to the list and the counters, what they say, and what
 // they leave alone on comment, group and empty lines.
 #include "tests/mainwindow/app_fixture.h"
+#include "tests/real_input.h"
 
 #include "dialogs/info.h"
 #include "engine/list/list_counters.h"
@@ -448,7 +449,7 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
         EXPECT_EQ(selection(), 5) << offsetOf(c.id);
     }
     select(1);
-    f.findButton->click();
+    realinput::click(*f.findButton);
     EXPECT_EQ(selection(), 5);
 
     const Case copies[] = {{frame, copyLineOrGroup},
@@ -473,7 +474,7 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
         EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\ONLY.TXT"}) << offsetOf(c.id);
     }
     infoFilesGiven.clear();
-    f.infoButton->click();
+    realinput::click(*f.infoButton);
     EXPECT_EQ(infoFilesGiven, std::vector<std::string>{"C:\\ONLY.TXT"});
 
     // On a comment line these beep, which shows that they ran.
@@ -498,7 +499,7 @@ TEST_F(EntryTest, EveryIdOfACommandRunsItOnItsWindow) {
     for (IToolBarButton* button : {f.folderButton, f.openButton}) {
         select(1);
         clearRecordedTones();
-        button->click();
+        realinput::click(*button);
         EXPECT_EQ(beeps(), 1u);
     }
 

@@ -2,6 +2,7 @@
 // that owns them, and nowhere else.
 #include "tests/mainwindow/finder_fixture.h"
 #include "tests/mainwindow/menu_items.h"
+#include "tests/real_input.h"
 
 #include "resources/command_ids.h"
 
@@ -107,7 +108,7 @@ TEST_F(FinderTest, ARightClickOpensTheMenuOfTheWindowUnderIt) {
         }
     } clicks(clicked);
     clicks.handleNotificationsFor(*finder->findButton);
-    finder->findButton->click();
+    realinput::click(*finder->findButton);
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(finder->findButtonPopup->isShowing());
 }

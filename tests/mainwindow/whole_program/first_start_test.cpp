@@ -2,6 +2,7 @@
 // notebook opens on its first page, the user picks a drive and a mask and
 // saves, and the next F5 scans with them.
 #include "tests/mainwindow/app_fixture.h"
+#include "tests/real_input.h"
 
 #include "uicl/button.h"
 #include "uicl/multi_line_edit.h"
@@ -24,10 +25,10 @@ TEST_F(AppTest, AFirstStartLeadsThroughTheNotebookToAScan) {
     int pageShown = 0;
     onNotebook([&](Settings& notebook) {
         pageShown = notebook.notebook->topPage();
-        notebook.clearDrivesButton->click();
-        notebook.driveBoxes[1]->click(); // D:
+        realinput::click(*notebook.clearDrivesButton);
+        realinput::click(*notebook.driveBoxes[1]); // D:
         notebook.fileMaskList.edit->setText("*.txt");
-        notebook.okSaveButton->click();
+        realinput::click(*notebook.okSaveButton);
     });
     ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
     EXPECT_EQ(boxTitles(), (std::vector<std::string>{"REVIEW SETTINGS FIRST"}));
@@ -61,7 +62,7 @@ TEST_F(AppTest, F2OpensTheNotebookOnThePageOnTopAtTheLastApply) {
     onNotebook([&](Settings& notebook) {
         pages[0] = notebook.notebook->topPage();
         notebook.notebook->turnToPage(int(SettingsPage::stop));
-        notebook.applyButton->click();
+        realinput::click(*notebook.applyButton);
     });
     window_->menuBar->chooseItem(window_->id() + 343); // Settings, Stop
     onNotebook([&](Settings& notebook) { pages[1] = notebook.notebook->topPage(); });

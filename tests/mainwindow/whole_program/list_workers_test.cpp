@@ -125,7 +125,7 @@ TEST_F(AppListWorkers, TheDeleteButtonAndEachPopUpItemDeleteOnce) {
     start();
     scan();
     window_->listBox->select(3); // C:\x.bin
-    window_->deleteButton->click();
+    realinput::click(*window_->deleteButton);
     EXPECT_FALSE(fs::exists(home_ / "c/x.bin"));
     EXPECT_EQ(selected(), 3);
     window_->listBox->select(4); // C:\sub\b.txt

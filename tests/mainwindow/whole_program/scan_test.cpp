@@ -55,7 +55,7 @@ void pressF5(Finder& w) {
     ASSERT_TRUE(simulate::pressKey(w, "F5"));
 }
 void clickScan(Finder& w) {
-    w.scanButton->click();
+    realinput::click(*w.scanButton);
 }
 void chooseStartScanning(Finder& w) {
     w.menuBar->chooseItem(commandIn(w.id(), CommandId::startScanning));
@@ -103,9 +103,9 @@ TEST_F(AppScan, AbortDuringTheWalkEndsTheScanWithTheStopReason) {
     writeTwoGroups();
     start();
     ScanGate::instance().arm();
-    window_->scanButton->click();
+    realinput::click(*window_->scanButton);
     ASSERT_TRUE(waitForGate()); // held in C:\, nothing inserted yet
-    window_->abortButton->click();
+    realinput::click(*window_->abortButton);
     EXPECT_EQ(workerTable.scanThread, 0u);
     EXPECT_NE(workerTable.scanRunning, 0u) << "the scan stays busy until its last line";
     EXPECT_EQ(window_->progressIndicator->armTickOffset(), 0);
@@ -205,7 +205,7 @@ TEST_F(AppScan, AbortWithNothingRunningOnlySoundsTheTone) {
     writeScanProfile();
     start();
     stopRequests.reason.set("/* earlier */");
-    window_->abortButton->click();
+    realinput::click(*window_->abortButton);
     EXPECT_EQ(recordedTones(), (std::vector<Tone>{{250, 200}}));
     EXPECT_EQ(stopRequests.reason.get(), "/* earlier */");
     EXPECT_EQ(stopRequests.aborts, 1);
@@ -221,7 +221,7 @@ TEST_F(AppScan, SecondF5DuringTheScanGivesTheBusyBoxAndStartsNothing) {
     ASSERT_TRUE(waitForGate());
     const uint32_t scan = workerTable.scanThread;
     ASSERT_TRUE(simulate::pressKey(*window_, "F5"));
-    window_->scanButton->click();
+    realinput::click(*window_->scanButton);
 
     const std::vector<MessageBoxRequest> boxes = recordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);

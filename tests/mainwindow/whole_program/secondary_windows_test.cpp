@@ -64,7 +64,7 @@ TEST_F(AppWindows, EachWindowOpensFromItsCommands) {
     const Case cases[] = {
         {"Write Rexx File menu", menu(writeCommandFile), 15078},
         {"F11", key("F11"), 15078},
-        {"Rexx button", [this] { window_->rexxButton->click(); }, 15078},
+        {"Rexx button", [this] { realinput::click(*window_->rexxButton); }, 15078},
         {"list pop-up",
          [this] {
              window_->listBox->raiseCommand(commandIn(window_->id(), popupWriteCommandFile),
@@ -118,7 +118,7 @@ TEST_F(AppWindows, TheFindTagChoiceReachesTheMainWindow) {
             [&](SearchD& d) {
                 EXPECT_EQ(d.hasBox->text(), "old");
                 EXPECT_EQ(window_->searchRC(), 0);
-                (d.*c.button)->click();
+                realinput::click(*(d.*c.button));
                 EXPECT_EQ(window_->searchRC(), c.searchRC) << "copied at once";
             });
         EXPECT_EQ(window_->searchRC(), c.searchRC);
@@ -142,7 +142,7 @@ TEST_F(AppWindows, OkWriteWritesTheListIntoTheProgramDirectory) {
         [&](WriteCmd& w) {
             EXPECT_EQ(w.templateBox->text(), "ECHO %F%E");
             EXPECT_EQ(w.groupStyleBox->text(), "REM /* Group */");
-            w.okWriteButton->click();
+            realinput::click(*w.okWriteButton);
         });
     ASSERT_TRUE(app().waitFor([] { return workerTable.writerThread.load() == 0; }, scanBoundMs));
     EXPECT_EQ(boxTitles(), std::vector<std::string>{"Done Writing File"});
@@ -162,9 +162,12 @@ TEST_F(AppWindows, AbortStopsTheWriterAndTheFileSaysSo) {
     whileOpen<WriteCmd>(
         &Finder::writeCmdVariable, [this] { simulate::pressKey(*window_, "F11"); },
         [&](WriteCmd& w) {
-            w.okWriteButton->click();
+            realinput::click(*w.okWriteButton);
             // The writer cannot pass its close of this window until this
             // turn of the loop ends, so the stop comes before its first line.
+            // No user clicks Abort in this turn, with this window still up
+            // over the main window: a real click would first make the main
+            // window active, and the loop would let the writer go on.
             window_->abortButton->click();
         });
     ASSERT_TRUE(app().waitFor([] { return workerTable.writerThread.load() == 0; }, scanBoundMs));
