@@ -238,8 +238,10 @@ TEST_F(AppListWorkers, ClosingDuringABatchDeleteLeavesEveryFinishedDeleteLogged)
     ASSERT_TRUE(simulate::pressKey(*window_, "Ctrl+Del"));
     ASSERT_TRUE(app().waitFor([&] { return fs::exists(started); }, scanBoundMs));
     window_->close();
-    std::ofstream(go) << "";
+    // The zip program is let go only once the close has had its effect:
+    // let go at once, it could finish the delete before the close ends it.
     EXPECT_TRUE(app().waitFor(workersEnded, 5000)) << "the worker outlived the close";
+    std::ofstream(go) << "";
 
     // The deletes before the close are complete; the one it caught was
     // ended, as Abort ends it, and changed nothing; the walk went no further.
