@@ -53,7 +53,7 @@ declare -A engine_allowed=(
     [scan/control]="scan/control scan/crc scan/listing scan/walk scan/context scan/members scan/tree $engine_below_scan"
     [command_file]="command_file list messages profile state text"
 )
-engine_root_files=" CMakeLists.txt engine/scan/CMakeLists.txt "
+engine_root_files=" engine/CMakeLists.txt engine/scan/CMakeLists.txt "
 
 include_name='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
 faults=0
@@ -109,7 +109,7 @@ if [ -d "$root/engine" ]; then
         where=${file#"$root"/}
         engine_folder_of "$where"
         [[ -n $found && -n ${engine_allowed[$found]+set} ]] ||
-            [[ $engine_root_files == *" ${where#engine/} "* || $engine_root_files == *" $where "* ]] ||
+            [[ $engine_root_files == *" $where "* ]] ||
             fault "$where: belongs in one of the engine's subsystem folders (layers_test.sh)"
     done < <(find "$root/engine" -type f \( -name '*.h' -o -name '*.cpp' -o -name CMakeLists.txt \))
 

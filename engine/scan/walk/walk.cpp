@@ -8,6 +8,7 @@
 #include "engine/scan/context/scan_statistics.h"
 #include "engine/scan/tree/duplicate_tree.h"
 #include "engine/scan/tree/group_linker.h"
+#include "engine/scan/tree/sort_key.h"
 #include "engine/scan/walk/directory_read_ahead.h"
 #include "engine/scan/walk/directory_reads.h"
 #include "engine/scan/walk/reached_files.h"

@@ -1,12 +1,6 @@
 #pragma once
-#include "platform/file_attributes.h"
-
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 struct ScanContext;
-struct SettingsHolder;
 
 // Pass 1 of a scan: the drive loop and the directory walk with every filter,
 // offering each accepted file to the scan's fileTree under its SortKey. Both
