@@ -136,6 +136,8 @@ protected:
             },
             std::chrono::seconds(60)))
             << "the scan did not end";
+        // An ended scan leaves no slot behind that would refuse the next one.
+        EXPECT_EQ(workerTable.scanThread.load(), 0u) << "the scan ended still holding its slot";
     }
 
     // Runs a whole scan as Start Scanning does and gives the list's lines.

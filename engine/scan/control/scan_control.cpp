@@ -388,7 +388,11 @@ void scanWorker() {
         } catch (const std::bad_alloc&) {
         }
     }
+    // The trees go before the scan counts as ended, and the keep-running slot
+    // before the running one: once scanRunning reads 0 the scan is wholly
+    // over and a new one may start at once.
+    scan.reset();
+    workerTable.scanThread = 0;
     workerTable.scanRunning = 0;
     workerTable.scanRunning.notify_all(); // for a caller that waits for the scan's end
-    workerTable.scanThread = 0;
 }
